@@ -1,0 +1,33 @@
+# vexa_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR (not recursive
+# unless RECURSE is given), with the repository root on the include path.
+function(vexa_library name)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS;DIRS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    if(ARG_RECURSE)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    else()
+      file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    endif()
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# vexa_test(NAME DIR [DEPS ...]): one GoogleTest executable of every .cpp in DIR.
+function(vexa_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS;DIRS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VEXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VEXA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()

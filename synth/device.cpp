@@ -1,0 +1,21 @@
+#include "synth/device.h"
+
+#include "synth/device_types.h"
+
+namespace vexa::synth {
+
+Device::Device(const DeviceInit& init, int parameterCount)
+    : env_(init.env),
+      rowCount_(init.rowCount),
+      rows_(init.rows, init.rowCount, recordSize(init.type, init.voiceColumns)),
+      parameterCount_(parameterCount < kMaxParameters ? parameterCount : kMaxParameters) {}
+
+const std::uint8_t* Device::readRow() {
+    if (rowIndex_ >= rowCount_) return nullptr;
+    const std::uint8_t* row = rows_.row(rowIndex_++);
+    for (int j = 0; j < parameterCount_; ++j)
+        if (row[j] != 0xFF) params_[j] = row[j];
+    return row;
+}
+
+}  // namespace vexa::synth

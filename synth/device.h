@@ -1,0 +1,60 @@
+#pragma once
+// The framework every device type implements: the row clock (`tick`) and the block
+// renderer (`render`), over the parameter rows of the device's block in the song.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "synth/row_table.h"
+#include "synth/sample_services.h"
+#include "synth/signal_tables.h"
+
+namespace vexa::synth {
+
+// Everything a device constructor receives. The reader has already checked that the
+// column data and the extra data lie inside the song.
+struct DeviceInit {
+    SynthEnvironment& env;
+    int type = 0;
+    int rowCount = 0;      // C
+    int voiceColumns = 0;  // D, 0..10 for the types that use it
+    std::span<const std::uint8_t> rows;   // C x R bytes, column by column
+    std::span<const std::uint8_t> extra;  // extra data of types 18, 21 and 23
+    const SampleServices& services;
+};
+
+constexpr int kMaxParameters = 32;
+
+class Device {
+public:
+    virtual ~Device() = default;
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // Called once at the start of every row: reads the next parameter row and applies it.
+    virtual void tick() { readRow(); }
+    // Processes or produces `frames` stereo frames in place in `buffer`. Nonzero when the
+    // buffer holds output to be routed on.
+    virtual int render(float* buffer, int frames, float scale) = 0;
+
+    int rowIndex() const { return rowIndex_; }
+    int rowCount() const { return rowCount_; }
+    std::uint8_t parameter(int column) const { return params_[column]; }
+
+protected:
+    Device(const DeviceInit& init, int parameterCount);
+
+    // The standard tick: when rows remain, takes the next row, increments the row index and
+    // stores every parameter byte that is not 0xFF. Returns the row, or null at the end.
+    const std::uint8_t* readRow();
+
+    SynthEnvironment& env_;
+    int rowIndex_ = 0;
+    int rowCount_ = 0;
+    std::array<std::uint8_t, kMaxParameters> params_{};
+    RowTable rows_;
+    int parameterCount_ = 0;
+};
+
+}  // namespace vexa::synth

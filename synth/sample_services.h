@@ -1,0 +1,35 @@
+#pragma once
+// What the sample-playing devices need from outside the synthesizer: a GSM 6.10 decoder and
+// the system's General MIDI sound bank. The platform layer supplies them; without them
+// the devices stay silent, as they would with a missing codec or bank.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vexa::synth {
+
+class SampleDecoder {
+public:
+    virtual ~SampleDecoder() = default;
+    // Decodes GSM 6.10 data in its wave packing (format tag 49, 65-byte blocks of 320
+    // samples) described by the 20-byte wave format header into `out`, which the caller has
+    // zero-filled. Returns the number of bytes of PCM produced (at most out.size() * 2).
+    virtual std::size_t decodeGsm(std::span<const std::uint8_t> waveFormat, std::span<const std::uint8_t> data,
+                                  std::span<std::int16_t> out) const = 0;
+};
+
+class SoundBank {
+public:
+    virtual ~SoundBank() = default;
+    // Reads the wave whose data chunk's 4-byte length field is at byte `offset`: L = length / 2
+    // samples. False when there is no bank, or the offset or the length runs past its end.
+    virtual bool readWave(std::uint32_t offset, std::vector<std::int16_t>& samples) const = 0;
+};
+
+struct SampleServices {
+    const SampleDecoder* decoder = nullptr;
+    const SoundBank* soundBank = nullptr;
+};
+
+}  // namespace vexa::synth

@@ -1,0 +1,95 @@
+#include "synth/song_renderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "synth/audio_format.h"
+#include "synth/device_factory.h"
+#include "synth/device_types.h"
+
+namespace vexa::synth {
+
+namespace {
+constexpr std::size_t kMixFloats = 2 * static_cast<std::size_t>(kMaxBlockFrames);
+}
+
+SongRenderer::SongRenderer(Song song, const SampleServices& services)
+    : song_(std::move(song)), env_(std::make_unique<SynthEnvironment>()) {
+    tempo_ = song_.tempo;
+    rowsPerBeat_ = song_.rowsPerBeat;
+    samplesPerRow_ = samplesPerRowFor(tempo_, rowsPerBeat_);
+    devices_.resize(song_.deviceCount);
+    for (int slot = 1; slot < song_.deviceCount; ++slot) {
+        const DeviceBlock& block = song_.blocks[slot];
+        DeviceInit init{*env_, block.type, block.rowCount, block.voiceColumns, song_.rows(block),
+                        song_.extra(block), services};
+        devices_[slot] = createDevice(init);
+    }
+    for (const Connection& c : song_.connections) gains_.push_back(static_cast<float>(c.amount) / 255.0f);
+}
+
+SongRenderer::~SongRenderer() = default;
+
+void SongRenderer::allocateBuffers() {
+    mixBuffers_.assign(kMixFloats * song_.deviceCount, 0.0f);
+    hasInput_.assign(song_.deviceCount, 0);
+}
+
+void SongRenderer::advanceRow() {
+    for (int slot = 1; slot < song_.deviceCount; ++slot)
+        if (devices_[slot]) devices_[slot]->tick();
+    const ControlTrack& control = song_.control;
+    if (static_cast<std::size_t>(rowCounter_) < control.rows()) {
+        if (control.masterVolume[rowCounter_] != 0xFF) masterVolume_ = control.masterVolume[rowCounter_];
+        if (control.rowsPerBeat[rowCounter_] != 0xFF) rowsPerBeat_ = control.rowsPerBeat[rowCounter_];
+        if (control.tempo[rowCounter_] != 0xFF) tempo_ = control.tempo[rowCounter_];
+        samplesPerRow_ = samplesPerRowFor(tempo_, rowsPerBeat_);
+    }
+    rowCounter_ += 1;
+    samplesLeftInRow_ = samplesPerRow_;
+}
+
+bool SongRenderer::shouldRender(int slot) const {
+    switch (renderRule(song_.deviceTypes[slot])) {
+        case RenderRule::instrument: {
+            const DeviceBlock& block = song_.blocks[slot];
+            return (block.rangeStart <= rowCounter_ && rowCounter_ <= block.rangeEnd) || hasInput_[slot];
+        }
+        case RenderRule::alwaysRenders: return true;
+        case RenderRule::onInput: return hasInput_[slot] != 0;
+        case RenderRule::none: return false;
+    }
+    return false;
+}
+
+void SongRenderer::route(int slot, int frames) {
+    const float* source = mixBuffers_.data() + kMixFloats * slot;
+    const int count = 2 * frames;
+    for (std::size_t k = 0; k < song_.connections.size(); ++k) {
+        const Connection& c = song_.connections[k];
+        if (c.source != slot) continue;
+        float* destination = mixBuffers_.data() + kMixFloats * c.destination;
+        const float gain = gains_[k];
+        for (int i = 0; i < count; ++i) destination[i] += source[i] * gain;
+        hasInput_[c.destination] = 1;
+    }
+}
+
+void SongRenderer::renderBlock(float* out, int frames) {
+    if (mixBuffers_.empty()) allocateBuffers();
+    frames = std::clamp(frames, 0, kMaxBlockFrames);
+    const std::size_t bytes = sizeof(float) * 2 * static_cast<std::size_t>(frames);
+    for (int slot = 0; slot < song_.deviceCount; ++slot) std::memset(mixBuffers_.data() + kMixFloats * slot, 0, bytes);
+    std::fill(hasInput_.begin(), hasInput_.end(), 0);
+    if (frames == 0) return;
+
+    for (int k = 0; k + 1 < song_.deviceCount; ++k) {
+        const int slot = song_.processingOrder[k];
+        Device* device = devices_[slot].get();
+        if (!device || !shouldRender(slot)) continue;
+        if (device->render(mixBuffers_.data() + kMixFloats * slot, frames, 1.0f) != 0) route(slot, frames);
+    }
+    std::memcpy(out, mixBuffers_.data(), bytes);
+}
+
+}  // namespace vexa::synth

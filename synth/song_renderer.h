@@ -1,0 +1,61 @@
+#pragma once
+// Turns a song into sound: the devices of its slots, one stereo mix buffer per slot, the
+// routing, and the row clock. `advanceRow` starts each row; `renderBlock` renders a block
+// that never crosses a row end.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "synth/device.h"
+#include "synth/sample_services.h"
+#include "synth/signal_tables.h"
+#include "synth/song.h"
+
+namespace vexa::synth {
+
+class SongRenderer {
+public:
+    // Builds the shared tables, then creates the devices in slot order.
+    explicit SongRenderer(Song song, const SampleServices& services = {});
+    SongRenderer(const SongRenderer&) = delete;
+    SongRenderer& operator=(const SongRenderer&) = delete;
+    ~SongRenderer();
+
+    // Allocates and zeroes the mix buffers and input flags; renderBlock needs them.
+    void allocateBuffers();
+    // Ticks every device, applies the control track row, and starts the next row.
+    void advanceRow();
+    // Renders `frames` (1..44100, not across a row end) stereo frames into `out`.
+    void renderBlock(float* out, int frames);
+
+    int tempo() const { return tempo_; }
+    int rowsPerBeat() const { return rowsPerBeat_; }
+    int samplesPerRow() const { return samplesPerRow_; }
+    int rowCounter() const { return rowCounter_; }
+    int samplesLeftInRow() const { return samplesLeftInRow_; }
+    void consumeFrames(int frames) { samplesLeftInRow_ -= frames; }
+    std::uint8_t masterVolume() const { return masterVolume_; }
+
+    const Song& song() const { return song_; }
+    Device* device(int slot) const { return devices_[slot].get(); }
+    SynthEnvironment& environment() { return *env_; }
+
+private:
+    bool shouldRender(int slot) const;
+    void route(int slot, int frames);
+
+    Song song_;
+    std::unique_ptr<SynthEnvironment> env_;
+    std::vector<std::unique_ptr<Device>> devices_;
+    std::vector<float> mixBuffers_;  // deviceCount x 2 x kMaxBlockFrames
+    std::vector<std::uint8_t> hasInput_;
+    std::vector<float> gains_;       // per connection, amount / 255
+    int tempo_ = 0;
+    int rowsPerBeat_ = 0;
+    int samplesPerRow_ = 0;
+    int rowCounter_ = 0;
+    int samplesLeftInRow_ = 0;
+    std::uint8_t masterVolume_ = 254;
+};
+
+}  // namespace vexa::synth
