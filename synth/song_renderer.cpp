@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kMixFloats = 2 * static_cast<std::size_t>(kMaxBlockFrames);
 }
 
-SongRenderer::SongRenderer(Song song, const SampleServices& services)
+SongRenderer::SongRenderer(Song song, const SampleServices& services, const DeviceFactory& factory)
     : song_(std::move(song)), env_(std::make_unique<SynthEnvironment>()) {
     tempo_ = song_.tempo;
     rowsPerBeat_ = song_.rowsPerBeat;
@@ -23,7 +23,7 @@ SongRenderer::SongRenderer(Song song, const SampleServices& services)
         const DeviceBlock& block = song_.blocks[slot];
         DeviceInit init{*env_, block.type, block.rowCount, block.voiceColumns, song_.rows(block),
                         song_.extra(block), services};
-        devices_[slot] = createDevice(init);
+        devices_[slot] = factory ? factory(init) : createDevice(init);
     }
     for (const Connection& c : song_.connections) gains_.push_back(static_cast<float>(c.amount) / 255.0f);
 }
@@ -82,6 +82,10 @@ void SongRenderer::renderBlock(float* out, int frames) {
     for (int slot = 0; slot < song_.deviceCount; ++slot) std::memset(mixBuffers_.data() + kMixFloats * slot, 0, bytes);
     std::fill(hasInput_.begin(), hasInput_.end(), 0);
     if (frames == 0) return;
+    if (song_.deviceCount == 0) {
+        std::memset(out, 0, bytes);
+        return;
+    }
 
     for (int k = 0; k + 1 < song_.deviceCount; ++k) {
         const int slot = song_.processingOrder[k];

@@ -3,6 +3,7 @@
 // routing, and the row clock. `advanceRow` starts each row; `renderBlock` renders a block
 // that never crosses a row end.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,10 +14,13 @@
 
 namespace vexa::synth {
 
+// Makes the device of one slot; the default is the factory of all device types.
+using DeviceFactory = std::function<std::unique_ptr<Device>(const DeviceInit&)>;
+
 class SongRenderer {
 public:
     // Builds the shared tables, then creates the devices in slot order.
-    explicit SongRenderer(Song song, const SampleServices& services = {});
+    explicit SongRenderer(Song song, const SampleServices& services = {}, const DeviceFactory& factory = {});
     SongRenderer(const SongRenderer&) = delete;
     SongRenderer& operator=(const SongRenderer&) = delete;
     ~SongRenderer();

@@ -1,0 +1,30 @@
+#pragma once
+// The audio thread's render loop without the clock: rows advance exactly when they end,
+// and each block renders min(samples left in the row, block size, frames left) frames.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "synth/song_renderer.h"
+
+namespace vexa::synth {
+
+class OfflineRender {
+public:
+    // `blockFrames` is clamped to 1..44100.
+    OfflineRender(SongRenderer& renderer, int blockFrames = 44100);
+
+    // Renders the next `frames` frames (any count) into `out` (2 x frames floats).
+    void render(float* out, std::int64_t frames);
+    std::int64_t framesRendered() const { return framesRendered_; }
+
+private:
+    SongRenderer& renderer_;
+    int blockFrames_;
+    std::int64_t framesRendered_ = 0;
+};
+
+// Convenience for tests and tools: renders `frames` frames of a song from its start.
+std::vector<float> renderFrames(SongRenderer& renderer, std::int64_t frames, int blockFrames = 44100);
+
+}  // namespace vexa::synth
