@@ -23,6 +23,19 @@ void OfflineRender::render(float* out, std::int64_t frames) {
     }
 }
 
+void OfflineRender::renderBlocks(std::int64_t frames, const BlockSink& consume) {
+    if (scratch_.empty()) scratch_.resize(2 * static_cast<std::size_t>(blockFrames_));
+    while (frames > 0) {
+        if (renderer_.samplesLeftInRow() <= 0) renderer_.advanceRow();
+        const int n = static_cast<int>(std::min<std::int64_t>({renderer_.samplesLeftInRow(), blockFrames_, frames}));
+        renderer_.renderBlock(scratch_.data(), n);
+        renderer_.consumeFrames(n);
+        consume(scratch_.data(), n, renderer_.masterVolume());
+        frames -= n;
+        framesRendered_ += n;
+    }
+}
+
 std::vector<float> renderFrames(SongRenderer& renderer, std::int64_t frames, int blockFrames) {
     std::vector<float> out(2 * static_cast<std::size_t>(frames));
     OfflineRender(renderer, blockFrames).render(out.data(), frames);

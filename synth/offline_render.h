@@ -16,11 +16,16 @@ public:
 
     // Renders the next `frames` frames (any count) into `out` (2 x frames floats).
     void render(float* out, std::int64_t frames);
+    // Renders the next `frames` frames block by block; `consume` receives each block right
+    // after it is rendered, while the master volume is the one the block plays with.
+    using BlockSink = std::function<void(const float* block, int frames, std::uint8_t masterVolume)>;
+    void renderBlocks(std::int64_t frames, const BlockSink& consume);
     std::int64_t framesRendered() const { return framesRendered_; }
 
 private:
     SongRenderer& renderer_;
     int blockFrames_;
+    std::vector<float> scratch_;
     std::int64_t framesRendered_ = 0;
 };
 

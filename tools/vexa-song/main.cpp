@@ -1,0 +1,47 @@
+// vexa-song: renders, inspects and compiles songs of the synthesizer.
+#include <cstdio>
+#include <vector>
+
+#include "tools/common/tool_error.h"
+#include "tools/vexa-song/commands.h"
+
+int main(int argc, char** argv) {
+    using namespace vexa::tools;
+    CLI::App app{"vexa-song: render, inspect and compile Vexa songs", "vexa-song"};
+    app.require_subcommand(1);
+    std::vector<std::pair<CLI::App*, song::Runner>> commands;
+    auto add = [&](song::Runner (*make)(CLI::App&)) {
+        const std::size_t before = app.get_subcommands({}).size();
+        song::Runner run = make(app);
+        commands.emplace_back(app.get_subcommands({})[before], std::move(run));
+    };
+    add(song::addRenderCommand);
+    add(song::addInfoCommand);
+    add(song::addCompileCommand);
+    add(song::addDecompileCommand);
+    add(song::addGsmEncodeCommand);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::printf("%s", app.help().c_str());
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        std::printf("%s", app.help("", CLI::AppFormatMode::All).c_str());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "vexa-song: %s (see vexa-song --help)\n", e.what());
+        return kExitBadInput;
+    }
+    try {
+        for (auto& [command, run] : commands)
+            if (command->parsed()) return run();
+    } catch (const ToolError& e) {
+        std::fprintf(stderr, "vexa-song: %s\n", e.what());
+        return e.exitCode();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vexa-song: %s\n", e.what());
+        return kExitFailure;
+    }
+    return kExitBadInput;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The GSM decoder and sound bank the sample-playing devices use, when this build has them.
+#include "synth/sample_services.h"
+
+namespace vexa::tools::song {
+
+const synth::SampleServices& sampleServices();
+
+}  // namespace vexa::tools::song

@@ -1,0 +1,39 @@
+#include "tools/vexa-song/song_input.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "data/compiled_song.h"
+#include "tools/common/tool_error.h"
+
+namespace vexa::tools::song {
+
+std::vector<std::uint8_t> readInput(const std::string& path) {
+    std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!f) throw badInput("cannot open " + path + ": " + std::strerror(errno));
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t chunk[65536];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool failed = std::ferror(f) != 0;
+    if (f != stdin) std::fclose(f);
+    if (failed) throw badInput("cannot read " + path);
+    return bytes;
+}
+
+std::vector<std::uint8_t> songBlob(const std::string& path) {
+    if (path.empty()) {
+        const auto song = data::compiledSong();
+        return {song.begin(), song.end()};
+    }
+    return readInput(path);
+}
+
+synth::Song loadSong(const std::string& path) {
+    synth::SongReadResult result = synth::readSong(songBlob(path));
+    if (!result) throw badInput((path.empty() ? std::string("compiled-in song") : path) + ": " + result.error.describe());
+    return std::move(*result.song);
+}
+
+}  // namespace vexa::tools::song

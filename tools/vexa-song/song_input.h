@@ -1,0 +1,23 @@
+#pragma once
+// Where vexa-song's SONG argument comes from: a file, standard input ("-"), or, when no
+// argument is given, the song compiled into the program.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "synth/song.h"
+
+namespace vexa::tools::song {
+
+// The bytes of a file, or of standard input for "-". Throws ToolError (exit 2) on failure.
+std::vector<std::uint8_t> readInput(const std::string& path);
+
+// The song blob for SONG: compiled from source text when the input is song source,
+// otherwise taken as a blob. An empty path means the compiled-in song.
+std::vector<std::uint8_t> songBlob(const std::string& path);
+
+// songBlob, read and validated; a malformed song throws ToolError (exit 2) naming the
+// input, the byte offset and the field.
+synth::Song loadSong(const std::string& path);
+
+}  // namespace vexa::tools::song
