@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds Vexa with its tests from a fresh configuration and runs them.
+#   ./test.sh            the normal build in build/
+#   ./test.sh --asan     AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh --synth    only the synthesizer and its tools (no graphics layers)
+set -euo pipefail
+cd "$(dirname "$0")"
+build=build
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+for arg in "$@"; do
+  case "$arg" in
+    --asan) build=build-asan; options+=(-DVEXA_SANITIZE=ON -DVEXA_BUILD_BENCH=OFF) ;;
+    --synth) build="$build-synth"; options+=(-DVEXA_GRAPHICS=OFF) ;;
+    -h|--help) sed -n '2,5p' "$0"; exit 0 ;;
+    *) echo "test.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+scripts/ensure-packages.sh
+jobs=$(nproc)
+cmake --fresh -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
+cmake --build "$build" -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
