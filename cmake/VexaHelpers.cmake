@@ -37,3 +37,13 @@ function(vexa_test name)
     VEXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VEXA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endfunction()
+
+# Adds every folder below the current one that has a CMakeLists.txt of its own.
+function(vexa_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir ${children})
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
