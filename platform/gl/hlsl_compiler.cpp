@@ -215,7 +215,11 @@ void assignVertexInputs(spirv_cross::CompilerGLSL& compiler, const spirv_cross::
 
 bool crossCompile(std::vector<std::uint32_t> spirv, ShaderStage stage, CompiledStage& out) {
     spirv_cross::CompilerGLSL compiler(std::move(spirv));
-    spirv_cross::ShaderResources resources = compiler.get_shader_resources();
+    // Only what the code reads is kept, as the Direct3D compiler does: an unread texture
+    // has no binding, and an empty constant buffer disappears (GLSL cannot declare one).
+    auto active = compiler.get_active_interface_variables();
+    spirv_cross::ShaderResources resources = compiler.get_shader_resources(active);
+    compiler.set_enabled_interface_variables(std::move(active));
 
     reflectConstantBuffers(compiler, resources, stage, out);
     std::map<std::uint32_t, std::uint32_t> textureSlots, samplerSlots, uavSlots;
