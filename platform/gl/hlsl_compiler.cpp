@@ -159,9 +159,10 @@ void reflectConstantBuffers(spirv_cross::CompilerGLSL& compiler, const spirv_cro
         buffer.name = compiler.get_name(resource->id);
         if (buffer.name.empty()) buffer.name = compiler.get_name(resource->base_type_id);
         buffer.slot = slot;
+        // Whole 16-byte registers, as Direct3D sizes constant buffers.
         buffer.size = type.member_types.empty()
                           ? 0
-                          : static_cast<std::uint32_t>(compiler.get_declared_struct_size(type));
+                          : roundTo(static_cast<std::uint32_t>(compiler.get_declared_struct_size(type)), 16);
         for (std::uint32_t i = 0; i < type.member_types.size(); ++i) {
             ShaderReflection::Variable variable;
             variable.name = compiler.get_member_name(resource->base_type_id, i);
