@@ -23,6 +23,7 @@ const TitleCardLayout& titleCardLayout(int number) { return layouts[number - 1];
 #if VEXA_HAVE_SCENE_TEXT
 
 bool titleCardsAvailable() { return true; }
+void ImageDeleter::operator()(Image* image) const { delete image; }
 
 namespace {
 
@@ -37,10 +38,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Image> buildTitleCard(int number) {
+TitleCardImage buildTitleCard(int number) {
     if (number < 1 || number > titleCardCount) return nullptr;
     const TitleCardLayout& layout = layouts[number - 1];
-    auto card = std::make_unique<TitleCard>();
+    TitleCard* card = new TitleCard;
+    TitleCardImage owner(card);
     card->text_.setFontName("Segoe UI Light");
     card->text_.setText(layout.text);
     card->text_.setHeightScale(0.03f);
@@ -55,13 +57,14 @@ std::unique_ptr<Image> buildTitleCard(int number) {
     card->setOverlay(&card->mirror_);
     card->setOpacity(1.0f);
     card->compose();
-    return card;
+    return owner;
 }
 
 #else
 
 bool titleCardsAvailable() { return false; }
-std::unique_ptr<Image> buildTitleCard(int) { return nullptr; }
+void ImageDeleter::operator()(Image*) const {}  // no card is ever made in this build
+TitleCardImage buildTitleCard(int) { return nullptr; }
 
 #endif
 

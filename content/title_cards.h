@@ -19,10 +19,16 @@ struct TitleCardLayout {
 };
 const TitleCardLayout& titleCardLayout(int number);  // 1..3
 
+// Owns a card; Image is complete only where the text library is built.
+struct ImageDeleter {
+    void operator()(Image* image) const;
+};
+using TitleCardImage = std::unique_ptr<Image, ImageDeleter>;
+
 // True when this build can rasterise text.
 bool titleCardsAvailable();
 
 // The composed card `number` (1..3); null for another number or when text is not built.
-std::unique_ptr<Image> buildTitleCard(int number);
+TitleCardImage buildTitleCard(int number);
 
 }  // namespace vexa
