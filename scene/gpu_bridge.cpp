@@ -12,10 +12,7 @@ bool NodeMesh::create() { return true; }
 void NodeMesh::bind() { (void)vertexProgram_; }
 
 void NodeMesh::draw() {
-    if (node_.triangleCount() != 0)
-        device_.drawIndexed(node_.triangleCount() * 3u);
-    else
-        device_.draw(node_.vertexCount());
+    device_.drawMesh(*this, node_.triangleCount() * 3u, node_.vertexCount());
 }
 
 }  // namespace vexa

@@ -6,16 +6,18 @@
 
 namespace vexa {
 
+class NodeMesh;
 class SceneNode;
 class VertexProgram;
 
 // The device's draw submission is all the scene graph reaches through it; counting and
-// recording devices override these.
+// recording devices override it. `indexCount` is 0 for an unindexed draw.
 class GraphicsDevice {
 public:
     virtual ~GraphicsDevice() = default;
-    virtual void drawIndexed(std::uint32_t indexCount) { (void)indexCount; }
-    virtual void draw(std::uint32_t vertexCount) { (void)vertexCount; }
+    virtual void drawMesh(const NodeMesh& mesh, std::uint32_t indexCount, std::uint32_t vertexCount) {
+        (void)mesh, (void)indexCount, (void)vertexCount;
+    }
 };
 
 // What a compute pass writes into, and what a camera takes its aspect ratio from.
@@ -49,6 +51,7 @@ public:
     bool create();
     void bind();
     void draw();
+    const SceneNode& node() const { return node_; }
 
 private:
     GraphicsDevice& device_;

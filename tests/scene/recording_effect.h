@@ -54,7 +54,9 @@ private:
 class RecordingDevice : public GraphicsDevice {
 public:
     std::vector<std::uint32_t> indexedDraws;
-    void drawIndexed(std::uint32_t indexCount) override { indexedDraws.push_back(indexCount); }
+    void drawMesh(const NodeMesh&, std::uint32_t indexCount, std::uint32_t) override {
+        indexedDraws.push_back(indexCount);
+    }
 };
 
 }  // namespace vexa::testing
