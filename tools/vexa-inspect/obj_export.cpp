@@ -36,7 +36,7 @@ void writeDraw(std::FILE* f, const Scene& scene, const CapturedDraw& draw, std::
     for (std::uint32_t i = 0; i < node.vertexCount(); ++i) {
         const Vertex& v = node.vertexData()[i];
         const Vector3 p = transformCoord({v.position[0], v.position[1], v.position[2]}, draw.world);
-        std::fprintf(f, "v %.6g %.6g %.6g\n", p.x, p.y, p.z);
+        std::fprintf(f, "v %.9g %.9g %.9g\n", p.x, p.y, p.z);
     }
     for (std::uint32_t i = 0; i < node.vertexCount(); ++i) {
         const Vertex& v = node.vertexData()[i];
