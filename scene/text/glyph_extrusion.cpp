@@ -100,12 +100,12 @@ bool fillsLeft(const TextOutline& outline, std::size_t k) {
 
 class MeshWriter {
 public:
-    explicit MeshWriter(TextMesh& mesh) : mesh_(mesh) {}
+    explicit MeshWriter(GeneratedMesh& mesh) : mesh_(mesh) {}
 
     std::uint32_t vertexCount() const { return std::uint32_t(mesh_.vertices.size()); }
 
     std::uint32_t vertex(double x, double y, double z, Vec2 normal2, double normalZ) {
-        TextMeshVertex v;
+        GeneratedVertex v;
         v.position[0] = float(x);
         v.position[1] = float(y);
         v.position[2] = float(z);
@@ -146,7 +146,7 @@ public:
     }
 
 private:
-    TextMesh& mesh_;
+    GeneratedMesh& mesh_;
     std::vector<std::uint32_t> indices_;
 };
 
@@ -247,7 +247,7 @@ void cleanOutline(TextOutline& outline) {
 }
 
 bool extrudeOutline(const TextOutline& outline, const Tessellation& fill, float extrusion,
-                    TextMesh& mesh) {
+                    GeneratedMesh& mesh) {
     mesh.vertices.clear();
     mesh.indices.clear();
     if (!fitsOutline(outline, fill)) return false;
@@ -267,7 +267,7 @@ bool extrudeOutline(const TextOutline& outline, const Tessellation& fill, float 
 }
 
 bool buildTextMesh(const FontDescription& font, const char16_t* text, float deviation,
-                   float extrusion, TextMesh& mesh) {
+                   float extrusion, GeneratedMesh& mesh) {
     mesh.vertices.clear();
     mesh.indices.clear();
     TextBackend& backend = textBackend();

@@ -5,22 +5,10 @@
 // The mesh comes out in the winding of the platform mesh generators (counter-clockwise
 // seen from outside, so (b - a) x (c - a) points outward); it is appended to a node with
 // the winding flipped, like every generated mesh.
-#include <cstdint>
-#include <vector>
-
+#include "scene/geometry.h"
 #include "scene/text/text_backend.h"
 
 namespace vexa {
-
-struct TextMeshVertex {
-    float position[3];
-    float normal[3];
-};
-
-struct TextMesh {
-    std::vector<TextMeshVertex> vertices;
-    std::vector<std::uint16_t> indices;  // three per triangle
-};
 
 // Removes what a tessellator and the side walls cannot use: repeated points, points on a
 // straight line between their neighbours, and contours with no area left.
@@ -30,11 +18,11 @@ void cleanOutline(TextOutline& outline);
 // (and leaves `mesh` empty) when the result would not fit 16-bit indices or the
 // tessellation does not belong to the outline.
 bool extrudeOutline(const TextOutline& outline, const Tessellation& fill, float extrusion,
-                    TextMesh& mesh);
+                    GeneratedMesh& mesh);
 
 // The whole chain with the current text backend: outlines, cleaning, tessellation and
 // extrusion. `deviation` is passed to the outline flattening (0: finest).
 bool buildTextMesh(const FontDescription& font, const char16_t* text, float deviation,
-                   float extrusion, TextMesh& mesh);
+                   float extrusion, GeneratedMesh& mesh);
 
 }  // namespace vexa

@@ -20,7 +20,7 @@ bool haveFont(const FontDescription& font) {
     return textBackend().resolvedFaceName(font, name, sizeof name);
 }
 
-void expectSolid(const TextMesh& mesh, float extrusion, const char* what) {
+void expectSolid(const GeneratedMesh& mesh, float extrusion, const char* what) {
     ASSERT_FALSE(mesh.indices.empty()) << what;
     const testing::MeshReport report = testing::inspectMesh(mesh.vertices, mesh.indices, 1.0);
     EXPECT_EQ(report.unmatchedEdges, 0u) << what;
@@ -37,7 +37,7 @@ TEST(GlyphExtrusion, SquareWithSquareHoleIsAClosedSolid) {
     outline.contourEnds = {4, 8};
     Tessellation fill;
     if (!textBackend().tessellate(outline, fill)) GTEST_SKIP() << "no tessellator in this build";
-    TextMesh mesh;
+    GeneratedMesh mesh;
     ASSERT_TRUE(extrudeOutline(outline, fill, 0.5f, mesh));
     expectSolid(mesh, 0.5f, "frame");
     const testing::MeshReport report = testing::inspectMesh(mesh.vertices, mesh.indices, 1.0);
@@ -67,7 +67,7 @@ TEST(GlyphExtrusion, RefusesATessellationOfAnotherOutline) {
     Tessellation fill;
     fill.points = outline.points;
     fill.indices = {0, 1, 7};
-    TextMesh mesh;
+    GeneratedMesh mesh;
     EXPECT_FALSE(extrudeOutline(outline, fill, 1.0f, mesh));
     EXPECT_TRUE(mesh.vertices.empty());
 }
@@ -79,7 +79,7 @@ TEST(GlyphExtrusion, LettersWithAndWithoutHolesAreClosedSolids) {
     for (const FontDescription& font : fonts) {
         if (!haveFont(font)) GTEST_SKIP() << "no installed font for " << font.faceName;
         for (const char16_t* text : texts) {
-            TextMesh mesh;
+            GeneratedMesh mesh;
             ASSERT_TRUE(buildTextMesh(font, text, 0.0f, 0.2f, mesh));
             std::string what = std::string(font.faceName) + " " + std::to_string(font.weight) + " '";
             for (const char16_t* c = text; *c; ++c) what += char(*c);
@@ -91,10 +91,10 @@ TEST(GlyphExtrusion, LettersWithAndWithoutHolesAreClosedSolids) {
 TEST(GlyphExtrusion, GlyphsStandOnTheBaselineInCellHeightUnits) {
     const FontDescription font = face("Arial", kWeightBold);
     if (!haveFont(font)) GTEST_SKIP() << "no installed font for Arial";
-    TextMesh mesh;
+    GeneratedMesh mesh;
     ASSERT_TRUE(buildTextMesh(font, u"o", 0.0f, 0.2f, mesh));
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
-    for (const TextMeshVertex& v : mesh.vertices)
+    for (const GeneratedVertex& v : mesh.vertices)
         for (int i = 0; i < 3; ++i) {
             lo[i] = std::min(lo[i], v.position[i]);
             hi[i] = std::max(hi[i], v.position[i]);
@@ -111,7 +111,7 @@ TEST(GlyphExtrusion, GlyphsStandOnTheBaselineInCellHeightUnits) {
 TEST(GlyphExtrusion, SpacesAloneGiveAnEmptyMesh) {
     const FontDescription font = face("Arial", kWeightBold);
     if (!haveFont(font)) GTEST_SKIP() << "no installed font for Arial";
-    TextMesh mesh;
+    GeneratedMesh mesh;
     EXPECT_TRUE(buildTextMesh(font, u"   ", 0.0f, 0.2f, mesh));
     EXPECT_TRUE(mesh.vertices.empty());
 }
@@ -128,7 +128,7 @@ TEST(GlyphExtrusion, EveryPrintableAsciiGlyphOfThePresentationFacesIsClosed) {
         if (!haveFont(font)) GTEST_SKIP() << "no installed font for " << font.faceName;
         for (char16_t c = 33; c < 127; ++c) {
             const char16_t text[2] = {c, 0};
-            TextMesh mesh;
+            GeneratedMesh mesh;
             ASSERT_TRUE(buildTextMesh(font, text, 0.0f, 0.2f, mesh));
             const testing::MeshReport report = testing::inspectMesh(mesh.vertices, mesh.indices, 1.0);
             EXPECT_EQ(report.unmatchedEdges, 0u) << font.faceName << " '" << char(c) << "'";
