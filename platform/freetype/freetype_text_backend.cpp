@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdio>
@@ -183,6 +184,8 @@ FreeTypeTextBackend::~FreeTypeTextBackend() {
         delete faces_[i];
     }
     if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+    // Hands fontconfig's configuration back, so that leak checkers see a clean exit.
+    FcFini();
 }
 
 FreeTypeTextBackend::Face* FreeTypeTextBackend::openFace(const FontDescription& font) {
