@@ -132,6 +132,7 @@ private:
             throw SourceFailure(t, "note column " + std::to_string(column + 1) + " of " + unitLabel(unit_) +
                                        ", which has " + std::to_string(layout_.noteColumns) + " (see voices)");
         }
+        if (t.text == "...") return;  // a placeholder: this column keeps what other lines wrote
         std::array<std::uint8_t, 5> cell{};
         int width = 1;
         if (layout_.cellWidth == 5) {

@@ -23,7 +23,7 @@ std::vector<SourceLine> splitLines(std::string_view text) {
                 continue;
             }
             std::size_t j = i;
-            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r' && line[j] != '#') ++j;
+            while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
             out.tokens.push_back({line.substr(i, j - i), lineNumber, static_cast<int>(i) + 1});
             i = j;
         }

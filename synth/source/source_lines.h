@@ -1,6 +1,7 @@
 #pragma once
 // Splits song source into lines of whitespace-separated tokens, each with its position;
-// `#` starts a comment that runs to the end of the line.
+// a token starting with `#` starts a comment that runs
+// to the end of the line (so "F#3" is a note, not a comment).
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
