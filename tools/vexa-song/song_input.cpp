@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "data/compiled_song.h"
+#include "tools/common/output_file.h"
 #include "tools/common/tool_error.h"
+#if HAVE_VEXA_SONGSRC
+#include "synth/source/song_source.h"
+#endif
 
 namespace vexa::tools::song {
 
@@ -22,18 +26,47 @@ std::vector<std::uint8_t> readInput(const std::string& path) {
     return bytes;
 }
 
+std::vector<std::uint8_t> compileSourceFile(const std::string& path, const std::vector<std::uint8_t>& text) {
+#if HAVE_VEXA_SONGSRC
+    const auto result = synth::source::compileSource(
+        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    if (!result) {
+        const auto& e = *result.error;
+        throw badInput((path == "-" ? std::string("<stdin>") : path) + ":" + std::to_string(e.line) + ":" +
+                       std::to_string(e.column) + ": " + e.message);
+    }
+    return result.blob;
+#else
+    (void)text;
+    throw failure(path + " is song source, and this build has no song compiler");
+#endif
+}
+
 std::vector<std::uint8_t> songBlob(const std::string& path) {
     if (path.empty()) {
         const auto song = data::compiledSong();
         return {song.begin(), song.end()};
     }
-    return readInput(path);
+    std::vector<std::uint8_t> bytes = readInput(path);
+#if HAVE_VEXA_SONGSRC
+    if (synth::source::looksLikeSource(bytes)) return compileSourceFile(path, bytes);
+#endif
+    return bytes;
 }
 
 synth::Song loadSong(const std::string& path) {
     synth::SongReadResult result = synth::readSong(songBlob(path));
     if (!result) throw badInput((path.empty() ? std::string("compiled-in song") : path) + ": " + result.error.describe());
     return std::move(*result.song);
+}
+
+void writeOutput(const std::string& path, const void* data, std::size_t size) {
+    if (path == "-") {
+        if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
+            throw failure("cannot write to standard output");
+        return;
+    }
+    writeFileAtomically(path, data, size);
 }
 
 }  // namespace vexa::tools::song

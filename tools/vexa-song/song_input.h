@@ -1,6 +1,7 @@
 #pragma once
 // Where vexa-song's SONG argument comes from: a file, standard input ("-"), or, when no
-// argument is given, the song compiled into the program.
+// argument is given, the song compiled into the program. Song source text is compiled on
+// the way in, so every command takes source and blobs alike.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ namespace vexa::tools::song {
 // The bytes of a file, or of standard input for "-". Throws ToolError (exit 2) on failure.
 std::vector<std::uint8_t> readInput(const std::string& path);
 
+// The blob compiled from song source; a source error throws ToolError (exit 2) whose
+// message is "FILE:LINE:COL: message".
+std::vector<std::uint8_t> compileSourceFile(const std::string& path, const std::vector<std::uint8_t>& text);
+
 // The song blob for SONG: compiled from source text when the input is song source,
 // otherwise taken as a blob. An empty path means the compiled-in song.
 std::vector<std::uint8_t> songBlob(const std::string& path);
@@ -19,5 +24,8 @@ std::vector<std::uint8_t> songBlob(const std::string& path);
 // songBlob, read and validated; a malformed song throws ToolError (exit 2) naming the
 // input, the byte offset and the field.
 synth::Song loadSong(const std::string& path);
+
+// Writes bytes to a file atomically, or to standard output for "-".
+void writeOutput(const std::string& path, const void* data, std::size_t size);
 
 }  // namespace vexa::tools::song

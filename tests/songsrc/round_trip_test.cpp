@@ -1,0 +1,142 @@
+// Every valid blob decompiles to source that compiles back to the same bytes.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "synth/audio_format.h"
+#include "synth/device_types.h"
+#include "synth/song_builder.h"
+#include "synth/source/song_source.h"
+
+namespace vexa::synth::source {
+namespace {
+
+class BlobMaker {
+public:
+    explicit BlobMaker(unsigned seed) : rng_(seed) {}
+
+    std::vector<std::uint8_t> make() {
+        SongBuilder b;
+        b.tempo(byte(), byte()).length(static_cast<std::uint32_t>(rng_()));
+        std::vector<ControlRow> control(pick(0, 3));
+        for (ControlRow& r : control) r = {byte(), byte(), byte()};
+        b.control(control);
+        const int devices = pick(0, 6);
+        for (int k = 0; k < devices; ++k) b.add(device());
+        const int n = devices + 1;
+        const int connections = pick(0, 8);
+        for (int k = 0; k < connections; ++k) b.connect(pick(0, n - 1), pick(0, n - 1), byte());
+        if (chance(2)) {
+            std::vector<std::uint8_t> order;
+            for (int k = 0; k + 1 < n; ++k) order.push_back(static_cast<std::uint8_t>(pick(0, n - 1)));
+            order.push_back(byte());
+            b.order(order);
+        }
+        std::vector<std::uint8_t> blob = b.build();
+        if (chance(3))
+            for (int k = 0; k < 4; ++k) blob[k] = byte();
+        if (chance(3))
+            for (int k = pick(1, 40); k > 0; --k) blob.push_back(byte());
+        return blob;
+    }
+
+private:
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    std::uint8_t byte() {
+        // Favour the bytes with a meaning of their own (keep, nothing, release).
+        const int r = pick(0, 9);
+        if (r == 0) return 0xFF;
+        if (r == 1) return 0;
+        return static_cast<std::uint8_t>(pick(0, 255));
+    }
+    bool chance(int oneIn) { return pick(1, oneIn) == 1; }
+    void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    }
+    void bytes(std::vector<std::uint8_t>& out, int count) {
+        for (int k = 0; k < count; ++k) out.push_back(byte());
+    }
+
+    DeviceSpec device() {
+        static const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+        DeviceSpec d;
+        d.type = static_cast<std::uint8_t>(types[pick(0, 19)]);
+        d.voiceColumns = static_cast<std::uint8_t>(usesVoiceColumns(d.type) ? pick(0, kMaxNoteColumns) : (chance(3) ? byte() : 0));
+        if (chance(2)) {
+            d.rangeStart = static_cast<std::uint16_t>(pick(0, 65535));
+            d.rangeEnd = static_cast<std::uint16_t>(pick(0, 65535));
+        }
+        const int rows = chance(4) ? pick(0, 1) : pick(2, 150);
+        const int width = recordSize(d.type, d.voiceColumns);
+        for (int r = 0; r < rows; ++r) {
+            std::vector<std::uint8_t> row;
+            // Mostly empty rows, as in real songs, so patterns repeat.
+            if (chance(3)) bytes(row, width);
+            else row.assign(width, chance(2) ? 0xFF : 0);
+            d.rows.push_back(row);
+        }
+        if (d.type == 18) {
+            const int k = pick(0, 3);
+            d.extra.push_back(static_cast<std::uint8_t>(k));
+            for (int s = 0; s < k; ++s) {
+                const int length = pick(0, 70);
+                d.extra.push_back(static_cast<std::uint8_t>(s * 3));
+                put32(d.extra, static_cast<std::uint32_t>(length));
+                put32(d.extra, static_cast<std::uint32_t>(pick(0, 5000)));
+                bytes(d.extra, 20 + length);
+            }
+        } else if (d.type == 21) {
+            bytes(d.extra, 21);
+            if (chance(2)) {
+                d.extra.push_back(static_cast<std::uint8_t>(pick(1, 255)));
+                const int length = pick(0, 70);
+                put32(d.extra, static_cast<std::uint32_t>(length));
+                put32(d.extra, static_cast<std::uint32_t>(pick(0, 5000)));
+                bytes(d.extra, length);
+            } else {
+                d.extra.push_back(0);
+                const int n = pick(0, 40);
+                put32(d.extra, static_cast<std::uint32_t>(n));
+                bytes(d.extra, 2 * n);
+            }
+        } else if (d.type == 23) {
+            bytes(d.extra, 14);
+        }
+        return d;
+    }
+
+    std::mt19937 rng_;
+};
+
+TEST(SongSourceRoundTrip, GeneratedBlobsCompileBackByteForByte) {
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        const std::vector<std::uint8_t> blob = BlobMaker(seed).make();
+        const SongReadResult read = readSong(blob);
+        ASSERT_TRUE(read) << "seed " << seed << ": " << read.error.describe();
+        const std::string text = decompileSong(*read.song);
+        ASSERT_TRUE(looksLikeSource({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}));
+        const CompileResult compiled = compileSource(text);
+        ASSERT_TRUE(compiled) << "seed " << seed << ": " << compiled.error->line << ":" << compiled.error->column << ": "
+                              << compiled.error->message << "\n" << text;
+        ASSERT_EQ(compiled.blob, blob) << "seed " << seed << "\n" << text;
+    }
+}
+
+TEST(SongSourceRoundTrip, SmallestSongs) {
+    // One slot and nothing else; one slot with an unused order entry and trailing bytes.
+    std::vector<std::vector<std::uint8_t>> blobs = {
+        SongBuilder().build(),
+        SongBuilder().order({7}).build(),
+    };
+    blobs[1].push_back(0x42);
+    for (const auto& blob : blobs) {
+        const SongReadResult read = readSong(blob);
+        ASSERT_TRUE(read);
+        const CompileResult compiled = compileSource(decompileSong(*read.song));
+        ASSERT_TRUE(compiled) << compiled.error->message;
+        EXPECT_EQ(compiled.blob, blob);
+    }
+}
+
+}  // namespace
+}  // namespace vexa::synth::source
