@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "device_harness.h"
@@ -29,21 +30,30 @@ inline void effectRealTime(benchmark::State& state, testing::DeviceMaker maker, 
     state.counters["realtime"] = benchmark::Counter(static_cast<double>(done) / 44100.0, benchmark::Counter::kIsRate);
 }
 
-// Renders an instrument (ticking a new row every `rowFrames` frames) and reports the real-time factor.
+// Renders an instrument, ticking a new row every `rowFrames` frames; when the rows run out the
+// device starts again from its first row (outside the timing). Reports the real-time factor.
 inline void instrumentRealTime(benchmark::State& state, testing::DeviceMaker maker, int type,
                                const std::vector<std::vector<std::uint8_t>>& rows, int voiceColumns = 0,
                                int rowFrames = 6422) {
-    testing::DeviceHarness h(maker, type, rows, voiceColumns);
+    auto h = std::make_unique<testing::DeviceHarness>(maker, type, rows, voiceColumns);
     std::vector<float> buffer(2 * 1024);
     std::int64_t done = 0;
     int left = 0;
+    int row = 0;
     for (auto _ : state) {
         if (left <= 0) {
-            h.tick();
+            if (row == static_cast<int>(rows.size())) {
+                state.PauseTiming();
+                h = std::make_unique<testing::DeviceHarness>(maker, type, rows, voiceColumns);
+                row = 0;
+                state.ResumeTiming();
+            }
+            h->tick();
+            ++row;
             left = rowFrames;
         }
         const int n = left < 1024 ? left : 1024;
-        h.device->render(buffer.data(), n, 1.0f);
+        h->device->render(buffer.data(), n, 1.0f);
         benchmark::DoNotOptimize(buffer.data());
         left -= n;
         done += n;
