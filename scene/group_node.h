@@ -24,6 +24,7 @@ public:
     std::uint32_t childCount() const { return childCount_; }
     SceneNode* child(std::uint32_t i) const { return i < childCount_ ? children_[i] : nullptr; }
     const Matrix& local() const { return local_; }
+    const Vector3& rotation() const { return rotation_; }
 
 private:
     std::uint32_t childCount_ = 0;

@@ -18,6 +18,9 @@ public:
     void updateTransform();
 
     SceneNode* child() const { return child_; }
+    const Vector3& translation() const { return translation_; }
+    const Vector3& rotation() const { return rotation_; }
+    const Vector3& scale() const { return scale_; }
     const Matrix& local() const { return local_; }
 
 private:
