@@ -248,7 +248,7 @@ void GlDevice::bindStageTextures(ShaderStage stage) {
     for (const CombinedSampler& combined : shader->samplers) {
         GLuint unit = textureUnitBase(stage) + combined.unit;
         View* view = shaderViews_.get(state.resources[combined.textureSlot].value);
-        glBindTextureUnit(unit, view != nullptr ? view->name : 0);
+        glBindTextureUnit(unit, view != nullptr ? view->name : zeroTexture_);
         GLuint* sampler = combined.hasSampler ? samplers_.get(state.samplers[combined.samplerSlot].value) : nullptr;
         glBindSampler(unit, sampler != nullptr ? *sampler : defaultSampler_);
     }
