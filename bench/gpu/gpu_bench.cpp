@@ -81,8 +81,8 @@ void main(uint3 id : SV_DispatchThreadID) {
 )";
 
 struct Bench {
+    std::string error;  // before the device, which fills it
     GraphicsDevice device;
-    std::string error;
     Bench() : device(platform::createHeadlessDevice(1280, 720, error)) {}
 };
 

@@ -28,7 +28,8 @@ protected:
     void SetUp() override {
         if (device_ == nullptr) GTEST_SKIP() << "no headless OpenGL 4.5 device: " << unavailable_;
     }
-    GraphicsDevice& device() { return *device_; }
+    // Without a backend the objects of a skipped test are made on an empty device.
+    GraphicsDevice& device() { return device_ != nullptr ? *device_ : noDevice_; }
     platform::GpuDevice& gpu() { return *device_->gpu(); }
 
     // Reads level `mip` of an RGBA32F or RG32F texture as floats.
@@ -41,6 +42,7 @@ protected:
 
     static inline GraphicsDevice* device_ = nullptr;  // lives until the process ends
     static inline std::string unavailable_;
+    static inline GraphicsDevice noDevice_;
 };
 
 }  // namespace vexa::test
