@@ -18,12 +18,13 @@ protected:
     static void SetUpTestSuite() {
         if (device_ != nullptr || !unavailable_.empty()) return;
         std::string error;
-        auto gpu = platform::createHeadlessDevice(64, 32, error);
-        if (gpu == nullptr) {
+        auto* device = new GraphicsDevice;
+        if (!device->createHeadless(64, 32, error)) {
             unavailable_ = error.empty() ? "no device" : error;
+            delete device;
             return;
         }
-        device_ = new GraphicsDevice(std::move(gpu));
+        device_ = device;
     }
     void SetUp() override {
         if (device_ == nullptr) GTEST_SKIP() << "no headless OpenGL 4.5 device: " << unavailable_;

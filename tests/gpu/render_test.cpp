@@ -405,7 +405,8 @@ TEST_F(RenderTest, TheBackBufferShowsWhatWasDrawnTopRowFirst) {
     drawGeometry(geometry);
     device().present();
     std::vector<std::uint8_t> pixels(device().width() * device().height() * 4);
-    ASSERT_TRUE(gpu().readTexture(gpu().backBuffer(), 0, pixels.data(), pixels.size()));
+    EXPECT_FALSE(device().readBackBuffer(pixels.data(), pixels.size() - 1));
+    ASSERT_TRUE(device().readBackBuffer(pixels.data(), pixels.size()));
     EXPECT_EQ(pixels[0], 255);
     EXPECT_EQ(pixels[3], 255);
     std::size_t bottom = (static_cast<std::size_t>(device().height()) - 1) * device().width() * 4;

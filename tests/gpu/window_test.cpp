@@ -17,9 +17,8 @@ TEST(WindowDevice, PresentsAndPumpsWithoutAQuitRequest) {
     desc.width = 64;
     desc.height = 32;
     desc.title = "vexa window test";
-    auto gpu = platform::createWindowDevice(desc, error);
-    if (gpu == nullptr) GTEST_SKIP() << "no window device: " << error;
-    GraphicsDevice device(std::move(gpu));
+    GraphicsDevice device;
+    if (!device.create(desc, error)) GTEST_SKIP() << "no window device: " << error;
     EXPECT_EQ(device.width(), 64u);
     EXPECT_EQ(device.height(), 32u);
     const float red[4] = {1, 0, 0, 1};
