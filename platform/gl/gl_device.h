@@ -174,6 +174,7 @@ private:
     GLuint defaultSampler_ = 0;
     GLuint clearFramebuffer_ = 0;
     GLuint emptyVertexArray_ = 0;
+    GLuint zeroTexture_ = 0;  // what an empty shader-resource slot reads: zeros, as in Direct3D
     TextureHandle backBuffer_;
     RenderTargetViewHandle backBufferView_;
 

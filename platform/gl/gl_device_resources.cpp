@@ -82,7 +82,16 @@ GlDevice::~GlDevice() {
     glDeleteSamplers(1, &defaultSampler_);
     glDeleteFramebuffers(1, &clearFramebuffer_);
     glDeleteVertexArrays(1, &emptyVertexArray_);
+    glDeleteTextures(1, &zeroTexture_);
 }
+
+namespace {
+
+void GLAPIENTRY printDebugMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar* message, const void*) {
+    std::fprintf(stderr, "GL: %s\n", message);
+}
+
+}  // namespace
 
 bool GlDevice::initialise(std::string& error) {
     if (epoxy_gl_version() < 45) {
@@ -99,6 +108,16 @@ bool GlDevice::initialise(std::string& error) {
     glSamplerParameteri(defaultSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
         glSamplerParameteri(defaultSampler_, axis, GL_CLAMP_TO_EDGE);
+    const float zero[4] = {0, 0, 0, 0};
+    glCreateTextures(GL_TEXTURE_2D, 1, &zeroTexture_);
+    glTextureStorage2D(zeroTexture_, 1, GL_RGBA32F, 1, 1);
+    glTextureSubImage2D(zeroTexture_, 0, 0, 0, 1, 1, GL_RGBA, GL_FLOAT, zero);
+    const char* debug = std::getenv("VEXA_GL_DEBUG");
+    if (debug != nullptr && debug[0] != '\0' && debug[0] != '0') {
+        glEnable(GL_DEBUG_OUTPUT);
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        glDebugMessageCallback(printDebugMessage, nullptr);
+    }
     applyDefaultState();
 
     TextureDesc back;
