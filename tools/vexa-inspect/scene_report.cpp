@@ -49,8 +49,9 @@ std::string textOf(const SceneNode& node) {
 std::string describe(const Scene& scene, const SceneNode& node) {
     char text[256];
     if (auto* camera = dynamic_cast<const Camera*>(&node)) {
-        std::snprintf(text, sizeof text, "Camera, field of view %g, position %s -> %s", camera->fieldOfView(),
-                      vec(camera->positionAt(0)).c_str(), vec(camera->positionAt(1)).c_str());
+        std::snprintf(text, sizeof text, "Camera, field of view %g, position %s -> %s, rotation %s -> %s",
+                      camera->fieldOfView(), vec(camera->positionAt(0)).c_str(), vec(camera->positionAt(1)).c_str(),
+                      vec(camera->rotationAt(0)).c_str(), vec(camera->rotationAt(1)).c_str());
     } else if (auto* light = dynamic_cast<const Light*>(&node)) {
         std::snprintf(text, sizeof text, "Light, position %s, rotation %s, spot angle %g",
                       vec(light->position()).c_str(), vec(light->rotation()).c_str(), light->spotAngle());
