@@ -10,7 +10,7 @@ class GroupNode : public SceneNode {
 public:
     static constexpr std::uint32_t maxChildren = 64;
 
-    void create(GraphicsDevice& device, VertexProgram* vertexProgram) override;
+    void create(GraphicsDevice& device, const VertexProgram* vertexProgram) override;
     void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                 const ComputeTarget& target) override;
 

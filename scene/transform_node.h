@@ -6,7 +6,7 @@ namespace vexa {
 
 class TransformNode : public SceneNode {
 public:
-    void create(GraphicsDevice& device, VertexProgram* vertexProgram) override;
+    void create(GraphicsDevice& device, const VertexProgram* vertexProgram) override;
     void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                 const ComputeTarget& target) override;
 

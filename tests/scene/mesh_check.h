@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "gpu/vertex.h"
 
@@ -20,13 +21,35 @@ struct MeshReport {
 
 inline MeshReport checkMesh(const Vertex* vertices, std::uint32_t vertexCount, const std::uint16_t* indices,
                             std::uint32_t triangleCount) {
+    // Weld within 1e-4: positions are hashed into 1e-3 cells and matched against the
+    // neighbouring cells too, so a rounding boundary never splits a shared corner.
     using Key = std::tuple<long, long, long>;
-    std::map<Key, int> welded;
+    std::map<Key, std::vector<int>> cells;
+    std::vector<const float*> representatives;
     std::vector<int> id(vertexCount);
     for (std::uint32_t i = 0; i < vertexCount; ++i) {
         const float* p = vertices[i].position;
-        const Key k{std::lround(p[0] * 1e4), std::lround(p[1] * 1e4), std::lround(p[2] * 1e4)};
-        id[i] = welded.emplace(k, static_cast<int>(welded.size())).first->second;
+        const long cx = std::lround(p[0] * 1e3), cy = std::lround(p[1] * 1e3), cz = std::lround(p[2] * 1e3);
+        int found = -1;
+        for (long dx = -1; dx <= 1 && found < 0; ++dx)
+            for (long dy = -1; dy <= 1 && found < 0; ++dy)
+                for (long dz = -1; dz <= 1 && found < 0; ++dz) {
+                    const auto cell = cells.find({cx + dx, cy + dy, cz + dz});
+                    if (cell == cells.end()) continue;
+                    for (int r : cell->second) {
+                        const float* q = representatives[r];
+                        if (std::abs(p[0] - q[0]) < 1e-4f && std::abs(p[1] - q[1]) < 1e-4f && std::abs(p[2] - q[2]) < 1e-4f) {
+                            found = r;
+                            break;
+                        }
+                    }
+                }
+        if (found < 0) {
+            found = static_cast<int>(representatives.size());
+            representatives.push_back(p);
+            cells[{cx, cy, cz}].push_back(found);
+        }
+        id[i] = found;
     }
     std::map<std::pair<int, int>, int> edges;
     MeshReport report;

@@ -36,7 +36,7 @@ void writeDraw(std::FILE* f, const Scene& scene, const CapturedDraw& draw, std::
     for (std::uint32_t i = 0; i < node.vertexCount(); ++i) {
         const Vertex& v = node.vertexData()[i];
         const Vector3 p = transformCoord({v.position[0], v.position[1], v.position[2]}, draw.world);
-        std::fprintf(f, "v %.6g %.6g %.6g\n", p.x, p.y, p.z);
+        std::fprintf(f, "v %.9g %.9g %.9g\n", p.x, p.y, p.z);
     }
     for (std::uint32_t i = 0; i < node.vertexCount(); ++i) {
         const Vertex& v = node.vertexData()[i];
@@ -59,7 +59,7 @@ void writeDraw(std::FILE* f, const Scene& scene, const CapturedDraw& draw, std::
 }  // namespace
 
 bool exportSceneObj(Scene& scene, const std::string& path, std::string& error) {
-    const PassCapture capture = capturePass(*scene.root, 0.0f, 1920, 1080);
+    const PassCapture capture = capturePass(scene, 0.0f, 1920, 1080);
     OutputFile out(path);
     if (!out.open(error)) return false;
     std::fprintf(out.file(), "# %s: %zu meshes, %llu triangles, world space\n", scene.title().c_str(),

@@ -78,7 +78,7 @@ void printPassCounts(std::FILE* out, Scene& scene) {
         std::uint32_t width, height;
     };
     for (const Pass& pass : {Pass{"shadow pass", 2048, 2048}, Pass{"G-buffer pass", 1920, 1080}}) {
-        const PassCapture capture = capturePass(*scene.root, 0.0f, pass.width, pass.height);
+        const PassCapture capture = capturePass(scene, 0.0f, pass.width, pass.height);
         std::fprintf(out, "  %s: %zu meshes drawn, %llu triangles submitted (%u geometry nodes rendered)\n",
                      pass.name, capture.draws.size(), static_cast<unsigned long long>(capture.triangles()),
                      capture.worldSets);
