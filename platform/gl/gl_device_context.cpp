@@ -337,6 +337,7 @@ bool GlDevice::readTexture(TextureHandle handle, std::uint32_t mipLevel, void* o
     std::size_t bytes = width * height * texture->format.bytesPerTexel;
     if (outBytes < bytes) return false;
     glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    clearGlErrors();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTextureImage(texture->name, static_cast<GLint>(mipLevel), texture->format.format, texture->format.type,
                       static_cast<GLsizei>(bytes), out);

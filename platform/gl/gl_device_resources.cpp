@@ -24,6 +24,11 @@ GlFormat glFormatOf(Format format) {
     }
 }
 
+void clearGlErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 namespace {
 
 std::uint32_t fullChain(std::uint32_t width, std::uint32_t height) {
@@ -144,6 +149,7 @@ TextureHandle GlDevice::createTexture2D(const TextureDesc& desc, const Subresour
     texture.format = glFormatOf(desc.format);
     if (texture.format.internalFormat == 0 || desc.width == 0 || desc.height == 0) return {};
     texture.levels = desc.mipLevels == 0 ? fullChain(desc.width, desc.height) : desc.mipLevels;
+    clearGlErrors();
     glCreateTextures(GL_TEXTURE_2D, 1, &texture.name);
     glTextureStorage2D(texture.name, static_cast<GLsizei>(texture.levels), texture.format.internalFormat,
                        static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
@@ -215,6 +221,7 @@ BufferHandle GlDevice::createBuffer(const BufferDesc& desc, const void* initial)
     if (desc.byteWidth == 0) return {};
     Buffer buffer;
     buffer.desc = desc;
+    clearGlErrors();
     glCreateBuffers(1, &buffer.name);
     GLbitfield flags = desc.usage == Usage::Dynamic ? GL_DYNAMIC_STORAGE_BIT : 0;
     glNamedBufferStorage(buffer.name, desc.byteWidth, initial, flags);

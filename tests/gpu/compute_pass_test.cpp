@@ -158,6 +158,15 @@ TEST_F(ComputePassTest, OutputSizesAreRecordedAndCleared) {
     EXPECT_EQ(pass.outputDepth(), 1u);
     pass.setOutput("gSomethingElse", nullptr);  // not declared: nothing changes
     EXPECT_EQ(pass.outputWidth(), 64u);
+    // Rebinding, as the blur chain does with ever smaller targets, takes the new size.
+    RenderTarget smaller(device());
+    ASSERT_TRUE(smaller.create(170, 96, FormatRgba32Float, TextureUnorderedAccess, nullptr));
+    pass.setOutput("gOutputBuffer", &smaller);
+    std::uint32_t rebound[3];
+    pass.groupCounts(rebound);
+    EXPECT_EQ(rebound[0], 6u);
+    EXPECT_EQ(rebound[1], 6u);
+    EXPECT_EQ(rebound[2], 1u);
     pass.setOutput("gOutputBuffer", nullptr);
     EXPECT_EQ(pass.outputWidth(), 0u);
     EXPECT_EQ(pass.outputHeight(), 0u);

@@ -163,6 +163,21 @@ TEST_F(RenderTest, RowZeroIsTheTopAndTexelRowZeroIsVZero) {
     EXPECT_NEAR(texels[bottomRight + 2], 3.5f, 1e-5);
 }
 
+TEST_F(RenderTest, ViewportsCountRowsFromTheTop) {
+    for (float top : {0.0f, 2.0f}) {
+        RenderTarget colour(device());
+        target(colour, 4, 4);
+        gpu().setViewport({0, top, 4, 2, 0, 1});
+        drawQuad(quadPixel_);
+        std::vector<float> texels = readFloats(colour, 4);
+        for (int row = 0; row < 4; ++row) {
+            bool inside = row >= top && row < top + 2;
+            EXPECT_EQ(texels[static_cast<std::size_t>(row * 4) * 4 + 3], inside ? 1.0f : 0.0f)
+                << "viewport top " << top << ", row " << row;
+        }
+    }
+}
+
 TEST_F(RenderTest, SizesShrinkTheQuadAboutTheCentre) {
     RenderTarget colour(device());
     target(colour, 8, 8);
