@@ -15,6 +15,13 @@ const char* Scene::label(const SceneNode* node) const {
     return "";
 }
 
+const SceneNode* Scene::nodeWithVertices(const void* vertexData) const {
+    if (!vertexData) return nullptr;
+    for (const LabelledNode& n : nodes_)
+        if (n.node->vertexData() == vertexData) return n.node.get();
+    return nullptr;
+}
+
 const char* Scene::label(const Material* material) const {
     for (const LabelledMaterial& m : materials_)
         if (m.material.get() == material) return m.label.c_str();

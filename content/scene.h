@@ -32,6 +32,9 @@ public:
     // The label a builder gave the node, or "" for a node of another scene.
     const char* label(const SceneNode* node) const;
     const char* label(const Material* material) const;
+    // The node of this scene whose vertex array starts at `vertexData`, or null; this is how
+    // a recorded draw is traced back to its node.
+    const SceneNode* nodeWithVertices(const void* vertexData) const;
 
     GroupNode* root = nullptr;
     Camera* camera = nullptr;

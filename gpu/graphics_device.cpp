@@ -25,4 +25,8 @@ void GraphicsDevice::present() {
     if (gpu_) gpu_->present(1);
 }
 
+bool GraphicsDevice::readBackBuffer(void* out, std::size_t bytes) const {
+    return gpu_ && gpu_->readTexture(gpu_->backBuffer(), 0, out, bytes);
+}
+
 }  // namespace vexa

@@ -1,6 +1,7 @@
 #include "gpu/phong_material.h"
 
 #include "gpu/effect.h"
+#include "gpu/texture.h"
 
 namespace vexa {
 

@@ -14,6 +14,20 @@ bool Sampler::create(const platform::SamplerDesc& desc) {
     return static_cast<bool>(state_);
 }
 
+platform::SamplerDesc Sampler::linearWrap() {
+    platform::SamplerDesc desc;
+    desc.filter = platform::Filter::MinMagMipLinear;
+    desc.addressU = desc.addressV = desc.addressW = platform::AddressMode::Wrap;
+    return desc;
+}
+
+platform::SamplerDesc Sampler::linearClamp() {
+    platform::SamplerDesc desc;
+    desc.filter = platform::Filter::MinMagMipLinear;
+    desc.addressU = desc.addressV = desc.addressW = platform::AddressMode::Clamp;
+    return desc;
+}
+
 RasterizerState::~RasterizerState() { release(); }
 
 bool RasterizerState::create(const platform::RasterizerDesc& desc) {

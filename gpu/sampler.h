@@ -17,6 +17,10 @@ public:
     bool create(const platform::SamplerDesc& desc);
     platform::SamplerHandle state() const { return state_; }
 
+    // The default description with linear filtering and wrap or clamp addressing.
+    static platform::SamplerDesc linearWrap();
+    static platform::SamplerDesc linearClamp();
+
 private:
     GraphicsDevice& owner_;
     platform::SamplerHandle state_;

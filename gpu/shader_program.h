@@ -41,6 +41,7 @@ public:
     void setFloat4(const char* name, float x, float y, float z, float w);
     // 16 floats, row after row, exactly as the CPU keeps them (row vectors, p x M).
     void setMatrix(const char* name, const float matrix[16]);
+    void setMatrix(const char* name, const float (&matrix)[4][4]) { setMatrix(name, &matrix[0][0]); }
     // Binds the texture's shader-resource view, or unbinds the slot for null.
     void setTexture(const char* name, const ResourceViews* texture);
     // Copies the shadow copy to the GPU if it changed; run by bind and dispatch.

@@ -12,18 +12,24 @@ NodeGeometry::~NodeGeometry() {
     deallocate(indices);
 }
 
-void reserveGeometry(NodeGeometry& g, std::uint32_t vertexCapacity, std::uint32_t triangleCapacity) {
+bool reserveGeometry(NodeGeometry& g, std::uint32_t vertexCapacity, std::uint32_t triangleCapacity) {
+    if (vertexCapacity < g.vertexCount || triangleCapacity < g.triangleCount) return false;
     auto* vertices = static_cast<Vertex*>(allocate(arrayBytes(vertexCapacity, sizeof(Vertex))));
-    if (g.vertices && vertices) std::memcpy(vertices, g.vertices, sizeof(Vertex) * g.vertexCount);
+    auto* indices = static_cast<std::uint16_t*>(allocate(arrayBytes(triangleCapacity, 3 * sizeof(std::uint16_t))));
+    if (!vertices || !indices) {
+        deallocate(vertices);
+        deallocate(indices);
+        return false;
+    }
+    if (g.vertexCount) std::memcpy(vertices, g.vertices, sizeof(Vertex) * g.vertexCount);
+    if (g.triangleCount) std::memcpy(indices, g.indices, 3 * sizeof(std::uint16_t) * g.triangleCount);
     deallocate(g.vertices);
+    deallocate(g.indices);
     g.vertices = vertices;
     g.vertexCapacity = vertexCapacity;
-
-    auto* indices = static_cast<std::uint16_t*>(allocate(arrayBytes(triangleCapacity, 3 * sizeof(std::uint16_t))));
-    if (g.indices && indices) std::memcpy(indices, g.indices, 3 * sizeof(std::uint16_t) * g.triangleCount);
-    deallocate(g.indices);
     g.indices = indices;
     g.triangleCapacity = triangleCapacity;
+    return true;
 }
 
 namespace {
@@ -46,8 +52,11 @@ void normalise(float v[3]) {
 void appendGrid(NodeGeometry& g, int columns, int rows, float width, float height, float z, float bend) {
     if (columns <= 0 || rows <= 0) return;  // a grid without cells has nothing to divide by
     const std::uint32_t base = g.vertexCount;
+    const std::uint64_t added = (std::uint64_t(columns) + 1) * (std::uint64_t(rows) + 1);
+    if (base + added > maxNodeVertices) return;
     const auto columnCount = static_cast<std::uint32_t>(columns), rowCount = static_cast<std::uint32_t>(rows);
-    reserveGeometry(g, base + (columnCount + 1) * (rowCount + 1), g.triangleCount + columnCount * rowCount * 2);
+    if (!reserveGeometry(g, base + static_cast<std::uint32_t>(added), g.triangleCount + columnCount * rowCount * 2))
+        return;
 
     const float rowStep = height / static_cast<float>(rows), columnStep = width / static_cast<float>(columns);
     float y = -height / 2.0f;
@@ -76,9 +85,13 @@ void appendGrid(NodeGeometry& g, int columns, int rows, float width, float heigh
 }
 
 void appendGeneratedMesh(NodeGeometry& g, const GeneratedMesh& mesh, bool flip) {
-    reserveGeometry(g, static_cast<std::uint32_t>(mesh.vertices.size()), mesh.faceCount());
+    // The conversion fills an empty node; anything else is not a conversion.
+    if (g.vertexCount != 0 || g.triangleCount != 0 || mesh.vertices.size() > maxNodeVertices) return;
+    if (!reserveGeometry(g, static_cast<std::uint32_t>(mesh.vertices.size()), mesh.faceCount())) return;
+    const std::size_t vertexTotal = mesh.vertices.size();
     for (std::uint32_t f = 0; f < mesh.faceCount(); ++f) {
         const std::uint16_t* t = mesh.indices.data() + 3 * f;
+        if (t[0] >= vertexTotal || t[1] >= vertexTotal || t[2] >= vertexTotal) continue;
         if (flip)
             appendTriangle(g, t[0], t[2], t[1]);
         else

@@ -41,15 +41,22 @@ struct GeneratedMesh {
     std::uint32_t faceCount() const { return static_cast<std::uint32_t>(indices.size() / 3); }
 };
 
-// New total capacities; existing vertices and triangles are kept.
-void reserveGeometry(NodeGeometry& g, std::uint32_t vertexCapacity, std::uint32_t triangleCapacity);
+// New total capacities; existing vertices and triangles are kept. When memory runs out (or
+// a capacity is below what the node already holds) the geometry stays as it was and the
+// result is false.
+bool reserveGeometry(NodeGeometry& g, std::uint32_t vertexCapacity, std::uint32_t triangleCapacity);
+
+// Vertices a node can hold: it reports its count to the mesh as a 16-bit value.
+constexpr std::uint32_t maxNodeVertices = 0xFFFF;
 
 // A columns x rows grid in the plane of constant z, centred on the z axis, facing +z.
-// Normals lean outward with the position by `bend` (0 flat, 1 soft box shading).
+// Normals lean outward with the position by `bend` (0 flat, 1 soft box shading). A grid
+// without cells, or one that would take the node past maxNodeVertices, appends nothing.
 void appendGrid(NodeGeometry& g, int columns, int rows, float width, float height, float z, float bend);
 
 // Converts a generated mesh into the still-empty geometry; with `flip` each face (a, b, c)
-// becomes (a, c, b). Texture coordinates and colours stay 0.
+// becomes (a, c, b). Texture coordinates and colours stay 0. Faces that name a vertex the
+// mesh does not have are dropped.
 void appendGeneratedMesh(NodeGeometry& g, const GeneratedMesh& mesh, bool flip);
 
 // Quarter turns of vertices [first, end): (x, y, z) -> (x, -z, y) and -> (-z, y, x).

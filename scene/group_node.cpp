@@ -13,7 +13,7 @@ void GroupNode::updateTransform() {
              rotationZ(rotation_.z) * scalingMatrix(scale_);
 }
 
-void GroupNode::create(GraphicsDevice& device, VertexProgram* vertexProgram) {
+void GroupNode::create(GraphicsDevice& device, const VertexProgram* vertexProgram) {
     SceneNode::create(device, vertexProgram);
     for (std::uint32_t i = 0; i < childCount_; ++i)
         if (children_[i]) children_[i]->create(device, vertexProgram);

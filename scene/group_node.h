@@ -10,7 +10,7 @@ class GroupNode : public SceneNode {
 public:
     static constexpr std::uint32_t maxChildren = 64;
 
-    void create(GraphicsDevice& device, VertexProgram* vertexProgram) override;
+    void create(GraphicsDevice& device, const VertexProgram* vertexProgram) override;
     void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                 const ComputeTarget& target) override;
 
@@ -24,6 +24,7 @@ public:
     std::uint32_t childCount() const { return childCount_; }
     SceneNode* child(std::uint32_t i) const { return i < childCount_ ? children_[i] : nullptr; }
     const Matrix& local() const { return local_; }
+    const Vector3& rotation() const { return rotation_; }
 
 private:
     std::uint32_t childCount_ = 0;

@@ -4,7 +4,7 @@
 
 namespace vexa {
 
-void RepeatNode::create(GraphicsDevice& device, VertexProgram* vertexProgram) {
+void RepeatNode::create(GraphicsDevice& device, const VertexProgram* vertexProgram) {
     if (child_) child_->create(device, vertexProgram);
 }
 

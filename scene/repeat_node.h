@@ -10,7 +10,7 @@ namespace vexa {
 
 class RepeatNode : public SceneNode {
 public:
-    void create(GraphicsDevice& device, VertexProgram* vertexProgram) override;
+    void create(GraphicsDevice& device, const VertexProgram* vertexProgram) override;
     void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                 const ComputeTarget& target) override;
 
@@ -29,6 +29,10 @@ public:
     std::uint32_t count() const { return count_; }
     std::uint16_t seed() const { return seed_; }
     bool cumulative() const { return cumulative_ != 0; }
+    const Vector3& stepTranslation() const { return stepTranslation_; }
+    const Vector3& stepRotation() const { return stepRotation_; }
+    const Vector3& stepScale() const { return stepScale_; }
+    const Vector3& translationJitter() const { return translationJitter_; }
 
 private:
     std::uint32_t cumulative_ = 0;

@@ -4,16 +4,20 @@
 // `create` runs once per path at start-up; `render` once per path, pass and frame.
 #include <cstdint>
 
+#include "gpu/graphics_device.h"
+#include "gpu/mesh.h"
+#include "gpu/texture.h"
 #include "scene/geometry.h"
-#include "scene/gpu_bridge.h"
 #include "scene/matrix.h"
 
 namespace vexa {
 
 class Effect;
 class Material;
+class VertexProgram;
 
-class SceneNode {
+// The node is the geometry source of its own mesh.
+class SceneNode : public MeshGeometry {
 public:
     SceneNode() = default;
     virtual ~SceneNode();
@@ -21,12 +25,13 @@ public:
     SceneNode& operator=(const SceneNode&) = delete;
 
     // Geometry as the mesh reads it; the counts are reported as 16-bit values.
-    virtual const std::uint16_t* indexData() const { return geometry_.indices; }
-    virtual std::uint16_t triangleCount() const { return static_cast<std::uint16_t>(geometry_.triangleCount); }
-    virtual const Vertex* vertexData() const { return geometry_.vertices; }
-    virtual std::uint16_t vertexCount() const { return static_cast<std::uint16_t>(geometry_.vertexCount); }
+    const std::uint16_t* indexData() const override { return geometry_.indices; }
+    std::uint16_t triangleCount() const override { return static_cast<std::uint16_t>(geometry_.triangleCount); }
+    const Vertex* vertexData() const override { return geometry_.vertices; }
+    std::uint16_t vertexCount() const override { return static_cast<std::uint16_t>(geometry_.vertexCount); }
 
-    virtual void create(GraphicsDevice& device, VertexProgram* vertexProgram);
+    // Input layouts are made against `vertexProgram` (the PBR effect's).
+    virtual void create(GraphicsDevice& device, const VertexProgram* vertexProgram);
     // progress 0..1 inside the scene; world is the parent's world matrix; effect may be null.
     virtual void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                         const ComputeTarget& target);

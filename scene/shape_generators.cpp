@@ -10,7 +10,7 @@ namespace {
 constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 
 // Meshes past the 16-bit index range are refused whole rather than wrapped.
-bool fitsIndices(std::uint64_t vertices) { return vertices <= 0xFFFFu; }
+bool fitsIndices(std::uint64_t vertices) { return vertices <= maxNodeVertices; }
 
 std::uint16_t addVertex(GeneratedMesh& mesh, float px, float py, float pz, float nx, float ny, float nz) {
     mesh.vertices.push_back({{px, py, pz}, {nx, ny, nz}});

@@ -36,6 +36,8 @@ public:
     std::uint32_t shapeType() const { return shapeType_; }
     const Vector3& size() const { return size_; }
     const float* colour() const { return colour_; }
+    const Vector3& shapeOffset() const { return shapeOffset_; }
+    const Vector3& shapeRotation() const { return shapeRotation_; }
 
 private:
     void buildPlane();

@@ -7,7 +7,7 @@ void TransformNode::updateTransform() {
              scalingMatrix(scale_);
 }
 
-void TransformNode::create(GraphicsDevice& device, VertexProgram* vertexProgram) {
+void TransformNode::create(GraphicsDevice& device, const VertexProgram* vertexProgram) {
     SceneNode::create(device, vertexProgram);
     if (child_) child_->create(device, vertexProgram);
 }

@@ -6,7 +6,7 @@ namespace vexa {
 
 class TransformNode : public SceneNode {
 public:
-    void create(GraphicsDevice& device, VertexProgram* vertexProgram) override;
+    void create(GraphicsDevice& device, const VertexProgram* vertexProgram) override;
     void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                 const ComputeTarget& target) override;
 
@@ -18,6 +18,9 @@ public:
     void updateTransform();
 
     SceneNode* child() const { return child_; }
+    const Vector3& translation() const { return translation_; }
+    const Vector3& rotation() const { return rotation_; }
+    const Vector3& scale() const { return scale_; }
     const Matrix& local() const { return local_; }
 
 private:

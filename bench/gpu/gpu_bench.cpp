@@ -15,6 +15,7 @@
 #include "gpu/shader_program.h"
 #include "gpu/texture.h"
 #include "platform/graphics/device_factory.h"
+#include "driverless_device.h"
 
 namespace {
 
@@ -81,9 +82,12 @@ void main(uint3 id : SV_DispatchThreadID) {
 )";
 
 struct Bench {
+    std::string error;  // before the device, which fills it
     GraphicsDevice device;
-    std::string error;
-    Bench() : device(platform::createHeadlessDevice(1280, 720, error)) {}
+    GraphicsDevice driverless;  // the same device with draws and dispatches left out
+    Bench() : device(platform::createHeadlessDevice(1280, 720, error)) {
+        if (device.gpu() != nullptr) driverless.attach(std::make_unique<bench::DriverlessDevice>(*device.gpu()));
+    }
 };
 
 Bench& bench() {
@@ -166,9 +170,11 @@ void threeTargetDraw(benchmark::State& state) {
 }
 BENCHMARK(threeTargetDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Arg 0: through the driver on a 1 x 1 target; arg 1: the layer alone (no draw call).
 void drawCpuCost(benchmark::State& state) {
     if (!haveDevice(state)) return;
-    DrawSetup setup(bench().device, 1, 1);
+    GraphicsDevice& device = state.range(0) == 0 ? bench().device : bench().driverless;
+    DrawSetup setup(device, 1, 1);
     if (!setup.ok) {
         state.SkipWithError("set-up failed");
         return;
@@ -183,11 +189,12 @@ void drawCpuCost(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(drawCpuCost)->Unit(benchmark::kMicrosecond);
+BENCHMARK(drawCpuCost)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Arg 0: through the driver, one thread; arg 1: the layer alone (no dispatch call).
 void dispatchCpuCost(benchmark::State& state) {
     if (!haveDevice(state)) return;
-    GraphicsDevice& device = bench().device;
+    GraphicsDevice& device = state.range(0) == 0 ? bench().device : bench().driverless;
     ComputePass pass(device);
     RenderTarget input(device), output(device);
     if (!pass.compile(tinyProgram, ZeroTerminated, "main") ||
@@ -211,7 +218,7 @@ void dispatchCpuCost(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(dispatchCpuCost)->Unit(benchmark::kMicrosecond);
+BENCHMARK(dispatchCpuCost)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void setterByName(benchmark::State& state) {
     if (!haveDevice(state)) return;

@@ -2,6 +2,8 @@
 
 #include <epoxy/egl.h>
 
+#include <dlfcn.h>
+
 namespace vexa::platform::gl {
 namespace {
 
@@ -24,9 +26,38 @@ private:
     EGLContext context_;
 };
 
+// libepoxy aborts the process when it cannot load a library it needs; find out first.
+bool librariesPresent(std::string& error) {
+    if (dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL) == nullptr) {
+        error = "libEGL.so.1 is not installed";
+        return false;
+    }
+    if (dlopen("libOpenGL.so.0", RTLD_NOW | RTLD_GLOBAL) == nullptr &&
+        dlopen("libGL.so.1", RTLD_NOW | RTLD_GLOBAL) == nullptr) {
+        error = "neither libOpenGL.so.0 nor libGL.so.1 is installed";
+        return false;
+    }
+    return true;
+}
+
+// Mesa's surfaceless platform, else the first EGL device (drivers without Mesa's).
+EGLDisplay headlessDisplay(PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay) {
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor)) return display;
+    auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+    EGLDeviceEXT device = nullptr;
+    EGLint count = 0;
+    if (queryDevices == nullptr || !queryDevices(1, &device, &count) || count < 1) return EGL_NO_DISPLAY;
+    display = getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, device, nullptr);
+    if (display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor)) return display;
+    return EGL_NO_DISPLAY;
+}
+
 }  // namespace
 
 std::unique_ptr<GlContext> createEglSurfacelessContext(std::string& error) {
+    if (!librariesPresent(error)) return nullptr;
     // The EXT entry point: the core eglGetPlatformDisplay of libepoxy needs a display to
     // exist before it can be resolved.
     auto getPlatformDisplay =
@@ -35,10 +66,9 @@ std::unique_ptr<GlContext> createEglSurfacelessContext(std::string& error) {
         error = "EGL has no eglGetPlatformDisplayEXT";
         return nullptr;
     }
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-        error = "no surfaceless EGL display";
+    EGLDisplay display = headlessDisplay(getPlatformDisplay);
+    if (display == EGL_NO_DISPLAY) {
+        error = "no headless EGL display (surfaceless or device platform)";
         return nullptr;
     }
     if (!eglBindAPI(EGL_OPENGL_API)) {

@@ -34,6 +34,9 @@ struct GlFormat {
 };
 GlFormat glFormatOf(Format format);
 
+// Drops error flags left by earlier calls, so the next glGetError speaks of the next call.
+void clearGlErrors();
+
 class GlDevice final : public GpuDevice {
 public:
     GlDevice(std::unique_ptr<GlContext> context, std::uint32_t width, std::uint32_t height);
@@ -174,6 +177,7 @@ private:
     GLuint defaultSampler_ = 0;
     GLuint clearFramebuffer_ = 0;
     GLuint emptyVertexArray_ = 0;
+    GLuint zeroTexture_ = 0;  // what an empty shader-resource slot reads: zeros, as in Direct3D
     TextureHandle backBuffer_;
     RenderTargetViewHandle backBufferView_;
 

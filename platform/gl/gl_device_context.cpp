@@ -248,7 +248,7 @@ void GlDevice::bindStageTextures(ShaderStage stage) {
     for (const CombinedSampler& combined : shader->samplers) {
         GLuint unit = textureUnitBase(stage) + combined.unit;
         View* view = shaderViews_.get(state.resources[combined.textureSlot].value);
-        glBindTextureUnit(unit, view != nullptr ? view->name : 0);
+        glBindTextureUnit(unit, view != nullptr ? view->name : zeroTexture_);
         GLuint* sampler = combined.hasSampler ? samplers_.get(state.samplers[combined.samplerSlot].value) : nullptr;
         glBindSampler(unit, sampler != nullptr ? *sampler : defaultSampler_);
     }
@@ -337,6 +337,7 @@ bool GlDevice::readTexture(TextureHandle handle, std::uint32_t mipLevel, void* o
     std::size_t bytes = width * height * texture->format.bytesPerTexel;
     if (outBytes < bytes) return false;
     glMemoryBarrier(GL_ALL_BARRIER_BITS);
+    clearGlErrors();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTextureImage(texture->name, static_cast<GLint>(mipLevel), texture->format.format, texture->format.type,
                       static_cast<GLsizei>(bytes), out);
@@ -356,7 +357,7 @@ void GlDevice::present(std::uint32_t syncInterval) {
     // The window's origin is at the bottom: turn the picture over on the way.
     glBlitNamedFramebuffer(source, 0, 0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0,
                            static_cast<GLint>(windowHeight), static_cast<GLint>(windowWidth), 0, GL_COLOR_BUFFER_BIT,
-                           GL_LINEAR);
+                           windowWidth == width_ && windowHeight == height_ ? GL_NEAREST : GL_LINEAR);
     context_->swapBuffers(syncInterval);
 }
 

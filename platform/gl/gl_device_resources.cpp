@@ -24,6 +24,11 @@ GlFormat glFormatOf(Format format) {
     }
 }
 
+void clearGlErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 namespace {
 
 std::uint32_t fullChain(std::uint32_t width, std::uint32_t height) {
@@ -82,7 +87,16 @@ GlDevice::~GlDevice() {
     glDeleteSamplers(1, &defaultSampler_);
     glDeleteFramebuffers(1, &clearFramebuffer_);
     glDeleteVertexArrays(1, &emptyVertexArray_);
+    glDeleteTextures(1, &zeroTexture_);
 }
+
+namespace {
+
+void GLAPIENTRY printDebugMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const GLchar* message, const void*) {
+    std::fprintf(stderr, "GL: %s\n", message);
+}
+
+}  // namespace
 
 bool GlDevice::initialise(std::string& error) {
     if (epoxy_gl_version() < 45) {
@@ -99,6 +113,16 @@ bool GlDevice::initialise(std::string& error) {
     glSamplerParameteri(defaultSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
         glSamplerParameteri(defaultSampler_, axis, GL_CLAMP_TO_EDGE);
+    const float zero[4] = {0, 0, 0, 0};
+    glCreateTextures(GL_TEXTURE_2D, 1, &zeroTexture_);
+    glTextureStorage2D(zeroTexture_, 1, GL_RGBA32F, 1, 1);
+    glTextureSubImage2D(zeroTexture_, 0, 0, 0, 1, 1, GL_RGBA, GL_FLOAT, zero);
+    const char* debug = std::getenv("VEXA_GL_DEBUG");
+    if (debug != nullptr && debug[0] != '\0' && debug[0] != '0') {
+        glEnable(GL_DEBUG_OUTPUT);
+        glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        glDebugMessageCallback(printDebugMessage, nullptr);
+    }
     applyDefaultState();
 
     TextureDesc back;
@@ -125,6 +149,7 @@ TextureHandle GlDevice::createTexture2D(const TextureDesc& desc, const Subresour
     texture.format = glFormatOf(desc.format);
     if (texture.format.internalFormat == 0 || desc.width == 0 || desc.height == 0) return {};
     texture.levels = desc.mipLevels == 0 ? fullChain(desc.width, desc.height) : desc.mipLevels;
+    clearGlErrors();
     glCreateTextures(GL_TEXTURE_2D, 1, &texture.name);
     glTextureStorage2D(texture.name, static_cast<GLsizei>(texture.levels), texture.format.internalFormat,
                        static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
@@ -196,6 +221,7 @@ BufferHandle GlDevice::createBuffer(const BufferDesc& desc, const void* initial)
     if (desc.byteWidth == 0) return {};
     Buffer buffer;
     buffer.desc = desc;
+    clearGlErrors();
     glCreateBuffers(1, &buffer.name);
     GLbitfield flags = desc.usage == Usage::Dynamic ? GL_DYNAMIC_STORAGE_BIT : 0;
     glNamedBufferStorage(buffer.name, desc.byteWidth, initial, flags);

@@ -4,7 +4,7 @@
 // per-stage slots, state that persists until changed, a linear clamp sampler wherever none
 // is bound, upper-left origin, depth 0..1, clockwise front faces, texel row 0 at the top.
 // Every call accepts null handles: creating with bad input returns a null handle, and
-// binding or releasing a null handle is allowed.
+// binding or releasing a null handle is allowed. An empty shader-resource slot reads zeros.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -107,6 +107,7 @@ public:
     virtual bool quitRequested() const = 0;
 
     // Prints compiler messages to stderr when on; off unless VEXA_SHADER_LOG is set.
+    // (VEXA_GL_DEBUG=1 also prints the OpenGL driver's debug messages.)
     virtual void setShaderLogging(bool on) = 0;
 };
 

@@ -271,6 +271,9 @@ bool buildTextMesh(const FontDescription& font, const char16_t* text, float devi
     mesh.vertices.clear();
     mesh.indices.clear();
     TextBackend& backend = textBackend();
+    if (backend.generateTextMesh(font, text, deviation, extrusion, mesh)) return true;
+    mesh.vertices.clear();
+    mesh.indices.clear();
     TextOutline outline;
     if (!backend.outlineText(font, text, deviation, outline)) return false;
     cleanOutline(outline);

@@ -5,6 +5,9 @@
 
 namespace vexa {
 
+class GraphicsDevice;
+class Texture;
+
 class Image {
 public:
     Image(std::uint32_t width, std::uint32_t height);
@@ -22,6 +25,11 @@ public:
     // Width x height, or 0 for an image without texels.
     std::uint32_t texelCount() const { return pixels_ ? width_ * height_ : 0; }
 
+    // Makes the image's RGBA8 texture from its texels (once they are filled); the image owns
+    // it. Null when the texture cannot be created. A second call replaces the first texture.
+    Texture* toTexture(GraphicsDevice& device);
+    Texture* texture() const { return texture_; }
+
 protected:
     void clearPixels();
 
@@ -29,6 +37,7 @@ private:
     std::uint32_t* pixels_ = nullptr;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
+    Texture* texture_ = nullptr;  // owned
 };
 
 }  // namespace vexa

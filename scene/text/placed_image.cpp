@@ -1,21 +1,12 @@
 #include "scene/text/placed_image.h"
 
+#include "scene/text/truncation.h"
+
 namespace vexa {
-namespace {
-
-// Truncation toward zero that stays defined for values no image coordinate reaches.
-std::int32_t truncated(float value) {
-    if (!(value == value)) return 0;
-    if (value > 1.0e9f) return 1000000000;
-    if (value < -1.0e9f) return -1000000000;
-    return static_cast<std::int32_t>(value);
-}
-
-}  // namespace
 
 void PlacedImage::origin(std::int32_t& x0, std::int32_t& y0) const {
-    x0 = truncated((position_[0] - size_[0] * 0.5f) * static_cast<float>(width()));
-    y0 = truncated(((1.0f - position_[1]) - size_[1] * 0.5f) * static_cast<float>(height()));
+    x0 = truncateToInt((position_[0] - size_[0] * 0.5f) * static_cast<float>(width()));
+    y0 = truncateToInt(((1.0f - position_[1]) - size_[1] * 0.5f) * static_cast<float>(height()));
 }
 
 void PlacedImage::compose() {
@@ -26,8 +17,8 @@ void PlacedImage::compose() {
     const std::int64_t SW = source_->width(), SH = source_->height();
     std::int32_t x0 = 0, y0 = 0;
     origin(x0, y0);
-    const std::int32_t dw = truncated(static_cast<float>(SW) * size_[0]);
-    const std::int32_t dh = truncated(static_cast<float>(SH) * size_[1]);
+    const std::int32_t dw = truncateToInt(static_cast<float>(SW) * size_[0]);
+    const std::int32_t dh = truncateToInt(static_cast<float>(SH) * size_[1]);
 
     const std::uint32_t* src = source_->pixels();
     std::uint32_t* dst = pixels();

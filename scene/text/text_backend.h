@@ -2,14 +2,17 @@
 // The font services the text objects need, behind one small interface so that scene code
 // never sees a font library: measuring and rasterising a line of text into one coverage
 // byte per pixel, the flattened outlines of a string's glyphs, and the triangulation that
-// fills them. The base class answers "nothing" to everything (an empty text, no outline),
-// which is what the presentation shows when no font system is available.
+// fills them (or, where the platform has one, a ready-made extruded mesh). The base class
+// answers "nothing" to everything (an empty text, no outline), which is what the
+// presentation shows when no font system is available.
 //
-// Linux: FreeType + fontconfig + the GLU tessellator (platform/freetype). Windows: GDI.
+// Linux: FreeType + fontconfig + the GLU tessellator (platform/freetype). Windows: GDI
+// and D3DXCreateTextW.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "scene/geometry.h"
 #include "scene/text/font_description.h"
 
 namespace vexa {
@@ -69,6 +72,13 @@ public:
         return false;
     }
     virtual bool tessellate(const TextOutline&, Tessellation&) { return false; }
+    // A whole extruded text mesh from a platform generator (D3DXCreateTextW on Windows), in
+    // the generator winding. The default declines, and the text is then built from
+    // outlineText and tessellate by the platform-neutral extrusion.
+    virtual bool generateTextMesh(const FontDescription&, const char16_t* /*text*/,
+                                  float /*deviation*/, float /*extrusion*/, GeneratedMesh&) {
+        return false;
+    }
     // The family that the description actually resolves to (after any fallback).
     virtual bool resolvedFaceName(const FontDescription&, char* /*name*/, std::size_t /*capacity*/) {
         return false;

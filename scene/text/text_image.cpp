@@ -2,6 +2,7 @@
 
 #include "runtime/memory.h"
 #include "scene/text/text_backend.h"
+#include "scene/text/truncation.h"
 
 namespace vexa {
 namespace {
@@ -28,17 +29,15 @@ void TextImage::setColour(float r, float g, float b, float a) {
 }
 
 std::int32_t TextImage::fontHeight(float heightScale, std::uint32_t width) {
-    return static_cast<std::int32_t>(heightScale * static_cast<float>(width));
+    return truncateToInt(heightScale * static_cast<float>(width));
 }
 
 void TextImage::textOrigin(float positionX, float positionY, std::uint32_t width,
                            std::uint32_t height, std::int32_t cx, std::int32_t cy, std::int32_t& x,
                            std::int32_t& y) {
     // The halves are integer divisions; the outer conversions truncate toward zero.
-    x = static_cast<std::int32_t>(positionX * static_cast<float>(width) -
-                                  static_cast<float>(cx / 2));
-    y = static_cast<std::int32_t>((1.0f - positionY) * static_cast<float>(height) -
-                                  static_cast<float>(cy / 2));
+    x = truncateToInt(positionX * static_cast<float>(width) - static_cast<float>(cx / 2));
+    y = truncateToInt((1.0f - positionY) * static_cast<float>(height) - static_cast<float>(cy / 2));
 }
 
 void TextImage::renderText() {

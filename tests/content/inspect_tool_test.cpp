@@ -108,7 +108,7 @@ std::map<std::string, std::pair<std::vector<vexa::Vertex>, std::vector<std::uint
 }
 
 TEST(InspectTool, ExportedMeshesAreClosedAndFaceOutward) {
-    for (int scene : {2, 5, 6, 7}) {
+    for (int scene : {1, 2, 3, 4, 5, 6, 7}) {
         const std::string path = temporaryPath("scene.obj");
         const ToolRun run = inspect("mesh " + std::to_string(scene) + " -o " + path);
         ASSERT_EQ(run.status, 0) << run.out;

@@ -18,29 +18,20 @@ struct Draw {
     std::uint32_t indices;
 };
 
-class CountingDevice : public GraphicsDevice {
-public:
-    CountingDevice(const Scene& scene, const testing::RecordingEffect& effect) : scene_(scene), effect_(effect) {}
-    void drawMesh(const NodeMesh& mesh, std::uint32_t indexCount, std::uint32_t) override {
-        Matrix world;
-        const auto worlds = effect_.valuesOf("matWorld");
-        for (int i = 0; i < 16; ++i) world.m[i / 4][i % 4] = worlds.back()[i];
-        draws.push_back({scene_.label(&mesh.node()), world, indexCount});
-    }
-    std::vector<Draw> draws;
-
-private:
-    const Scene& scene_;
-    const testing::RecordingEffect& effect_;
-};
-
 std::vector<Draw> renderPass(Scene& scene, float progress = 0.0f) {
     testing::RecordingEffect effect;
-    CountingDevice device(scene, effect);
+    testing::RecordingDevice& device = testing::recordingDevice();
+    std::vector<Draw> draws;
+    // A node sets its world matrix and applies the effect right before its mesh draws.
+    device.recorder().onDraw = [&](const DrawRecorder::Draw& d) {
+        Matrix world;
+        const auto worlds = effect.valuesOf("matWorld");
+        for (int i = 0; i < 16; ++i) world.m[i / 4][i % 4] = worlds.back()[i];
+        draws.push_back({scene.label(scene.nodeWithVertices(d.vertexData)), world, d.indexCount});
+    };
     scene.root->create(device, nullptr);
-    const SizedTarget target(1920, 1080);
-    scene.root->render(progress, identityMatrix(), device, &effect, target);
-    return device.draws;
+    scene.root->render(progress, identityMatrix(), device, &effect, SizedTarget(1920, 1080));
+    return draws;
 }
 
 std::map<std::string, int> drawsPerLabel(const std::vector<Draw>& draws) {
@@ -69,12 +60,12 @@ TEST(Scenes, DrawTheMeshesTheirTreesMultiply) {
 TEST(Scenes, FirstSceneRendersFourHundredLetters) {
     auto scene = buildScene1();
     testing::RecordingEffect effect;
-    testing::RecordingDevice device;
+    testing::RecordingDevice& device = testing::recordingDevice();
     scene->root->create(device, nullptr);
     scene->root->render(0.0f, identityMatrix(), device, &effect, SizedTarget(1920, 1080));
     EXPECT_EQ(effect.valuesOf("matWorld").size(), 400u);
 #if VEXA_HAVE_SCENE_TEXT
-    EXPECT_EQ(device.indexedDraws.size(), 400u);
+    EXPECT_EQ(device.indexedDraws().size(), 400u);
 #endif
 }
 

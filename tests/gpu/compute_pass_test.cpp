@@ -158,6 +158,15 @@ TEST_F(ComputePassTest, OutputSizesAreRecordedAndCleared) {
     EXPECT_EQ(pass.outputDepth(), 1u);
     pass.setOutput("gSomethingElse", nullptr);  // not declared: nothing changes
     EXPECT_EQ(pass.outputWidth(), 64u);
+    // Rebinding, as the blur chain does with ever smaller targets, takes the new size.
+    RenderTarget smaller(device());
+    ASSERT_TRUE(smaller.create(170, 96, FormatRgba32Float, TextureUnorderedAccess, nullptr));
+    pass.setOutput("gOutputBuffer", &smaller);
+    std::uint32_t rebound[3];
+    pass.groupCounts(rebound);
+    EXPECT_EQ(rebound[0], 6u);
+    EXPECT_EQ(rebound[1], 6u);
+    EXPECT_EQ(rebound[2], 1u);
     pass.setOutput("gOutputBuffer", nullptr);
     EXPECT_EQ(pass.outputWidth(), 0u);
     EXPECT_EQ(pass.outputHeight(), 0u);
@@ -210,6 +219,60 @@ TEST_F(ComputePassTest, ABrokenTextLeavesAnEmptyPassThatAcceptsEveryCall) {
     pass.release();
     pass.release();
     EXPECT_EQ(readFloats(target, 4)[0], 3.0f);
+}
+
+// Tint and add, as the frame chains it: each output becomes the next pass's input.
+const char* const addProgram = R"(
+cbuffer globals { float4 v4Tint; };
+Texture2D gInput1;
+Texture2D gInput2;
+SamplerState smp;
+RWTexture2D<float4> gOutputBuffer;
+[numthreads(32, 16, 1)]
+void main(uint3 id : SV_DispatchThreadID) {
+    uint w, h;
+    gOutputBuffer.GetDimensions(w, h);
+    float2 uv = float2(id.xy) / float2(w - 1, h - 1);
+    gOutputBuffer[id.xy] = gInput1.SampleLevel(smp, uv, 0) + gInput2.SampleLevel(smp, uv, 0) * v4Tint;
+}
+)";
+
+TEST_F(ComputePassTest, TargetsSwapBetweenInputAndOutput) {
+    ComputePass pass(device());
+    ASSERT_TRUE(pass.compile(addProgram, ZeroTerminated, "main"));
+    RenderTarget a(device()), b(device()), one(device());
+    for (RenderTarget* target : {&a, &b, &one})
+        ASSERT_TRUE(target->create(40, 20, FormatRgba32Float, TextureUnorderedAccess, nullptr));
+    a.clear(0, 0, 0, 0);
+    one.clear(1, 1, 1, 1);
+    pass.setFloat4("v4Tint", 1.0f, 0.44f, 0.44f, 1.0f);
+    RenderTarget* from = &a;
+    RenderTarget* to = &b;
+    for (int round = 0; round < 3; ++round) {
+        pass.setTexture("gInput1", from);
+        pass.setTexture("gInput2", &one);
+        pass.setOutput("gOutputBuffer", to);
+        pass.dispatch();
+        pass.setOutput("gOutputBuffer", nullptr);
+        pass.setTexture("gInput1", nullptr);
+        pass.setTexture("gInput2", nullptr);
+        std::swap(from, to);
+    }
+    std::vector<float> texels = readFloats(*from, 4);
+    std::size_t last = texels.size() - 4;
+    EXPECT_FLOAT_EQ(texels[last], 3.0f);
+    EXPECT_FLOAT_EQ(texels[last + 1], 3 * 0.44f);
+    EXPECT_FLOAT_EQ(texels[3], 3.0f);
+}
+
+TEST_F(ComputePassTest, CompilerMessagesAppearOnlyWhenAskedFor) {
+    ComputePass pass(device());
+    gpu().setShaderLogging(true);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pass.compile("[numthreads(1,1,1)] void main() { undefinedName = 1; }", ZeroTerminated, "main"));
+    std::string log = testing::internal::GetCapturedStderr();
+    gpu().setShaderLogging(false);
+    EXPECT_NE(log.find("undefinedName"), std::string::npos) << log;
 }
 
 TEST_F(ComputePassTest, AMissingEntryPointFailsToCompile) {

@@ -18,17 +18,19 @@ protected:
     static void SetUpTestSuite() {
         if (device_ != nullptr || !unavailable_.empty()) return;
         std::string error;
-        auto gpu = platform::createHeadlessDevice(64, 32, error);
-        if (gpu == nullptr) {
+        auto* device = new GraphicsDevice;
+        if (!device->createHeadless(64, 32, error)) {
             unavailable_ = error.empty() ? "no device" : error;
+            delete device;
             return;
         }
-        device_ = new GraphicsDevice(std::move(gpu));
+        device_ = device;
     }
     void SetUp() override {
         if (device_ == nullptr) GTEST_SKIP() << "no headless OpenGL 4.5 device: " << unavailable_;
     }
-    GraphicsDevice& device() { return *device_; }
+    // Without a backend the objects of a skipped test are made on an empty device.
+    GraphicsDevice& device() { return device_ != nullptr ? *device_ : noDevice_; }
     platform::GpuDevice& gpu() { return *device_->gpu(); }
 
     // Reads level `mip` of an RGBA32F or RG32F texture as floats.
@@ -41,6 +43,7 @@ protected:
 
     static inline GraphicsDevice* device_ = nullptr;  // lives until the process ends
     static inline std::string unavailable_;
+    static inline GraphicsDevice noDevice_;
 };
 
 }  // namespace vexa::test

@@ -91,6 +91,40 @@ TEST_F(HlslFeaturesTest, PostProcessingIdiomsCompileAndRun) {
     EXPECT_FLOAT_EQ(texels[6], 1.0f);
 }
 
+TEST_F(HlslFeaturesTest, LoadsAndSamplesOfOneTextureShareItsSlot) {
+    const char* text = R"(
+        Texture2D gInputBuffer;
+        SamplerState smp;
+        SamplerState smpOther;
+        RWTexture2D<float4> gOutputBuffer;
+        [numthreads(4, 1, 1)]
+        void main(uint3 id : SV_DispatchThreadID) {
+            float4 loaded = gInputBuffer.Load(int3(id.xy, 0));
+            float4 sampled = gInputBuffer.SampleLevel(smp, float2(0.0, 0.5), 0);
+            float4 other = gInputBuffer.SampleLevel(smpOther, float2(1.0, 0.5), 0);
+            gOutputBuffer[id.xy] = float4(loaded.x, sampled.x, other.x, 1);
+        }
+    )";
+    ComputePass pass(device());
+    ASSERT_TRUE(pass.compile(text, ZeroTerminated, "main"));
+    const float ramp[16] = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0};
+    Texture input(device());
+    ASSERT_TRUE(input.create(4, 1, FormatRgba32Float, 0, ramp));
+    RenderTarget output(device());
+    ASSERT_TRUE(output.create(4, 1, FormatRgba32Float, TextureUnorderedAccess, nullptr));
+    pass.setTexture("gInputBuffer", &input);
+    pass.setOutput("gOutputBuffer", &output);
+    pass.dispatch();
+    std::vector<float> texels = readFloats(output, 4);
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(texels[static_cast<std::size_t>(x) * 4], static_cast<float>(x + 1));
+        EXPECT_EQ(texels[static_cast<std::size_t>(x) * 4 + 1], 1.0f);  // clamped at the left edge
+        EXPECT_EQ(texels[static_cast<std::size_t>(x) * 4 + 2], 4.0f);  // and at the right
+    }
+    pass.setOutput("gOutputBuffer", nullptr);
+    pass.setTexture("gInputBuffer", nullptr);
+}
+
 TEST_F(HlslFeaturesTest, ResourcesTheCodeNeverReadsHaveNoBinding) {
     const char* text = R"(
         cbuffer constants { float4x4 matWorld; float fUnused; float fUsed; };

@@ -163,6 +163,21 @@ TEST_F(RenderTest, RowZeroIsTheTopAndTexelRowZeroIsVZero) {
     EXPECT_NEAR(texels[bottomRight + 2], 3.5f, 1e-5);
 }
 
+TEST_F(RenderTest, ViewportsCountRowsFromTheTop) {
+    for (float top : {0.0f, 2.0f}) {
+        RenderTarget colour(device());
+        target(colour, 4, 4);
+        gpu().setViewport({0, top, 4, 2, 0, 1});
+        drawQuad(quadPixel_);
+        std::vector<float> texels = readFloats(colour, 4);
+        for (int row = 0; row < 4; ++row) {
+            bool inside = row >= top && row < top + 2;
+            EXPECT_EQ(texels[static_cast<std::size_t>(row * 4) * 4 + 3], inside ? 1.0f : 0.0f)
+                << "viewport top " << top << ", row " << row;
+        }
+    }
+}
+
 TEST_F(RenderTest, SizesShrinkTheQuadAboutTheCentre) {
     RenderTarget colour(device());
     target(colour, 8, 8);
@@ -279,6 +294,95 @@ TEST_F(RenderTest, UnboundSamplersReadLinearClamped) {
     samplePixel_.setSampler("smp", nullptr);
 }
 
+TEST_F(RenderTest, UnbindingATextureClearsThatStageOnly) {
+    const char* text = R"(
+        Texture2D texInput;
+        SamplerState smp;
+        struct VSIn { float3 position : POSITION; float2 uv : TEXCOORD0; };
+        struct VSOut { float4 position : SV_Position; float4 fromVertex : TEXCOORD1; };
+        VSOut vs_main(VSIn input) {
+            VSOut output;
+            output.position = float4(input.position, 1);
+            output.fromVertex = texInput.SampleLevel(smp, float2(0.5, 0.5), 0);
+            return output;
+        }
+        float4 ps_main(VSOut input) : SV_Target0 {
+            return float4(input.fromVertex.r, texInput.SampleLevel(smp, float2(0.5, 0.5), 0).r, 0, 1);
+        }
+    )";
+    VertexProgram vertex(device());
+    PixelProgram pixel(device());
+    ASSERT_TRUE(vertex.compile(text, ZeroTerminated, "vs_main"));
+    ASSERT_TRUE(pixel.compile(text, ZeroTerminated, "ps_main"));
+    Texture value(device());
+    const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    ASSERT_TRUE(value.create(1, 1, FormatRgba32Float, 0, half));
+    FullScreenQuad quad(device(), &vertex);
+    ASSERT_TRUE(quad.create());
+    vertex.setTexture("texInput", &value);
+    for (bool unbind : {false, true}) {
+        pixel.setTexture("texInput", unbind ? nullptr : &value);
+        RenderTarget colour(device());
+        target(colour, 1, 1);
+        vertex.bind();
+        pixel.bind();
+        quad.bind();
+        quad.draw();
+        std::vector<float> texel = readFloats(colour, 4);
+        EXPECT_EQ(texel[0], 0.5f) << "unbind " << unbind;
+        EXPECT_EQ(texel[1], unbind ? 0.0f : 0.5f) << "an empty slot reads zero";
+    }
+    vertex.setTexture("texInput", nullptr);
+}
+
+TEST_F(RenderTest, StagesMeetBySemanticNotByDeclarationOrder) {
+    const char* text = R"(
+        struct VSIn { float3 position : POSITION; float2 uv : TEXCOORD0; };
+        struct VSOut { float4 position : SV_Position; float4 first : TEXCOORD5; float4 second : COLOR3; };
+        struct PSIn { float4 position : SV_Position; float4 second : COLOR3; float4 first : TEXCOORD5; };
+        VSOut vs_main(VSIn input) {
+            VSOut output;
+            output.position = float4(input.position, 1);
+            output.first = float4(1, 2, 3, 4);
+            output.second = float4(5, 6, 7, 8);
+            return output;
+        }
+        float4 ps_main(PSIn input) : SV_Target0 { return float4(input.first.x, input.second.x, input.first.w, input.second.w); }
+    )";
+    VertexProgram vertex(device());
+    PixelProgram pixel(device());
+    ASSERT_TRUE(vertex.compile(text, ZeroTerminated, "vs_main"));
+    ASSERT_TRUE(pixel.compile(text, ZeroTerminated, "ps_main"));
+    FullScreenQuad quad(device(), &vertex);
+    ASSERT_TRUE(quad.create());
+    RenderTarget colour(device());
+    target(colour, 1, 1);
+    vertex.bind();
+    pixel.bind();
+    quad.bind();
+    quad.draw();
+    std::vector<float> texel = readFloats(colour, 4);
+    EXPECT_EQ(texel, (std::vector<float>{1, 5, 4, 8}));
+}
+
+TEST_F(RenderTest, AlphaBlendingMixesSourceOverTarget) {
+    BlendState alpha(device());
+    ASSERT_TRUE(alpha.create(BlendState::alphaBlending()));
+    RenderTarget colour(device());
+    target(colour, 1, 1);
+    colour.clear(0, 0, 1, 1);
+    alpha.apply();
+    TriangleList geometry;
+    geometry.addQuad(0.5f, 1, 0, 0);
+    for (Vertex& v : geometry.vertices) v.colour[3] = 0.25f;
+    drawGeometry(geometry);
+    gpu().setBlendState({});
+    std::vector<float> texel = readFloats(colour, 4);
+    EXPECT_FLOAT_EQ(texel[0], 0.25f);
+    EXPECT_FLOAT_EQ(texel[2], 0.75f);
+    EXPECT_FLOAT_EQ(texel[3], 0.25f * 0.25f + 0.75f);
+}
+
 TEST_F(RenderTest, ATwoChannelMipChainIsReadAtTheChosenLevel) {
     RenderTarget shadow(device());
     ASSERT_TRUE(shadow.create(16, 16, FormatRg32Float, TextureMipChain, nullptr));
@@ -316,7 +420,8 @@ TEST_F(RenderTest, TheBackBufferShowsWhatWasDrawnTopRowFirst) {
     drawGeometry(geometry);
     device().present();
     std::vector<std::uint8_t> pixels(device().width() * device().height() * 4);
-    ASSERT_TRUE(gpu().readTexture(gpu().backBuffer(), 0, pixels.data(), pixels.size()));
+    EXPECT_FALSE(device().readBackBuffer(pixels.data(), pixels.size() - 1));
+    ASSERT_TRUE(device().readBackBuffer(pixels.data(), pixels.size()));
     EXPECT_EQ(pixels[0], 255);
     EXPECT_EQ(pixels[3], 255);
     std::size_t bottom = (static_cast<std::size_t>(device().height()) - 1) * device().width() * 4;

@@ -57,11 +57,30 @@ TEST(Grid, AppendingOffsetsTheNewIndicesByTheOldVertexCount) {
     EXPECT_EQ(g.indices[8], 5);
 }
 
-TEST(Grid, NoCellsAppendsNothing) {
+TEST(Grid, NoCellsOrMoreVerticesThanANodeHoldsAppendNothing) {
     NodeGeometry g;
     appendGrid(g, 0, 3, 1, 1, 0, 0);
+    appendGrid(g, 3, -1, 1, 1, 0, 0);
     EXPECT_EQ(g.vertexCount, 0u);
     EXPECT_EQ(g.triangleCount, 0u);
+    appendGrid(g, 255, 255, 1, 1, 0, 0);  // 65,536 vertices: one too many
+    EXPECT_EQ(g.vertexCount, 0u);
+    appendGrid(g, 254, 256, 1, 1, 0, 0);  // 65,535 vertices: the most a node holds
+    EXPECT_EQ(g.vertexCount, 65535u);
+    appendGrid(g, 1, 1, 1, 1, 0, 0);
+    EXPECT_EQ(g.vertexCount, 65535u);
+    EXPECT_EQ(g.triangleCount, 254u * 256u * 2u);
+}
+
+TEST(Geometry, ReservingLessThanTheNodeHoldsKeepsEverything) {
+    NodeGeometry g;
+    appendGrid(g, 2, 2, 1, 1, 0, 0);
+    EXPECT_FALSE(reserveGeometry(g, 3, 100));
+    EXPECT_EQ(g.vertexCapacity, 9u);
+    EXPECT_TRUE(reserveGeometry(g, 20, 20));
+    EXPECT_EQ(g.vertexCount, 9u);
+    EXPECT_FLOAT_EQ(g.vertices[8].position[0], 0.5f);
+    EXPECT_EQ(g.indices[23], 8);
 }
 
 TEST(QuarterTurns, ThreeTurnsAboutXUndoOneAndTwoAboutYNegateXAndZ) {
@@ -130,6 +149,13 @@ TEST(GeneratedMesh, ConversionFlipsEveryFaceAndCopiesPositionsAndNormals) {
     NodeGeometry unflipped;
     appendGeneratedMesh(unflipped, mesh, false);
     EXPECT_EQ(unflipped.indices[1], 1);
+    // Only an empty node converts, and faces naming missing vertices are dropped.
+    appendGeneratedMesh(unflipped, mesh, false);
+    EXPECT_EQ(unflipped.triangleCount, 1u);
+    mesh.indices = {0, 1, 2, 0, 1, 3};
+    NodeGeometry partial;
+    appendGeneratedMesh(partial, mesh, true);
+    EXPECT_EQ(partial.triangleCount, 1u);
 }
 
 struct ShapeCase {

@@ -22,7 +22,7 @@ class Probe : public SceneNode {
 public:
     std::vector<Matrix> worlds;
     int creates = 0;
-    void create(GraphicsDevice&, VertexProgram*) override { ++creates; }
+    void create(GraphicsDevice&, const VertexProgram*) override { ++creates; }
     void render(float, const Matrix& world, GraphicsDevice&, Effect*, const ComputeTarget&) override {
         worlds.push_back(world);
     }
@@ -196,7 +196,7 @@ TEST(SharedNodes, AreDrawnOncePerPathAndKeepOneMesh) {
     root.addChild(&r);
     root.updateTransform();
 
-    RecordingDevice device;
+    RecordingDevice& device = testing::recordingDevice();
     root.create(device, nullptr);
     NodeMesh* mesh = tile->mesh();
     ASSERT_NE(mesh, nullptr);
@@ -205,7 +205,7 @@ TEST(SharedNodes, AreDrawnOncePerPathAndKeepOneMesh) {
 
     RecordingEffect effect;
     root.render(0.5f, identityMatrix(), device, &effect, target);
-    EXPECT_EQ(device.indexedDraws, std::vector<std::uint32_t>(7, 36));
+    EXPECT_EQ(device.indexedDraws(), std::vector<std::uint32_t>(7, 36));
     EXPECT_EQ(effect.valuesOf("matWorld").size(), 7u);
 }
 
@@ -216,7 +216,7 @@ TEST(SceneNode, WithoutTrianglesGetsNoMeshAndDrawsNothing) {
     EXPECT_EQ(node.mesh(), nullptr);
     RecordingEffect effect;
     node.render(0, identityMatrix(), device, &effect, target);
-    EXPECT_TRUE(device.indexedDraws.empty());
+    EXPECT_TRUE(device.indexedDraws().empty());
     EXPECT_EQ(effect.sequence(), (std::vector<std::string>{"setMatrix matWorld", "apply"}));
 }
 
@@ -249,7 +249,7 @@ TEST(PhongMaterial, WithoutAnEffectSetsNothing) {
     SceneNode node;
     node.setMaterial(&material);
     node.render(0, identityMatrix(), device, nullptr, target);
-    EXPECT_TRUE(device.indexedDraws.empty());
+    EXPECT_TRUE(device.indexedDraws().empty());
 }
 
 TEST(ShapeNode, WithoutMaterialSetsItsColourAndSwitchesTexturesOff) {

@@ -31,12 +31,16 @@ TEST(FontBackend, WindowsFacesResolveToTheirStandIns) {
         {"Segoe UI", {"Segoe UI", "Open Sans", "Noto Sans"}},
     };
     for (const Case& c : cases) {
+        // The first stand-in resolves to itself exactly when it is installed.
+        const bool standInInstalled = resolved(c.candidates[1]) == c.candidates[1];
         const std::string name = resolved(c.face);
         bool preferred = false;
         for (const char* candidate : c.candidates) preferred |= name == candidate;
-        if (!preferred)
-            GTEST_SKIP() << c.face << " resolves to \"" << name
-                         << "\": install fonts-liberation2 and fonts-open-sans";
+        if (standInInstalled)
+            EXPECT_TRUE(preferred) << c.face << " resolves to \"" << name << "\"";
+        else if (!preferred)
+            GTEST_SKIP() << c.face << " resolves to \"" << name << "\": install fonts-liberation "
+                         << "and fonts-open-sans for its stand-in";
     }
 }
 

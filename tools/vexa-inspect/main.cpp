@@ -111,6 +111,10 @@ int runTimeline(int argc, char** argv) {
         const float p = progress(e, time);
         std::printf("  entry %u: %s, %u..%u ms, progress %.6f, fade %.6f\n", i + 1,
                     contentName(e, name, sizeof name), e.start, e.end, p, fade(e, p));
+        std::printf("    depth of field %g wide at %g, sky brightness %g, environment rotation (%g, %g),"
+                    " fades in over %g and out over %g\n",
+                    e.dofBlurWidth, e.dofFocalDistance, e.skyBrightness, e.envRotation[0], e.envRotation[1],
+                    e.fadeIn, e.fadeOut);
         ++active;
     }
     if (!active) std::printf("  no entry is active\n");

@@ -59,7 +59,7 @@ void writeDraw(std::FILE* f, const Scene& scene, const CapturedDraw& draw, std::
 }  // namespace
 
 bool exportSceneObj(Scene& scene, const std::string& path, std::string& error) {
-    const PassCapture capture = capturePass(*scene.root, 0.0f, 1920, 1080);
+    const PassCapture capture = capturePass(scene, 0.0f, 1920, 1080);
     OutputFile out(path);
     if (!out.open(error)) return false;
     std::fprintf(out.file(), "# %s: %zu meshes, %llu triangles, world space\n", scene.title().c_str(),
