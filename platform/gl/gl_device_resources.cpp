@@ -103,6 +103,9 @@ bool GlDevice::initialise(std::string& error) {
         error = "OpenGL 4.5 is not available";
         return false;
     }
+    // Framebuffers are made on the first draw into each set of targets; room for them
+    // is kept from the start so a frame allocates nothing on the C++ side.
+    framebuffers_.reserve(64);
     glCreateProgramPipelines(1, &graphicsPipeline_);
     glCreateProgramPipelines(1, &computePipeline_);
     glCreateFramebuffers(1, &clearFramebuffer_);

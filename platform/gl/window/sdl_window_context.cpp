@@ -12,6 +12,7 @@ public:
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // nobody else (audio) uses SDL
     }
     bool hasWindow() const override { return true; }
     void swapBuffers(std::uint32_t syncInterval) override {
