@@ -62,7 +62,7 @@ TEST(SampleSongs, MalformedExtraDataIsALoadError) {
     }
     // A type-23 block cut inside its 14 bytes.
     auto cut = songWith(23, bankExtra({1, 60, 0, 0, 10}));
-    cut.resize(cut.size() - 20);
+    cut.erase(cut.end() - 20, cut.end());
     EXPECT_FALSE(readSong(cut));
 }
 
