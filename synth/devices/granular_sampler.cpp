@@ -28,19 +28,6 @@ GrainEnvelope envelopeFrom(std::uint8_t a, std::uint8_t d, std::uint8_t s, std::
 
 }  // namespace
 
-float GrainEnvelope::value(std::uint32_t t, bool& ended) const {
-    ended = false;
-    if (t < attack) return static_cast<float>(t) / static_cast<float>(attack);
-    t -= attack;
-    if (t < decay) return sustain + (1.0f - static_cast<float>(t) / static_cast<float>(decay)) * (1.0f - sustain);
-    t -= decay;
-    if (t < hold) return sustain;
-    t -= hold;
-    if (t < release) return sustain * (1.0f - static_cast<float>(t) / static_cast<float>(release));
-    ended = true;
-    return 0.0f;
-}
-
 GranularSampler::GranularSampler(const DeviceInit& init, bool bank)
     : Device(init, bank ? 17 : 16), bank_(bank), columns_(std::clamp(init.voiceColumns, 0, kMaxNoteColumns)) {
     samples_.assign(2, 0);

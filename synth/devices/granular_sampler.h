@@ -36,7 +36,18 @@ struct GrainEnvelope {
     std::uint32_t hold = 1;
     std::uint32_t release = 1;
     // The value at time t; `ended` is set once t is past the release.
-    float value(std::uint32_t t, bool& ended) const;
+    float value(std::uint32_t t, bool& ended) const {
+        ended = false;
+        if (t < attack) return static_cast<float>(t) / static_cast<float>(attack);
+        t -= attack;
+        if (t < decay) return sustain + (1.0f - static_cast<float>(t) / static_cast<float>(decay)) * (1.0f - sustain);
+        t -= decay;
+        if (t < hold) return sustain;
+        t -= hold;
+        if (t < release) return sustain * (1.0f - static_cast<float>(t) / static_cast<float>(release));
+        ended = true;
+        return 0.0f;
+    }
 };
 
 class GranularSampler : public Device {
