@@ -132,44 +132,63 @@ void GranularSampler::spawnGrain(Voice& v) {
     ++v.activeGrains;
 }
 
-void GranularSampler::applyBoundary(Voice& v, Grain& g) {
-    auto end = [&] {
-        g.active = false;
-        --v.activeGrains;
-    };
-    if (!bank_) {
-        const float last = static_cast<float>(length_ - 1);
+namespace {
+
+// What the boundary rule needs, gathered once per block.
+struct Boundary {
+    bool bank;
+    int mode;
+    float last;                // type 21: L - 1
+    std::uint32_t lastIndex;   // type 23: L - 1 as unsigned
+    std::uint32_t loopStart;
+    std::uint32_t loopEnd;
+};
+
+// Applies the boundary rule after a grain moved; false when the grain ends.
+inline bool keepInside(const Boundary& b, GranularSampler::Grain& g) {
+    if (!b.bank) {
         const bool low = g.position <= 0.0f;
-        const bool high = !low && g.position >= last;
-        if (!low && !high) return;
-        if (loopMode_ == 1) g.position = low ? last : 0.0f;
-        else if (loopMode_ == 2) {
-            g.position = low ? last : 0.0f;
+        const bool high = !low && g.position >= b.last;
+        if (!low && !high) return true;
+        if (b.mode == 1) {
+            g.position = low ? b.last : 0.0f;
+        } else if (b.mode == 2) {
+            g.position = low ? b.last : 0.0f;
             g.direction = low ? -1.0f : 1.0f;
-        } else end();
-        return;
+        } else {
+            return false;
+        }
+        return true;
     }
     // The loop points compare with the integer part of the position, taken as unsigned.
     const auto k = static_cast<std::uint32_t>(truncToInt64(std::floor(g.position)));
-    if (loopMode_ == 1) {
-        if (k <= loopStart_ && g.direction < 0.0f) g.position = static_cast<float>(loopEnd_);
-        else if (k >= loopEnd_) g.position = static_cast<float>(loopStart_);
-    } else if (loopMode_ == 2) {
-        if (k <= loopStart_) {
-            g.position = static_cast<float>(loopStart_);
+    if (b.mode == 1) {
+        if (k <= b.loopStart && g.direction < 0.0f) g.position = static_cast<float>(b.loopEnd);
+        else if (k >= b.loopEnd) g.position = static_cast<float>(b.loopStart);
+    } else if (b.mode == 2) {
+        if (k <= b.loopStart) {
+            g.position = static_cast<float>(b.loopStart);
             g.direction = 1.0f;
-        } else if (k >= loopEnd_) {
-            g.position = static_cast<float>(loopEnd_);
+        } else if (k >= b.loopEnd) {
+            g.position = static_cast<float>(b.loopEnd);
             g.direction = -1.0f;
         }
-    } else if (k == 0 || k >= static_cast<std::uint32_t>(length_) - 1u) {
-        end();
+    } else if (k == 0 || k >= b.lastIndex) {
+        return false;
     }
+    return true;
 }
+
+}  // namespace
 
 void GranularSampler::renderVoice(Voice& v, float* buffer, int frames, float scale) {
     const std::int16_t* s = samples_.data();
     const Settings& set = settings_;
+    const GrainEnvelope grainEnvelope = set.grain;
+    const GrainEnvelope voiceEnvelope = set.voice;
+    const int length = length_;
+    const Boundary boundary{bank_, loopMode_, static_cast<float>(length_ - 1),
+                            static_cast<std::uint32_t>(length_) - 1u, loopStart_, loopEnd_};
     for (int i = 0; i < frames && !v.idle; ++i) {
         if (v.spawnCountdown == 0) {
             v.spawnCountdown = set.spawnInterval;
@@ -177,28 +196,31 @@ void GranularSampler::renderVoice(Voice& v, float* buffer, int frames, float sca
         }
         float left = 0.0f;
         float right = 0.0f;
-        for (int slot = 0; slot < kGrainsPerVoice && v.activeGrains > 0; ++slot) {
+        const int active = v.activeGrains;
+        int finished = 0;
+        for (int seen = 0, slot = 0; slot < kGrainsPerVoice && seen < active; ++slot) {
             Grain& g = v.grains[slot];
             if (!g.active) continue;
+            ++seen;
             // Positions stay inside the sample; the clamp only guards the two padding reads.
-            const int k = std::clamp(floorToInt(g.position), 0, length_);
+            const int k = std::clamp(floorToInt(g.position), 0, length);
             const float a = static_cast<float>(s[k]) * g.gain / 32766.0f;
             const float b = static_cast<float>(s[k + 1]) * g.gain / 32766.0f;
             float out = a + (b - a) * (g.position - static_cast<float>(k));
             bool ended = false;
-            out *= set.grain.value(g.age, ended);
-            if (ended) {
-                g.active = false;
-                --v.activeGrains;
-            }
+            out *= grainEnvelope.value(g.age, ended);
             ++g.age;
             left += g.leftGain * out;
             right += g.rightGain * out;
             g.position += g.step * g.direction;
-            if (g.active) applyBoundary(v, g);
+            if (ended || !keepInside(boundary, g)) {
+                g.active = false;
+                ++finished;
+            }
         }
+        v.activeGrains = active - finished;
         bool ended = false;
-        const float e = set.voice.value(v.time, ended);
+        const float e = voiceEnvelope.value(v.time, ended);
         if (ended) {
             v.idle = true;
             if (bank_) {

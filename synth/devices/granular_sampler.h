@@ -124,7 +124,6 @@ private:
     void startNote(Voice& v, int note);
     void releaseVoice(Voice& v);
     void spawnGrain(Voice& v);
-    void applyBoundary(Voice& v, Grain& g);
     void renderVoice(Voice& v, float* buffer, int frames, float scale);
 
     int columns_ = 0;
