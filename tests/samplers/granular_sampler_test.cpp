@@ -110,6 +110,37 @@ TEST(GranularSampler, SongSamplesPlayThePcmTheyHoldAtC4) {
     }
 }
 
+TEST(GranularSampler, GrainsPlayForwardsOrBackwardsThroughTheSample) {
+    // The same sample played by a first grain drawn forwards and one drawn backwards: the
+    // generator is advanced before the note so that the direction draw comes out as wanted.
+    const auto pcm = testTone(1000);
+    const auto gsm = platform::encodeGsm(pcm, 44100);
+    const auto expected = nativeLibgsmRoundTrip(pcm);
+    const int n = static_cast<int>(expected.size());
+    for (bool backwards : {false, true}) {
+        DirectDevice d = songSampler({row(false, steady({{P::density, 254}, {P::position, 128}}), {0x41})},
+                                     granularGsmExtra(gsm.waveFormat, 0, gsm.data, gsm.decodedSamples));
+        LinearCongruential g = generatorAfterTables();
+        for (;;) {
+            LinearCongruential ahead = g;
+            ahead.next();
+            if (((ahead.next() & 1) != 0) == backwards) break;
+            g.next();
+            d.env->synthRandom();
+        }
+        d.device->tick();
+        d.render(400);
+        const GranularSampler& s = asGranular(d);
+        const int centre = s.settings().centre;
+        ASSERT_EQ(centre, static_cast<int>((n - 3) * (128.0f / 255.0f) + 1));
+        const float factor = (254.0f / 255.0f) * std::sqrt(0.5f) * (254.0f / 255.0f) * (254.0f / 255.0f) / 32766.0f;
+        for (int t = 2; t < 400; ++t) {
+            const int k = backwards ? centre - t : centre + t;
+            ASSERT_NEAR(d.buffer[2 * t] / factor, expected[k], 4e-3) << (backwards ? "backwards " : "forwards ") << t;
+        }
+    }
+}
+
 TEST(GranularSampler, DensitySetsTheGrainInterval) {
     const auto pcm = testTone(44100);
     struct Case {

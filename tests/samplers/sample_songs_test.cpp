@@ -1,5 +1,7 @@
 // Sample devices in whole songs: malformed extra data at the reader, the sample listing,
 // and the default services.
+#include <sndfile.h>
+
 #include "platform/soundbank/default_sample_services.h"
 #include "platform/soundbank/file_sound_bank.h"
 #include "synth/device_types.h"
@@ -90,6 +92,38 @@ TEST(SampleSongs, ListingNamesEverySample) {
                   "sound bank wave at offset 1234, root key 60, loop 10..20, loop mode 1, forwards only"});
 }
 
+TEST(SampleSongs, KitSongFromAnEncodedWavPlaysWhatLibgsmDecodes) {
+    // The composer's way: a WAV file, gsm-encode, the .gsm file into a kit slot.
+    const auto wav = tempPath("kit.wav");
+    const auto gsmPath = tempPath("kit.gsm");
+    const auto pcm = testTone(1500, 0.02);
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(wav.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(f, nullptr);
+    sf_writef_short(f, pcm.data(), static_cast<sf_count_t>(pcm.size()));
+    sf_close(f);
+    std::string error;
+    ASSERT_TRUE(platform::gsmEncodeWav(wav, gsmPath, &error)) << error;
+    platform::GsmEncoded encoded;
+    ASSERT_TRUE(platform::readGsmFile(gsmPath, encoded, &error)) << error;
+
+    SongBuilder b;
+    DeviceSpec kit = device(18, {{0x41, 6, 128, 0xFF, 0xFF}}, 1);
+    kit.extra = kitExtra({{6, {encoded.waveFormat.begin(), encoded.waveFormat.end()}, encoded.data,
+                           encoded.decodedSamples}});
+    b.connect(b.add(kit), 0);
+    const auto out = renderSong(b.build(), 1600, 1000, gsmServices());
+    const auto reference = nativeLibgsmRoundTrip(pcm);
+    ASSERT_EQ(reference.size(), 1600u);
+    for (int t = 0; t < 1600; ++t) ASSERT_NEAR(out[2 * t] * 32767.0, reference[t], 2e-3) << t;
+    std::filesystem::remove(wav);
+    std::filesystem::remove(gsmPath);
+}
+
+// The default services are looked up once per process: this is the only test that asks for them.
 TEST(SampleSongs, DefaultServicesDecodeGsmAndFollowTheBankLookup) {
     const auto path = tempPath("default.dls");
     writeBytes(path, bankBytes(16, testTone(5000)));
