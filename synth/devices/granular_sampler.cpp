@@ -14,16 +14,18 @@ namespace {
 // Samples a GSM 6.10 sample may decode to beyond its stored length.
 constexpr std::uint32_t kGsmHeadroomSamples = 10000;
 
-float unit(std::uint8_t p) { return static_cast<float>(p) / 255.0f; }
+// Derived values are computed with double intermediates and rounded once when stored, as
+// the render thread's double-precision unit does; the sample arithmetic stays single precision.
+double unit(std::uint8_t p) { return p / 255.0; }
 
 // (p/255)^4 x 440999 + 1 frames: 1 frame to 10 s, the power in single precision.
 std::uint32_t envelopeTime(std::uint8_t p) {
-    const float power = std::pow(unit(p), 4.0f);
+    const float power = std::pow(static_cast<float>(unit(p)), 4.0f);
     return truncToUint32(static_cast<double>(power) * 440999.0 + 1.0);
 }
 
 GrainEnvelope envelopeFrom(std::uint8_t a, std::uint8_t d, std::uint8_t s, std::uint8_t h, std::uint8_t r) {
-    return {envelopeTime(a), envelopeTime(d), unit(s), envelopeTime(h), envelopeTime(r)};
+    return {envelopeTime(a), envelopeTime(d), static_cast<float>(unit(s)), envelopeTime(h), envelopeTime(r)};
 }
 
 }  // namespace
@@ -56,13 +58,13 @@ void GranularSampler::updateSettings() {
     auto x = [&](Param p) { return unit(static_cast<std::uint8_t>(param(p))); };
     auto byte = [&](Param p) { return static_cast<std::uint8_t>(param(p)); };
     Settings& s = settings_;
-    s.spawnInterval = truncToInt(static_cast<double>(x(density)) * 88199.0 + 1.0);
-    s.centre = truncToInt((static_cast<double>(length_) - 3.0) * static_cast<double>(x(position)) + 1.0);
-    s.spread = x(positionSpread) * 44100.0f;
-    s.level = x(level);
-    s.gainSpread = x(levelSpread);
-    s.panSpread = x(panSpread);
-    s.pitchSpread = x(pitchSpread) * 0.1f;
+    s.spawnInterval = truncToInt(x(density) * 88199.0 + 1.0);
+    s.centre = truncToInt((static_cast<double>(length_) - 3.0) * x(position) + 1.0);
+    s.spread = static_cast<float>(x(positionSpread) * 44100.0);
+    s.level = static_cast<float>(x(level));
+    s.gainSpread = static_cast<float>(x(levelSpread));
+    s.panSpread = static_cast<float>(x(panSpread));
+    s.pitchSpread = static_cast<float>(x(pitchSpread) * 0.1);
     s.grain = envelopeFrom(byte(grainAttack), byte(grainDecay), byte(grainSustain), byte(grainHold),
                            byte(grainRelease));
     s.voice = envelopeFrom(byte(attack), byte(decay), byte(sustain), byte(hold), byte(release));
@@ -114,7 +116,8 @@ void GranularSampler::spawnGrain(Voice& v) {
     const Settings& s = settings_;
     const float length = static_cast<float>(length_);
 
-    float p = env_.synthRandomUnit() * s.spread + static_cast<float>(s.centre) - s.spread / 2.0f;
+    const double spread = s.spread;
+    float p = static_cast<float>(env_.synthRandomUnit() * spread + s.centre - spread / 2.0);
     if (p <= 1.0f) p = 1.0f;
     if (p >= length) p = length;
     g->position = p;
@@ -122,9 +125,12 @@ void GranularSampler::spawnGrain(Voice& v) {
     if (bank_ && forwardOnly_) g->direction = 1.0f;
     else g->direction = (env_.synthRandom() & 1) ? -1.0f : 1.0f;
 
-    g->gain = std::clamp(env_.synthRandomUnit() * s.gainSpread + s.level - s.gainSpread, 0.0f, 1.0f);
-    g->step = bank_ ? v.ratio + (env_.synthRandomUnit() - 0.5f) * s.pitchSpread : v.ratio;
-    g->pan = env_.synthRandomUnit() * s.panSpread + 0.5f - s.panSpread / 2.0f;
+    const double gain = env_.synthRandomUnit() * static_cast<double>(s.gainSpread) + s.level - s.gainSpread;
+    g->gain = static_cast<float>(std::clamp(gain, 0.0, 1.0));
+    if (bank_) g->step = static_cast<float>(v.ratio + (env_.synthRandomUnit() - 0.5) * s.pitchSpread);
+    else g->step = v.ratio;
+    const double panSpread = s.panSpread;
+    g->pan = static_cast<float>(env_.synthRandomUnit() * panSpread + 0.5 - panSpread / 2.0);
     g->leftGain = std::sqrt(std::max(0.0f, 1.0f - g->pan));
     g->rightGain = std::sqrt(std::max(0.0f, g->pan));
     g->age = 0;
@@ -265,7 +271,9 @@ SongGranularSampler::SongGranularSampler(const DeviceInit& init) : GranularSampl
     setSample(std::move(samples), length);
 }
 
-float SongGranularSampler::noteRatio(int note) const { return frequencies_[note] / frequencies_[0x41]; }
+float SongGranularSampler::noteRatio(int note) const {
+    return static_cast<float>(static_cast<double>(frequencies_[note]) / frequencies_[0x41]);
+}
 
 BankGranularSampler::BankGranularSampler(const DeviceInit& init) : GranularSampler(init, true) {
     const auto ref = parseBankExtra(init.extra);
@@ -289,7 +297,7 @@ int BankGranularSampler::bankNoteEntry(int note, int rootKey) {
 }
 
 float BankGranularSampler::noteRatio(int note) const {
-    return frequencies_[bankNoteEntry(note, rootKey_)] / frequencies_[0x41];
+    return static_cast<float>(static_cast<double>(frequencies_[bankNoteEntry(note, rootKey_)]) / frequencies_[0x41]);
 }
 
 std::unique_ptr<Device> makeGranularSampler(const DeviceInit& init) {

@@ -77,14 +77,15 @@ void SampleKit::startNote(Voice& v, const std::uint8_t* column) {
     if (v.command != 0xFF && v.value != 0xFF) {
         if (v.command == kSampleOffset) {
             const std::int64_t product = static_cast<std::int64_t>(v.value) * sampleLength(v.slot);
-            v.position = static_cast<float>(product) / 255.0f;
+            v.position = static_cast<float>(static_cast<double>(product) / 255.0);
         } else if (v.command == kNoteDelay) {
             v.delay = v.value * 255;
         }
     }
-    const float rate = validSlot ? static_cast<float>(slots_[v.slot].sampleRate) : 0.0f;
+    // One rounding to single precision, as the render thread's double-precision unit gives.
+    const double rate = validSlot ? slots_[v.slot].sampleRate : 0.0;
     const int n = column[note];
-    v.step = frequencies_[n] / frequencies_[0x41] * (rate / 44100.0f);
+    v.step = static_cast<float>(static_cast<double>(frequencies_[n]) / frequencies_[0x41] * (rate / 44100.0));
     v.gain = static_cast<float>(v.volume) / 128.0f;
     v.playing = true;
 }

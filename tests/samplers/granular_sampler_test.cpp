@@ -193,14 +193,17 @@ TEST(GranularSampler, GrainsDrawInTheirOrder) {
         d.device->tick();
         d.render(1);
         const GranularSampler::Settings& set = s.settings();
-        const float ratio = NoteFrequencyTable()[0x4A] / NoteFrequencyTable()[0x41];
+        const auto ratio = static_cast<float>(static_cast<double>(NoteFrequencyTable()[0x4A]) / NoteFrequencyTable()[0x41]);
 
         LinearCongruential g = generatorAfterTables();
-        const float p0 = unitOf(g) * set.spread + static_cast<float>(set.centre) - set.spread / 2.0f;
+        // Each value with double intermediates, rounded once.
+        const double spread = set.spread;
+        const auto p0 = static_cast<float>(unitOf(g) * spread + set.centre - spread / 2.0);
         const float direction = c.forward ? 1.0f : ((g.next() & 1) ? -1.0f : 1.0f);
-        const float gain = std::clamp(unitOf(g) * set.gainSpread + set.level - set.gainSpread, 0.0f, 1.0f);
-        const float step = isBank ? ratio + (unitOf(g) - 0.5f) * set.pitchSpread : ratio;
-        const float pan = unitOf(g) * set.panSpread + 0.5f - set.panSpread / 2.0f;
+        const auto gain = static_cast<float>(
+            std::clamp(unitOf(g) * static_cast<double>(set.gainSpread) + set.level - set.gainSpread, 0.0, 1.0));
+        const float step = isBank ? static_cast<float>(ratio + (unitOf(g) - 0.5) * set.pitchSpread) : ratio;
+        const auto pan = static_cast<float>(unitOf(g) * static_cast<double>(set.panSpread) + 0.5 - set.panSpread / 2.0);
 
         const GranularSampler::Grain& grain = s.voice(1).grains[0];
         ASSERT_TRUE(grain.active) << c.name;
