@@ -140,6 +140,16 @@ void GranularSampler::spawnGrain(Voice& v) {
 
 namespace {
 
+// floor() as an integer, equal to floorToInt for every input, without a library call in the
+// common range (the baseline instruction set has no rounding instruction).
+inline std::int64_t floorPosition(float x) {
+    if (x > -2.0e9f && x < 2.0e9f) {
+        const auto i = static_cast<std::int64_t>(x);
+        return static_cast<float>(i) > x ? i - 1 : i;
+    }
+    return truncToInt64(std::floor(x));
+}
+
 // What the boundary rule needs, gathered once per block.
 struct Boundary {
     bool bank;
@@ -167,7 +177,7 @@ inline bool keepInside(const Boundary& b, GranularSampler::Grain& g) {
         return true;
     }
     // The loop points compare with the integer part of the position, taken as unsigned.
-    const auto k = static_cast<std::uint32_t>(truncToInt64(std::floor(g.position)));
+    const auto k = static_cast<std::uint32_t>(floorPosition(g.position));
     if (b.mode == 1) {
         if (k <= b.loopStart && g.direction < 0.0f) g.position = static_cast<float>(b.loopEnd);
         else if (k >= b.loopEnd) g.position = static_cast<float>(b.loopStart);
@@ -209,7 +219,7 @@ void GranularSampler::renderVoice(Voice& v, float* buffer, int frames, float sca
             if (!g.active) continue;
             ++seen;
             // Positions stay inside the sample; the clamp only guards the two padding reads.
-            const int k = std::clamp(floorToInt(g.position), 0, length);
+            const int k = static_cast<int>(std::clamp<std::int64_t>(floorPosition(g.position), 0, length));
             const float a = static_cast<float>(s[k]) * g.gain / 32766.0f;
             const float b = static_cast<float>(s[k + 1]) * g.gain / 32766.0f;
             float out = a + (b - a) * (g.position - static_cast<float>(k));
