@@ -4,7 +4,10 @@
 
 #include "platform/soundbank/default_sample_services.h"
 #include "platform/soundbank/file_sound_bank.h"
+#include "runtime/random.h"
 #include "synth/device_types.h"
+#include "synth/devices/granular_sampler.h"
+#include "synth/devices/sample_kit.h"
 #include "tests/samplers/sampler_fixture.h"
 #include "tests/synth/song_fixture.h"
 
@@ -158,6 +161,39 @@ TEST(SampleSongs, DefaultServicesDecodeGsmAndFollowTheBankLookup) {
     const auto nothing = renderSong(blob, 4096, 1024, {});
     EXPECT_EQ(peak(nothing), 0.0);
     std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace vexa::synth::testing
+
+namespace vexa::synth::testing {
+namespace {
+
+TEST(SampleSongs, DevicesBuiltFromArbitraryExtraDataStayInside) {
+    // The reader rejects malformed extra data, but a device given any bytes directly must
+    // still read only inside them (checked by the sanitizers) and produce finite output.
+    LinearCongruential random;
+    const auto gsm = platform::encodeGsm(testTone(640), 8000);
+    const auto valid = kitExtra({{1, {gsm.waveFormat.begin(), gsm.waveFormat.end()}, gsm.data, 640}});
+    SynthEnvironment env;
+    const SampleServices services = gsmServices();
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::uint8_t> extra = valid;
+        extra.resize(random.next() % (valid.size() + 40));
+        for (int flips = random.next() % 6; flips > 0 && !extra.empty(); --flips)
+            extra[random.next() % extra.size()] = static_cast<std::uint8_t>(random.next());
+        const int type = round % 3 == 0 ? 18 : (round % 3 == 1 ? 21 : 23);
+        const int record = recordSize(type, 1);
+        std::vector<std::uint8_t> columns(record, 0);
+        columns[record - (type == 18 ? 5 : 1)] = 0x41;
+        if (type == 18) columns[1] = 1;
+        DeviceInit init{env, type, 1, 1, columns, extra, services};
+        auto device = type == 18 ? makeSampleKit(init) : (type == 21 ? makeGranularSampler(init) : makeBankGranularSampler(init));
+        device->tick();
+        std::vector<float> buffer(2 * 256);
+        device->render(buffer.data(), 256, 1.0f);
+        ASSERT_TRUE(allFinite(buffer)) << "round " << round;
+    }
 }
 
 }  // namespace
