@@ -119,6 +119,7 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames 5 --seconds 1", "excludes"},
         {"render " + dir.file("good.bin"), "--output"},
         {"info " + dir.file("truncated.bin"), "offset"},
+        {"gsm-encode " + dir.file("good.bin") + " -o " + dir.file("keep.wav"), "good.bin"},
         {"frobnicate", "frobnicate"},
     };
     for (const Case& c : cases) {
@@ -150,8 +151,20 @@ TEST(VexaSong, InfoDescribesTheSong) {
     EXPECT_NE(std::string(dot.begin(), dot.end()).find("s1 -> s0"), std::string::npos);
 }
 
+TEST(VexaSong, GsmEncodeWritesTheWaveFormatHeaderAndWholeBlocks) {
+    TempDir dir;
+    writeBytes(dir.file("song.bin"), timingSong(1));
+    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("in.wav") + " --frames 700").exitCode, 0);
+    const RunResult r = runTool("vexa-song", "gsm-encode " + dir.file("in.wav") + " -o " + dir.file("out.gsm"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto bytes = readBytes(dir.file("out.gsm"));
+    ASSERT_EQ(bytes.size(), 20u + 3 * 65);  // 700 samples: three blocks of 320
+    EXPECT_EQ(bytes[0] | (bytes[1] << 8), 49);  // GSM 6.10
+    EXPECT_NE(r.output.find("960 decoded"), std::string::npos) << r.output;
+}
+
 TEST(VexaSong, HelpIsAvailableForEveryCommand) {
-    for (const char* command : {"", "render", "info"}) {
+    for (const char* command : {"", "render", "info", "gsm-encode"}) {
         const RunResult r = runTool("vexa-song", std::string(command) + " --help");
         EXPECT_EQ(r.exitCode, 0) << command;
         EXPECT_NE(r.output.find("Usage"), std::string::npos) << command;
