@@ -55,10 +55,14 @@ inline V2d sineKernel2(V2d x) {
     const V2d n = (x * kInvPi + kRound) - kRound;
     const V2d r = (x - n * kPi1) - n * kPi1Tail;
     const V2d z = r * r;
-    const V2d p =
-        -1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880 + z * (-1.0 / 39916800 +
-        z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000 +
-        z * (-1.0 / 121645100408832000.0))))))));
+    // The series in z = r^2, evaluated by Estrin's scheme (short dependency chains).
+    const V2d z2 = z * z;
+    const V2d z4 = z2 * z2;
+    const V2d a0 = -1.0 / 6 + z * (1.0 / 120);
+    const V2d a1 = -1.0 / 5040 + z * (1.0 / 362880);
+    const V2d a2 = -1.0 / 39916800 + z * (1.0 / 6227020800);
+    const V2d a3 = -1.0 / 1307674368000 + z * (1.0 / 355687428096000);
+    const V2d p = (a0 + z2 * a1) + z4 * ((a2 + z2 * a3) + z4 * (-1.0 / 121645100408832000.0));
     const V2d value = r + (z * r) * p;
     const V2d parity = n - 2.0 * (((0.5 * n) + kRound) - kRound);  // -1, 0 or 1
     return select(parity != 0.0, -value, value);
@@ -210,11 +214,11 @@ void oscillatorBatch(Shape shape, float level, bool first, double* phase, const 
     }
 }
 
+// Frame by frame across the copies: the copies' additions are independent of each other.
 void advanceOnly(double* phase, const double* offset, const float* increment, int u, int frames) {
-    for (int i = 0; i < u; ++i) {
-        double x = phase[i];
-        for (int n = 0; n < frames; ++n) x += static_cast<double>(increment[n]) + offset[i];
-        phase[i] = x;
+    for (int n = 0; n < frames; ++n) {
+        const double inc = increment[n];
+        for (int i = 0; i < u; ++i) phase[i] += inc + offset[i];
     }
 }
 
