@@ -84,6 +84,11 @@ inline float fmod2(float x) {
     return x - 2.0f * static_cast<float>(static_cast<std::int64_t>(h));
 }
 
+inline float triangle(double x) {
+    const float a = fmod2(static_cast<float>(x));
+    return ((a > 1.0f ? 2.0f - a : a) - 0.5f) * 2.0f;
+}
+
 }  // namespace
 
 float sineAsFloat(double x) {
@@ -97,10 +102,7 @@ float periodicShape(int wave, double x) {
         case 1: return static_cast<float>(std::sin(static_cast<double>(static_cast<float>(x)) * 3.14 * 2.0));
         case 2: return static_cast<float>((x - floorScalar(x)) - 0.5);
         case 3: return x - floorScalar(static_cast<double>(static_cast<float>(x))) < 0.5 ? 1.0f : -1.0f;
-        case 5: {
-            const float a = fmod2(static_cast<float>(x));
-            return ((a > 1.0f ? 2.0f - a : a) - 0.5f) * 2.0f;
-        }
+        case 5: return triangle(x);
         default: return 0.0f;  // 0 is silence; values above 5 are too
     }
 }
@@ -153,7 +155,7 @@ struct SquarePair {
 struct TrianglePair {
     static constexpr int kWave = 5;
     static constexpr double kPhaseLimit = 1.0e300;
-    V2f operator()(V2d x) const { return V2f{periodicShape(5, x[0]), periodicShape(5, x[1])}; }
+    V2f operator()(V2d x) const { return V2f{triangle(x[0]), triangle(x[1])}; }
 };
 
 // The one-copy shapes, for phases beyond a pair shape's limit.

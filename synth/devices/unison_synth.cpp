@@ -1,6 +1,7 @@
 #include "synth/devices/unison_synth.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "synth/devices/unison_oscillators.h"
 #include "synth/numeric.h"
@@ -77,6 +78,39 @@ BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q) {
     return c;
 }
 
+void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadCoefficients* out) {
+    if (filterType < 1 || filterType > 6) {
+        for (int n = 0; n < frames; ++n) out[n] = BiquadCoefficients{};
+        return;
+    }
+    // Four frames at a time, lane by lane the same operations as unisonBiquad.
+    typedef float V4f __attribute__((vector_size(16)));
+    const V4f one = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (int n = 0; n < frames; n += 4) {
+        V4f c;
+        std::memcpy(&c, cutoff + n, sizeof c);
+        const V4f w0 = 6.2831855f * c / 44100.0f;
+        V4f sn, cs;
+        for (int k = 0; k < 4; ++k) {
+            sn[k] = std::sin(w0[k]);
+            cs[k] = std::cos(w0[k]);
+        }
+        const V4f alpha = sn / (2.0f * q);
+        const V4f a0 = one + alpha;
+        V4f b0, b1, b2;
+        switch (filterType) {
+            case 1: b0 = (one - cs) / 2.0f; b1 = one - cs; b2 = (one - cs) / 2.0f; break;
+            case 2: b0 = (one + cs) / 2.0f; b1 = -(one + cs); b2 = (one + cs) / 2.0f; break;
+            case 3: b0 = sn / 2.0f; b1 = one * 0.0f; b2 = -sn / 2.0f; break;
+            case 4: b0 = alpha; b1 = one * 0.0f; b2 = -alpha; break;
+            case 5: b0 = one; b1 = -2.0f * cs; b2 = one; break;
+            default: b0 = one - alpha; b1 = -2.0f * cs; b2 = one + alpha; break;
+        }
+        const V4f k0 = b0 / a0, k1 = b1 / a0, k2 = b2 / a0, k3 = (-2.0f * cs) / a0, k4 = (one - alpha) / a0;
+        for (int k = 0; k < 4 && n + k < frames; ++k) out[n + k] = {k0[k], k1[k], k2[k], k3[k], k4[k]};
+    }
+}
+
 // ---- voice ----
 
 void UnisonVoice::initPhases(SynthEnvironment& env) {
@@ -125,7 +159,7 @@ void UnisonVoice::release() {
 }
 
 void UnisonVoice::render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
-                         UnisonBatch& batch) {
+                         UnisonBatch& batch, BiquadCoefficients* coefficients) {
     if (!idle_ && amplitude_.finished()) idle_ = true;
     if (idle_) {
         lfoPhase_ += static_cast<double>(frames) * static_cast<double>(s.lfoStep);
@@ -133,7 +167,7 @@ void UnisonVoice::render(float* buffer, int frames, float scale, const UnisonSet
     }
     for (int start = 0; start < frames; start += kUnisonBatch) {
         const int n = frames - start < kUnisonBatch ? frames - start : kUnisonBatch;
-        renderBatch(buffer + 2 * start, n, scale, s, env, batch);
+        renderBatch(buffer + 2 * start, n, scale, s, env, batch, coefficients);
     }
 }
 
@@ -141,7 +175,7 @@ void UnisonVoice::render(float* buffer, int frames, float scale, const UnisonSet
 // step after each frame), then the envelopes and the filter frame by frame. The LFO and the
 // envelopes draw no random numbers, so the noise draws keep their order.
 void UnisonVoice::renderBatch(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
-                              UnisonBatch& batch) {
+                              UnisonBatch& batch, BiquadCoefficients* coefficients) {
     for (int n = 0; n < frames; ++n) {
         for (int j = 0; j < kUnisonOscillators; ++j) batch.increment[j][n] = increment_[j];
         if (glideFramesLeft_ > 0) {
@@ -168,13 +202,16 @@ void UnisonVoice::renderBatch(float* buffer, int frames, float scale, const Unis
         const float cutoff = s.filterEnvAmount * fe + s.cutoff + s.lfoAmount * lfo;
         batch.cutoff[n] = cutoff < 10.0f ? 10.0f : (cutoff > 22000.0f ? 22000.0f : cutoff);
     }
-    BiquadCoefficients c[kUnisonBatch];
-    for (int n = 0; n < frames; ++n) c[n] = unisonBiquad(s.filterType, batch.cutoff[n], s.q);
+    BiquadCoefficients* c = coefficients;
+    unisonBiquadBatch(s.filterType, batch.cutoff, s.q, frames, c);
+    BiquadMemory left = left_, right = right_;  // in registers through the recursion
     for (int n = 0; n < frames; ++n) {
         const float a = batch.amplitude[n];
-        buffer[2 * n] += biquad(left_, c[n], batch.left[n] * a) * scale;
-        buffer[2 * n + 1] += biquad(right_, c[n], batch.right[n] * a) * scale;
+        buffer[2 * n] += biquad(left, c[n], batch.left[n] * a) * scale;
+        buffer[2 * n + 1] += biquad(right, c[n], batch.right[n] * a) * scale;
     }
+    left_ = left;
+    right_ = right;
 }
 
 // ---- device ----
@@ -266,7 +303,7 @@ void UnisonSynth::tick() {
 
 int UnisonSynth::render(float* buffer, int frames, float scale) {
     for (int i = 0; i < 2 * frames; ++i) buffer[i] = 0.0f;  // routed input is discarded
-    for (int v = 0; v < 2 * voiceColumns_; ++v) voices_[v].render(buffer, frames, scale, settings_, env_, batch_);
+    for (int v = 0; v < 2 * voiceColumns_; ++v) voices_[v].render(buffer, frames, scale, settings_, env_, batch_, coefficients_.data());
     return voiceColumns_ > 0 ? 1 : 0;
 }
 

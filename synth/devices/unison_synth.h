@@ -117,8 +117,9 @@ public:
     void applyEnvelopeTimes(const std::uint8_t* params);
     void startNote(const std::array<float, kUnisonOscillators>& increments, int glideFrames);
     void release();
+    // `batch` and `coefficients` (kUnisonBatch entries) are scratch space lent by the device.
     void render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
-                UnisonBatch& batch);
+                UnisonBatch& batch, BiquadCoefficients* coefficients);
 
     bool idle() const { return idle_; }
     const UnisonEnvelope& amplitude() const { return amplitude_; }
@@ -128,7 +129,7 @@ public:
 
 private:
     void renderBatch(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
-                     UnisonBatch& batch);
+                     UnisonBatch& batch, BiquadCoefficients* coefficients);
 
     bool idle_ = true;
     UnisonEnvelope amplitude_;
@@ -164,10 +165,14 @@ private:
     std::array<std::uint8_t, kMaxNoteColumns> pending_{};
     std::array<std::uint8_t, kMaxNoteColumns> toggle_{};
     UnisonBatch batch_{};  // lent to each voice in turn while it renders
+    std::array<BiquadCoefficients, kUnisonBatch> coefficients_{};
 };
 
 // The filter coefficients for one frame (filter types 1..6; others pass through).
 BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q);
+// The same for `frames` cutoffs at once (the cutoff array is read in groups of four, so it
+// must have room for `frames` rounded up to 4).
+void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadCoefficients* out);
 
 std::unique_ptr<Device> makeUnisonSynth(const DeviceInit& init);
 

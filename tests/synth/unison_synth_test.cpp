@@ -252,6 +252,25 @@ TEST(UnisonSynth, BiquadGainsAtDcAndAtTheCutoff) {
     }
 }
 
+TEST(UnisonSynth, BiquadBatchEqualsOneFrameAtATime) {
+    std::array<float, kUnisonBatch> cutoff{};
+    for (int n = 0; n < kUnisonBatch; ++n) cutoff[n] = 10.0f + 21990.0f * ((n * 37) % kUnisonBatch) / kUnisonBatch;
+    for (int type = 0; type <= 8; ++type)
+        for (float q : {10 / 255.0f, 0.7f, 10.0f})
+            for (int frames : {1, 5, kUnisonBatch}) {
+                std::array<BiquadCoefficients, kUnisonBatch> batch{};
+                unisonBiquadBatch(type, cutoff.data(), q, frames, batch.data());
+                for (int n = 0; n < frames; ++n) {
+                    const BiquadCoefficients one = unisonBiquad(type, cutoff[n], q);
+                    ASSERT_EQ(batch[n].b0, one.b0) << type << " " << n;
+                    ASSERT_EQ(batch[n].b1, one.b1) << type << " " << n;
+                    ASSERT_EQ(batch[n].b2, one.b2) << type << " " << n;
+                    ASSERT_EQ(batch[n].a1, one.a1) << type << " " << n;
+                    ASSERT_EQ(batch[n].a2, one.a2) << type << " " << n;
+                }
+            }
+}
+
 TEST(UnisonSynth, UndefinedParameterValuesStayFinite) {
     struct Case {
         const char* name;
