@@ -12,6 +12,7 @@ namespace {
 typedef double V2d __attribute__((vector_size(16)));
 typedef long long V2l __attribute__((vector_size(16)));
 typedef float V2f __attribute__((vector_size(8)));
+typedef int V2i __attribute__((vector_size(8)));
 
 constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: x + kRound - kRound rounds x to an integer
 constexpr double kExactRange = 1.0e15;         // |x| below this: the rounding trick is exact
@@ -52,7 +53,8 @@ inline V2d sineKernel2(V2d x) {
     constexpr double kInvPi = 3.18309886183790671538e-01;
     constexpr double kPi1 = 3.14159265346825122833e+00;      // first 33 bits of pi
     constexpr double kPi1Tail = 1.21542010130123844986e-10;  // pi - kPi1
-    const V2d n = (x * kInvPi + kRound) - kRound;
+    const V2d shifted = x * kInvPi + kRound;  // n in the low bits of the mantissa
+    const V2d n = shifted - kRound;
     const V2d r = (x - n * kPi1) - n * kPi1Tail;
     const V2d z = r * r;
     // The series in z = r^2, evaluated by Estrin's scheme (short dependency chains).
@@ -64,8 +66,8 @@ inline V2d sineKernel2(V2d x) {
     const V2d a3 = -1.0 / 1307674368000 + z * (1.0 / 355687428096000);
     const V2d p = (a0 + z2 * a1) + z4 * ((a2 + z2 * a3) + z4 * (-1.0 / 121645100408832000.0));
     const V2d value = r + (z * r) * p;
-    const V2d parity = n - 2.0 * (((0.5 * n) + kRound) - kRound);  // -1, 0 or 1
-    return select(parity != 0.0, -value, value);
+    // (-1)^n: the lowest mantissa bit of `shifted` is n's parity; move it to the sign bit.
+    return reinterpret_cast<V2d>(reinterpret_cast<V2l>(value) ^ (reinterpret_cast<V2l>(shifted) << 63));
 }
 
 // The kernel's value is used when every double within 1e-15 of it rounds to the same float:
@@ -127,11 +129,16 @@ struct SinePair {
     static constexpr int kWave = 1;
     static constexpr double kPhaseLimit = kSineRange / 6.3;
     V2f operator()(V2d phase) const {
-        const V2d arg = toSingle2(phase) * 3.14 * 2.0;
+        // x' x 3.14 x 2 in one product: doubling is exact, so it commutes with the rounding.
+        constexpr double kTwoPiApprox = 3.14 * 2.0;
+        const V2d arg = toSingle2(phase) * kTwoPiApprox;
         const V2d value = sineKernel2(arg);
         const V2f low = __builtin_convertvector(value - 1e-15, V2f);
         const V2f high = __builtin_convertvector(value + 1e-15, V2f);
-        if (low[0] == high[0] && low[1] == high[1]) [[likely]]
+        const V2i differ = low != high;
+        std::uint64_t bits;
+        std::memcpy(&bits, &differ, sizeof bits);
+        if (bits == 0) [[likely]]
             return low;
         return V2f{certifiedSine(arg[0], value[0]), certifiedSine(arg[1], value[1])};
     }
