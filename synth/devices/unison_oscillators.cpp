@@ -159,10 +159,24 @@ struct SquarePair {
     }
 };
 
+// fmod(x', 2) is exact in doubles (x' - 2 trunc(x' / 2)), and so are 2 - a and, for a = 0
+// or |a| >= 2^-29, (a - 0.5) x 2, which is what the single-precision steps round once.
+// Smaller nonzero phases take the one-copy shape.
 struct TrianglePair {
     static constexpr int kWave = 5;
-    static constexpr double kPhaseLimit = 1.0e300;
-    V2f operator()(V2d x) const { return V2f{triangle(x[0]), triangle(x[1])}; }
+    static constexpr double kPhaseLimit = kExactRange;
+    V2f operator()(V2d x) const {
+        const V2d xs = toSingle2(x);
+        const V2d zero = {0.0, 0.0};
+        const V2l tiny = (xs != zero) & (xs < 0x1p-29) & (xs > -0x1p-29);
+        if (tiny[0] | tiny[1]) [[unlikely]]
+            return V2f{triangle(x[0]), triangle(x[1])};
+        const V2d h = xs * 0.5;
+        const V2d whole = select(h >= zero, floor2(h), -floor2(-h));  // trunc(h)
+        const V2d a = xs - 2.0 * whole;
+        const V2d t = select(a > 1.0, 2.0 - a, a);
+        return __builtin_convertvector((t - 0.5) * 2.0, V2f);
+    }
 };
 
 // The one-copy shapes, for phases beyond a pair shape's limit.
