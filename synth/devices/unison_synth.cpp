@@ -23,33 +23,6 @@ float biquad(BiquadMemory& m, const BiquadCoefficients& c, float x) {
 
 }  // namespace
 
-float UnisonEnvelope::step() {
-    if (released) {
-        if (time > release) return 0.0f;
-        if (release <= 0) {  // a release of 0 frames: silent at once, finished from now on
-            time = 1;
-            return 0.0f;
-        }
-        const float value = (1.0f - static_cast<float>(time) / static_cast<float>(release)) * level;
-        ++time;
-        return value;
-    }
-    float value;
-    if (time < attack)
-        value = static_cast<float>(time) / static_cast<float>(attack);
-    else if (time < attack + decay)
-        value = (1.0f - static_cast<float>(time - attack) / static_cast<float>(decay)) * (1.0f - sustain) + sustain;
-    else
-        value = sustain;
-    level = value;
-    ++time;
-    if (time > attack + decay + hold) {  // the envelope releases itself after its hold
-        time = 0;
-        released = true;
-    }
-    return value;
-}
-
 BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q) {
     BiquadCoefficients c;
     if (filterType < 1 || filterType > 6) return c;

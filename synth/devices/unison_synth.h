@@ -65,6 +65,7 @@ struct UnisonEnvelope {
     int time = 0x7FFFFFFF;
     bool released = true;
 
+    // One frame: the value, then the time moves on.
     float step();
     bool finished() const { return released && time > release; }
     void restart() {
@@ -77,6 +78,33 @@ struct UnisonEnvelope {
         released = true;
     }
 };
+
+inline float UnisonEnvelope::step() {
+    if (released) {
+        if (time > release) return 0.0f;
+        if (release <= 0) {  // a release of 0 frames: silent at once, finished from now on
+            time = 1;
+            return 0.0f;
+        }
+        const float value = (1.0f - static_cast<float>(time) / static_cast<float>(release)) * level;
+        ++time;
+        return value;
+    }
+    float value;
+    if (time < attack)
+        value = static_cast<float>(time) / static_cast<float>(attack);
+    else if (time < attack + decay)
+        value = (1.0f - static_cast<float>(time - attack) / static_cast<float>(decay)) * (1.0f - sustain) + sustain;
+    else
+        value = sustain;
+    level = value;
+    ++time;
+    if (time > attack + decay + hold) {  // the envelope releases itself after its hold
+        time = 0;
+        released = true;
+    }
+    return value;
+}
 
 // Direct-form-I biquad memory of one channel.
 struct BiquadMemory {
