@@ -167,12 +167,14 @@ struct TrianglePair {
     static constexpr double kPhaseLimit = kExactRange;
     V2f operator()(V2d x) const {
         const V2d xs = toSingle2(x);
-        const V2d zero = {0.0, 0.0};
-        const V2l tiny = (xs != zero) & (xs < 0x1p-29) & (xs > -0x1p-29);
+        const V2l signBit = {static_cast<long long>(0x8000000000000000ull), static_cast<long long>(0x8000000000000000ull)};
+        const V2l bits = reinterpret_cast<V2l>(xs);
+        const V2d magnitude = reinterpret_cast<V2d>(bits & ~signBit);
+        const V2l tiny = (magnitude < 0x1p-29) & (magnitude != 0.0);
         if (tiny[0] | tiny[1]) [[unlikely]]
             return V2f{triangle(x[0]), triangle(x[1])};
-        const V2d h = xs * 0.5;
-        const V2d whole = select(h >= zero, floor2(h), -floor2(-h));  // trunc(h)
+        // trunc(x' / 2) = sign(x') floor(|x'| / 2)
+        const V2d whole = reinterpret_cast<V2d>(reinterpret_cast<V2l>(floor2(magnitude * 0.5)) | (bits & signBit));
         const V2d a = xs - 2.0 * whole;
         const V2d t = select(a > 1.0, 2.0 - a, a);
         return __builtin_convertvector((t - 0.5) * 2.0, V2f);
