@@ -115,6 +115,15 @@ struct BiquadCoefficients {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
 };
 
+// The coefficients of a batch of frames, one array per coefficient.
+struct BiquadBatch {
+    alignas(16) float b0[kUnisonBatch];
+    alignas(16) float b1[kUnisonBatch];
+    alignas(16) float b2[kUnisonBatch];
+    alignas(16) float a1[kUnisonBatch];
+    alignas(16) float a2[kUnisonBatch];
+};
+
 // The values derived from the parameter columns; every voice reads the same copy, since
 // all voices refresh theirs from the same parameters at every row.
 struct UnisonSettings {
@@ -147,7 +156,7 @@ public:
     void release();
     // `batch` and `coefficients` (kUnisonBatch entries) are scratch space lent by the device.
     void render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
-                UnisonBatch& batch, BiquadCoefficients* coefficients);
+                UnisonBatch& batch, BiquadBatch& coefficients);
 
     bool idle() const { return idle_; }
     const UnisonEnvelope& amplitude() const { return amplitude_; }
@@ -157,7 +166,7 @@ public:
 
 private:
     void renderBatch(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
-                     UnisonBatch& batch, BiquadCoefficients* coefficients);
+                     UnisonBatch& batch, BiquadBatch& coefficients);
 
     bool idle_ = true;
     UnisonEnvelope amplitude_;
@@ -193,14 +202,14 @@ private:
     std::array<std::uint8_t, kMaxNoteColumns> pending_{};
     std::array<std::uint8_t, kMaxNoteColumns> toggle_{};
     UnisonBatch batch_{};  // lent to each voice in turn while it renders
-    std::array<BiquadCoefficients, kUnisonBatch> coefficients_{};
+    BiquadBatch coefficients_{};
 };
 
 // The filter coefficients for one frame (filter types 1..6; others pass through).
 BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q);
-// The same for `frames` cutoffs at once (the cutoff array is read in groups of four, so it
-// must have room for `frames` rounded up to 4).
-void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadCoefficients* out);
+// The same for `frames` cutoffs at once (the cutoff array is read and `out` written in
+// groups of four, so both must have room for `frames` rounded up to 4).
+void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadBatch& out);
 
 std::unique_ptr<Device> makeUnisonSynth(const DeviceInit& init);
 
