@@ -121,8 +121,6 @@ namespace {
 // The larger of two values; a NaN anywhere gives NaN, which fails every range test.
 inline double larger(double a, double b) { return (a != a || b != b) ? a + b : (a > b ? a : b); }
 
-inline V2d splat(float x) { return V2d{static_cast<double>(x), static_cast<double>(x)}; }
-
 // Two shape values of a pair of copies whose phases are below kPhaseLimit in magnitude;
 // beyond it the one-copy shapes are used.
 struct SinePair {
