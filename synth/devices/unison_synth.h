@@ -145,8 +145,6 @@ struct UnisonSettings {
     std::array<double, kMaxUnison> detuneOffset{};
 };
 
-class UnisonSynth;
-
 class UnisonVoice {
 public:
     // Draws the 3 x 32 oscillator phases: for i = 0..31, oscillator 1, 2, 3 in turn.
