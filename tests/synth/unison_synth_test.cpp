@@ -408,5 +408,37 @@ TEST(UnisonSynth, PlaysInASongWithinItsRange) {
     EXPECT_TRUE(testing::allFinite(out));
 }
 
+// Every device type of this family in one chain, with parameter rows drawn at random (every
+// byte 0..254, so every undefined value turns up): the output stays finite.
+TEST(UnisonSynth, RandomRowsThroughTheEffectChainStayFinite) {
+    std::uint32_t seed = 99;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>((seed >> 8) % n);
+    };
+    auto rows = [&](int count, int record, int noteColumns) {
+        std::vector<Row> table;
+        for (int i = 0; i < count; ++i) {
+            Row r(record);
+            for (int j = 0; j < record - noteColumns; ++j) r[j] = next(255);
+            for (int j = record - noteColumns; j < record; ++j) r[j] = next(3) == 0 ? next(255) : 0xFF;
+            table.push_back(r);
+        }
+        return table;
+    };
+    SongBuilder b;
+    b.tempo(200, 8);
+    const int synth = b.add(testing::device(20, rows(40, kUnisonParamCount + 2, 2), 2, 0, 65535));
+    const int chain[] = {b.add(testing::device(24, rows(40, 8, 0))), b.add(testing::device(4, rows(40, 3, 0))),
+                         b.add(testing::device(9, rows(40, 9, 0))), b.add(testing::device(8, rows(40, 3, 0))),
+                         b.add(testing::device(5, rows(40, 10, 0))), b.add(testing::device(22, rows(40, 5, 0)))};
+    b.connect(synth, chain[0]);
+    for (int k = 0; k + 1 < 6; ++k) b.connect(chain[k], chain[k + 1]);
+    b.connect(chain[5], 0);
+    const auto out = testing::renderSong(b.build(), 44100 * 8, 777);
+    EXPECT_TRUE(testing::allFinite(out));
+    EXPECT_GT(testing::peak(out), 1e-3);  // something came through
+}
+
 }  // namespace
 }  // namespace vexa::synth
