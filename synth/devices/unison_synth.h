@@ -17,6 +17,7 @@
 
 #include "synth/audio_format.h"
 #include "synth/device.h"
+#include "synth/devices/unison_oscillators.h"
 
 namespace vexa::synth {
 
@@ -53,9 +54,6 @@ enum UnisonParam : int {
     kUnisonParamCount,  // 29
 };
 
-constexpr int kMaxUnison = 32;
-constexpr int kUnisonOscillators = 3;
-
 // Attack, decay, hold and release in frames; released with time past the release = finished.
 struct UnisonEnvelope {
     int attack = 0;
@@ -67,6 +65,7 @@ struct UnisonEnvelope {
     int time = 0x7FFFFFFF;
     bool released = true;
 
+    // One frame: the value, then the time moves on.
     float step();
     bool finished() const { return released && time > release; }
     void restart() {
@@ -80,6 +79,33 @@ struct UnisonEnvelope {
     }
 };
 
+inline float UnisonEnvelope::step() {
+    if (released) {
+        if (time > release) return 0.0f;
+        if (release <= 0) {  // a release of 0 frames: silent at once, finished from now on
+            time = 1;
+            return 0.0f;
+        }
+        const float value = (1.0f - static_cast<float>(time) / static_cast<float>(release)) * level;
+        ++time;
+        return value;
+    }
+    float value;
+    if (time < attack)
+        value = static_cast<float>(time) / static_cast<float>(attack);
+    else if (time < attack + decay)
+        value = (1.0f - static_cast<float>(time - attack) / static_cast<float>(decay)) * (1.0f - sustain) + sustain;
+    else
+        value = sustain;
+    level = value;
+    ++time;
+    if (time > attack + decay + hold) {  // the envelope releases itself after its hold
+        time = 0;
+        released = true;
+    }
+    return value;
+}
+
 // Direct-form-I biquad memory of one channel.
 struct BiquadMemory {
     float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
@@ -87,6 +113,15 @@ struct BiquadMemory {
 
 struct BiquadCoefficients {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+};
+
+// The coefficients of a batch of frames, one array per coefficient.
+struct BiquadBatch {
+    alignas(16) float b0[kUnisonBatch];
+    alignas(16) float b1[kUnisonBatch];
+    alignas(16) float b2[kUnisonBatch];
+    alignas(16) float a1[kUnisonBatch];
+    alignas(16) float a2[kUnisonBatch];
 };
 
 // The values derived from the parameter columns; every voice reads the same copy, since
@@ -110,8 +145,6 @@ struct UnisonSettings {
     std::array<double, kMaxUnison> detuneOffset{};
 };
 
-class UnisonSynth;
-
 class UnisonVoice {
 public:
     // Draws the 3 x 32 oscillator phases: for i = 0..31, oscillator 1, 2, 3 in turn.
@@ -119,7 +152,9 @@ public:
     void applyEnvelopeTimes(const std::uint8_t* params);
     void startNote(const std::array<float, kUnisonOscillators>& increments, int glideFrames);
     void release();
-    void render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env);
+    // `batch` and `coefficients` (kUnisonBatch entries) are scratch space lent by the device.
+    void render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
+                UnisonBatch& batch, BiquadBatch& coefficients);
 
     bool idle() const { return idle_; }
     const UnisonEnvelope& amplitude() const { return amplitude_; }
@@ -128,7 +163,8 @@ public:
     double phase(int j, int i) const { return phase_[j][i]; }
 
 private:
-    void mixUnison(const UnisonSettings& s, SynthEnvironment& env, float& left, float& right);
+    void renderBatch(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
+                     UnisonBatch& batch, BiquadBatch& coefficients);
 
     bool idle_ = true;
     UnisonEnvelope amplitude_;
@@ -136,7 +172,7 @@ private:
     std::array<float, kUnisonOscillators> increment_{};
     std::array<double, kUnisonOscillators> glideStep_{};
     int glideFramesLeft_ = 0;
-    std::array<std::array<double, kMaxUnison>, kUnisonOscillators> phase_{};
+    UnisonPhases phase_{};
     double lfoPhase_ = 0.0;
     BiquadMemory left_;
     BiquadMemory right_;
@@ -163,10 +199,15 @@ private:
     std::array<UnisonVoice, kMaxVoices> voices_{};
     std::array<std::uint8_t, kMaxNoteColumns> pending_{};
     std::array<std::uint8_t, kMaxNoteColumns> toggle_{};
+    UnisonBatch batch_{};  // lent to each voice in turn while it renders
+    BiquadBatch coefficients_{};
 };
 
 // The filter coefficients for one frame (filter types 1..6; others pass through).
 BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q);
+// The same for `frames` cutoffs at once (the cutoff array is read and `out` written in
+// groups of four, so both must have room for `frames` rounded up to 4).
+void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadBatch& out);
 
 std::unique_ptr<Device> makeUnisonSynth(const DeviceInit& init);
 
