@@ -1,0 +1,1 @@
+// blur program: not written yet

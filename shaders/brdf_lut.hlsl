@@ -1,0 +1,1 @@
+// brdf_lut program: not written yet

@@ -1,0 +1,1 @@
+// dof program: not written yet

@@ -1,0 +1,1 @@
+// fxaa program: not written yet

@@ -1,0 +1,1 @@
+// output program: not written yet

@@ -1,0 +1,1 @@
+// overlay program: not written yet

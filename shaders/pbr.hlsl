@@ -1,0 +1,1 @@
+// pbr program: not written yet

@@ -1,0 +1,1 @@
+// shadow program: not written yet

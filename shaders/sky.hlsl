@@ -1,0 +1,1 @@
+// sky program: not written yet

@@ -1,0 +1,1 @@
+// ssao program: not written yet

@@ -1,0 +1,1 @@
+// tint program: not written yet
