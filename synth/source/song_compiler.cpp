@@ -34,6 +34,7 @@ struct Pattern {
 
 struct PlayItem {
     Token token;
+    int at = -1;          // first row of an `at` line; -1 continues the play list
     std::string pattern;  // empty for rest
     int transpose = 0;
     int repeat = 1;
@@ -327,6 +328,13 @@ private:
             } else if (word == "play") {
                 expectCount(l, 2, 65535);
                 for (std::size_t i = 1; i < t.size(); ++i) u.play.push_back(playItem(t[i]));
+            } else if (word == "at") {
+                expectCount(l, 3, 65535);
+                const int row = expectInteger(t[1], 0, 65535, "row");
+                for (std::size_t i = 2; i < t.size(); ++i) {
+                    u.play.push_back(playItem(t[i]));
+                    u.play.back().at = i == 2 ? row : -2;  // -2: follows the previous item of the line
+                }
             } else {
                 throw SourceFailure(t[0], "unknown statement " + quoted(word) + " in " + unitLabel(u));
             }
@@ -390,8 +398,11 @@ private:
             const Token* token;
         };
         std::vector<Placed> placed;
-        long cursor = 0;
+        long playCursor = 0, lineCursor = 0, longest = 0;
         for (const PlayItem& item : u.play) {
+            // `play` items continue the play list; `at` lines overlay from their own row.
+            if (item.at >= 0) lineCursor = item.at;
+            long& cursor = item.at == -1 ? playCursor : lineCursor;
             const Pattern* p = nullptr;
             if (!item.pattern.empty()) {
                 for (const Pattern& q : u.patterns)
@@ -403,8 +414,9 @@ private:
                 cursor += p ? p->length : 1;
                 if (cursor > 65535) throw SourceFailure(item.token, "the play list passes 65535 rows");
             }
+            longest = std::max(longest, cursor);
         }
-        int count = static_cast<int>(cursor);
+        int count = static_cast<int>(longest);
         if (u.hasSet) count = std::max(count, 1);
         if (u.rows) {
             if (*u.rows < count)
