@@ -1,11 +1,34 @@
 #pragma once
+// Type 25: a stereo feedback comb filter with a one-pole low-pass in its feedback path.
+// The channels have their own lines and never mix; the output replaces the input.
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "synth/device.h"
 
 namespace vexa::synth {
 
-// Type 25: comb filter.
+class CombFilter : public Device {
+public:
+    enum Column { length, feedback, damping, columnCount };
+
+    explicit CombFilter(const DeviceInit& init);
+    int render(float* buffer, int frames, float scale) override;
+
+private:
+    struct Channel {
+        float* line = nullptr;
+        float memory = 0.0f;
+        int position = 0;
+    };
+
+    std::vector<float> lines_;  // two lines of kDelayLineFrames floats
+    std::array<Channel, 2> channels_{};
+    float feedback_ = 0.0f;
+    float damping_ = 0.0f;
+};
+
 std::unique_ptr<Device> makeCombFilter(const DeviceInit& init);
 
 }  // namespace vexa::synth

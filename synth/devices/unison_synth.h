@@ -1,11 +1,173 @@
 #pragma once
+// Type 20: the unison synthesizer. Each voice runs three oscillators, each stacked up to 32
+// times in detuned unison with the copies alternating between left and right, mixes them and
+// sends the result through a resonant biquad whose cutoff follows a filter envelope and a sine
+// LFO; an amplitude envelope shapes the result. A column's notes alternate between its two
+// voices, or with glide set slide one voice from pitch to pitch.
+//
+// Parameter values outside the working range, all finite and silent-safe:
+// - unison 0 is treated as 1 copy; unison above 32 as 32 (there are 32 phases per oscillator);
+// - resonance 0 (Q = 0, an infinite bandwidth term) is treated as resonance 1 (Q = 10 / 255);
+// - a release of 0 frames ends the note at once: the first released frame is already 0;
+// - a wave above 5 is silence, a filterType above 6 passes the signal unfiltered (as type 0);
+// - a note plus transpose whose frequency index falls outside 0..254 is clamped to 0 or 254.
+#include <array>
+#include <cstdint>
 #include <memory>
 
+#include "synth/audio_format.h"
 #include "synth/device.h"
 
 namespace vexa::synth {
 
-// Type 20: unison synthesizer.
+enum UnisonParam : int {
+    kUnisonCount,
+    kUnisonWave1,
+    kUnisonLevel1,
+    kUnisonTranspose1,
+    kUnisonWave2,
+    kUnisonLevel2,
+    kUnisonTranspose2,
+    kUnisonWave3,
+    kUnisonLevel3,
+    kUnisonTranspose3,
+    kUnisonDetune,
+    kUnisonFilterType,
+    kUnisonCutoff,
+    kUnisonResonance,
+    kUnisonAttack,
+    kUnisonDecay,
+    kUnisonSustain,
+    kUnisonHold,
+    kUnisonRelease,
+    kUnisonFilterAttack,
+    kUnisonFilterDecay,
+    kUnisonFilterSustain,
+    kUnisonFilterHold,
+    kUnisonFilterRelease,
+    kUnisonFilterEnvAmount,
+    kUnisonLfoRate,
+    kUnisonLfoAmount,
+    kUnisonGlide,
+    kUnisonSpread,
+    kUnisonParamCount,  // 29
+};
+
+constexpr int kMaxUnison = 32;
+constexpr int kUnisonOscillators = 3;
+
+// Attack, decay, hold and release in frames; released with time past the release = finished.
+struct UnisonEnvelope {
+    int attack = 0;
+    int decay = 0;
+    int hold = 0;
+    int release = 0;
+    float sustain = 0.0f;
+    float level = 0.0f;
+    int time = 0x7FFFFFFF;
+    bool released = true;
+
+    float step();
+    bool finished() const { return released && time > release; }
+    void restart() {
+        time = 0;
+        released = false;
+    }
+    void startRelease() {
+        if (released) return;
+        time = 0;
+        released = true;
+    }
+};
+
+// Direct-form-I biquad memory of one channel.
+struct BiquadMemory {
+    float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
+};
+
+struct BiquadCoefficients {
+    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+};
+
+// The values derived from the parameter columns; every voice reads the same copy, since
+// all voices refresh theirs from the same parameters at every row.
+struct UnisonSettings {
+    int unison = 1;
+    std::array<int, kUnisonOscillators> wave{};
+    std::array<float, kUnisonOscillators> level{};
+    std::array<int, kUnisonOscillators> transpose{};
+    double detune = 0.0;
+    int filterType = 0;
+    float cutoff = 0.0f;
+    float q = 0.0f;
+    float filterEnvAmount = 0.0f;
+    float lfoStep = 0.0f;
+    float lfoAmount = 0.0f;
+    int glideFrames = 0;
+    // Per copy: the left and right weight after the side alternation, and i * detune / U.
+    std::array<float, kMaxUnison> weightLeft{};
+    std::array<float, kMaxUnison> weightRight{};
+    std::array<double, kMaxUnison> detuneOffset{};
+};
+
+class UnisonSynth;
+
+class UnisonVoice {
+public:
+    // Draws the 3 x 32 oscillator phases: for i = 0..31, oscillator 1, 2, 3 in turn.
+    void initPhases(SynthEnvironment& env);
+    void applyEnvelopeTimes(const std::uint8_t* params);
+    void startNote(const std::array<float, kUnisonOscillators>& increments, int glideFrames);
+    void release();
+    void render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env);
+
+    bool idle() const { return idle_; }
+    const UnisonEnvelope& amplitude() const { return amplitude_; }
+    const UnisonEnvelope& filterEnvelope() const { return filterEnvelope_; }
+    float increment(int j) const { return increment_[j]; }
+    double phase(int j, int i) const { return phase_[j][i]; }
+
+private:
+    void mixUnison(const UnisonSettings& s, SynthEnvironment& env, float& left, float& right);
+
+    bool idle_ = true;
+    UnisonEnvelope amplitude_;
+    UnisonEnvelope filterEnvelope_;
+    std::array<float, kUnisonOscillators> increment_{};
+    std::array<double, kUnisonOscillators> glideStep_{};
+    int glideFramesLeft_ = 0;
+    std::array<std::array<double, kMaxUnison>, kUnisonOscillators> phase_{};
+    double lfoPhase_ = 0.0;
+    BiquadMemory left_;
+    BiquadMemory right_;
+};
+
+class UnisonSynth : public Device {
+public:
+    explicit UnisonSynth(const DeviceInit& init);
+
+    void tick() override;
+    int render(float* buffer, int frames, float scale) override;
+
+    const UnisonVoice& voice(int v) const { return voices_[v]; }
+    const UnisonSettings& settings() const { return settings_; }
+
+private:
+    void refreshSettings();
+    void handleNote(int column);
+    std::array<float, kUnisonOscillators> incrementsFor(int note) const;
+
+    int voiceColumns_ = 0;
+    NoteFrequencyTable frequencies_;
+    UnisonSettings settings_;
+    std::array<UnisonVoice, kMaxVoices> voices_{};
+    std::array<std::uint8_t, kMaxNoteColumns> pending_{};
+    std::array<std::uint8_t, kMaxNoteColumns> toggle_{};
+};
+
+// The filter coefficients for one frame (filter types 1..6; others pass through).
+BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q);
+
 std::unique_ptr<Device> makeUnisonSynth(const DeviceInit& init);
 
 }  // namespace vexa::synth

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "runtime/random.h"
+#include "song_fixture.h"
+#include "synth/devices/unison_synth.h"
+
+namespace vexa::synth {
+namespace {
+
+using Row = std::vector<std::uint8_t>;
+
+// A unison synth built straight from row-major rows (short rows padded with 0xFF).
+struct Synth {
+    SynthEnvironment env;
+    SampleServices services;
+    std::unique_ptr<UnisonSynth> dev;
+    Synth(std::vector<Row> rows, int columns) {
+        const int r = kUnisonParamCount + columns;
+        const int c = static_cast<int>(rows.size());
+        std::vector<std::uint8_t> data(static_cast<std::size_t>(r) * c, 0xFF);
+        for (int i = 0; i < c; ++i)
+            for (int j = 0; j < r && j < static_cast<int>(rows[i].size()); ++j) data[i + j * c] = rows[i][j];
+        DeviceInit init{env, 20, c, columns, data, {}, services};
+        dev = std::make_unique<UnisonSynth>(init);
+    }
+    std::vector<float> render(int frames) {
+        std::vector<float> out(2 * frames, 0.5f);  // routed input, which the synth discards
+        dev->render(out.data(), frames, 1.0f);
+        return out;
+    }
+};
+
+// A plain patch: one saw oscillator at level 254 / 255, no filter, attack and decay 0, sustain
+// 254 / 255 (a parameter byte 0xFF keeps the current value, so 254 is the top).
+Row patch(std::uint8_t unison, std::uint8_t spread, std::uint8_t note) {
+    Row r(kUnisonParamCount, 0);
+    r[kUnisonCount] = unison;
+    r[kUnisonWave1] = 2;
+    r[kUnisonLevel1] = 254;
+    r[kUnisonTranspose1] = r[kUnisonTranspose2] = r[kUnisonTranspose3] = 128;
+    r[kUnisonSustain] = 254;
+    r[kUnisonHold] = 10;
+    r[kUnisonRelease] = 10;
+    r[kUnisonSpread] = spread;
+    r.push_back(note);
+    return r;
+}
+
+float saw(double x) { return static_cast<float>((x - std::floor(x)) - 0.5); }
+
+TEST(UnisonSynth, ConstructionDrawsPhasesInterleavedPerCopy) {
+    Synth s({patch(1, 0, 0)}, 2);
+    LinearCongruential reference;
+    for (int i = 0; i < kWavetableSize + kNoiseTableSize; ++i) reference.next();
+    for (int v = 0; v < 4; ++v)
+        for (int i = 0; i < kMaxUnison; ++i)
+            for (int j = 0; j < kUnisonOscillators; ++j)
+                ASSERT_EQ(s.dev->voice(v).phase(j, i), static_cast<float>(reference.next()) / 32767.0f)
+                    << v << " " << i << " " << j;
+    EXPECT_EQ(s.env.synthRandom(), reference.next());  // nothing else was drawn
+}
+
+TEST(UnisonSynth, CopiesAlternateSidesAndAnOddLastCopyIsCentred) {
+    struct Case {
+        int unison, spread;
+        std::vector<float> left, right;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, {0.5f}, {0.5f}},
+        {1, 254, {0.5f}, {0.5f}},
+        {2, 0, {0.0f, 1.0f}, {1.0f, 0.0f}},
+        {3, 0, {0.0f, 1.0f, 0.5f}, {1.0f, 0.0f, 0.5f}},
+        {2, 254, {127 / 255.0f, 128 / 255.0f}, {128 / 255.0f, 127 / 255.0f}},
+    };
+    for (const Case& c : cases) {
+        Synth s({patch(static_cast<std::uint8_t>(c.unison), static_cast<std::uint8_t>(c.spread), 0x41)}, 1);
+        s.dev->tick();
+        for (int i = 0; i < c.unison; ++i) {
+            EXPECT_FLOAT_EQ(s.dev->settings().weightLeft[i], c.left[i]) << c.unison << " " << i;
+            EXPECT_FLOAT_EQ(s.dev->settings().weightRight[i], c.right[i]) << c.unison << " " << i;
+        }
+        // The first frame: each copy's saw value, a third of it (one oscillator), weighted.
+        const UnisonVoice& v = s.dev->voice(1);
+        const float level = 254 / 255.0f;
+        float l = 0, r = 0;
+        for (int i = 0; i < c.unison; ++i) {
+            const float x = level * saw(v.phase(0, i)) / 3.0f;
+            l += x * c.left[i];
+            r += x * c.right[i];
+        }
+        const auto out = s.render(1);
+        EXPECT_FLOAT_EQ(out[0], l / c.unison * level) << c.unison;
+        EXPECT_FLOAT_EQ(out[1], r / c.unison * level) << c.unison;
+    }
+}
+
+TEST(UnisonSynth, EnvelopeShapes) {
+    struct Case {
+        const char* name;
+        int attack, decay, hold, release;
+        float sustain;
+        std::vector<float> values;  // successive steps
+        int releaseAfter;           // -1: never released from outside
+    };
+    const std::vector<Case> cases = {
+        // attack and decay 0 start at the sustain level; hold 0 releases on the next frame
+        {"zero attack and decay", 0, 0, 0, 4, 0.5f, {0.5f, 0.5f, 0.375f, 0.25f, 0.125f, 0.0f, 0.0f}, -1},
+        {"attack then decay", 2, 2, 1, 2, 0.5f, {0.0f, 0.5f, 1.0f, 0.75f, 0.5f, 0.5f, 0.5f, 0.25f, 0.0f}, -1},
+        {"release from the attack", 4, 0, 10, 2, 1.0f, {0.0f, 0.25f, 0.25f, 0.125f, 0.0f}, 2},
+        {"release 0 ends at once", 0, 0, 10, 0, 1.0f, {1.0f, 0.0f, 0.0f}, 1},
+    };
+    for (const Case& c : cases) {
+        UnisonEnvelope e;
+        e.attack = c.attack;
+        e.decay = c.decay;
+        e.hold = c.hold;
+        e.release = c.release;
+        e.sustain = c.sustain;
+        EXPECT_TRUE(e.finished()) << c.name;  // silent at construction
+        EXPECT_EQ(e.step(), 0.0f) << c.name;
+        e.restart();
+        for (std::size_t k = 0; k < c.values.size(); ++k) {
+            if (static_cast<int>(k) == c.releaseAfter) e.startRelease();
+            EXPECT_FLOAT_EQ(e.step(), c.values[k]) << c.name << " step " << k;
+        }
+        EXPECT_TRUE(e.finished()) << c.name;
+    }
+}
+
+TEST(UnisonSynth, NotesAlternateBetweenTheColumnsVoices) {
+    Row first = patch(1, 0, 0x41);
+    Row second(kUnisonParamCount, 0xFF);
+    second.push_back(0x45);
+    Row release(kUnisonParamCount, 0xFF);
+    release.push_back(0xFF);
+    Row nothing(kUnisonParamCount, 0xFF);
+    nothing.push_back(0);
+    Synth p({first, second, release, nothing, first}, 1);
+    const UnisonSynth& d = *p.dev;
+
+    p.dev->tick();  // first note: voice 1 plays, voice 0 stays idle
+    EXPECT_FALSE(d.voice(1).idle());
+    EXPECT_TRUE(d.voice(0).idle());
+    EXPECT_FALSE(d.voice(1).amplitude().released);
+    p.render(100);
+
+    p.dev->tick();  // second note: voice 0 starts, voice 1 rings out in its release
+    EXPECT_FALSE(d.voice(0).idle());
+    EXPECT_FALSE(d.voice(0).amplitude().released);
+    EXPECT_TRUE(d.voice(1).amplitude().released);
+    EXPECT_FALSE(d.voice(1).idle());
+    EXPECT_NE(d.voice(0).increment(0), d.voice(1).increment(0));
+    p.render(100);
+
+    p.dev->tick();  // release: both voices release
+    EXPECT_TRUE(d.voice(0).amplitude().released);
+    p.render(10 * 441 + 2);  // the release runs out
+    p.render(1);
+    EXPECT_TRUE(d.voice(0).idle());
+    EXPECT_TRUE(d.voice(1).idle());
+    const auto silent = p.render(64);
+    EXPECT_EQ(testing::peak(silent), 0.0);
+
+    p.dev->tick();  // a 0 note byte changes nothing
+    EXPECT_TRUE(d.voice(0).idle());
+    p.dev->tick();  // the toggle is back at 0: voice 1 plays the next note
+    EXPECT_FALSE(d.voice(1).idle());
+    EXPECT_TRUE(d.voice(0).idle());
+}
+
+TEST(UnisonSynth, NoteSoundsAnOctaveBelowTheTableWithTranspose) {
+    NoteFrequencyTable table;
+    struct Case {
+        int note, transpose, index;
+    };
+    const std::vector<Case> cases = {
+        {0x4A, 128, 0x4A},  // A4 untransposed
+        {0x4A, 140, 0x5A},  // +12 semitones: next octave
+        {0x4C, 129, 0x51},  // B4 + 1 = C5
+        {0x41, 127, 0x3C},  // C4 - 1 = B3
+        {0x11, 0, 0},       // far below the table: clamped to entry 0
+        {0xEC, 254, 254},   // far above: clamped to entry 254
+    };
+    for (const Case& c : cases) {
+        Row r = patch(1, 0, static_cast<std::uint8_t>(c.note));
+        r[kUnisonTranspose1] = static_cast<std::uint8_t>(c.transpose);
+        Synth s({r}, 1);
+        s.dev->tick();
+        EXPECT_EQ(s.dev->voice(1).increment(0), table[c.index] * 0.5f / 44100.0f) << c.note << " " << c.transpose;
+    }
+}
+
+TEST(UnisonSynth, GlideSlidesOneVoiceWithoutRestartingItsEnvelope) {
+    Row first = patch(1, 0, 0x41);
+    first[kUnisonGlide] = 2;  // 1020 frames
+    first[kUnisonDecay] = 1;
+    first[kUnisonSustain] = 128;
+    Row second(kUnisonParamCount, 0xFF);
+    second.push_back(0x51);  // an octave up
+    Synth s({first, second}, 1);
+    const UnisonSynth& d = *s.dev;
+    s.dev->tick();
+    const UnisonVoice& v = d.voice(0);  // glide plays the column on voice 2c + t, t = 0
+    EXPECT_FALSE(v.idle());
+    EXPECT_TRUE(d.voice(1).idle());
+    const float start = v.increment(0);
+    s.render(600);  // past the decay (441 frames): in the sustain
+    EXPECT_EQ(v.amplitude().time, 600);
+    s.dev->tick();
+    EXPECT_EQ(v.amplitude().time, 441);  // set back to the end of the decay, not restarted
+    EXPECT_FALSE(v.amplitude().released);
+    EXPECT_TRUE(d.voice(1).idle());
+    s.render(510);
+    EXPECT_NEAR(v.increment(0), 1.5f * start, 1e-3 * start);  // half way
+    s.render(510);
+    EXPECT_NEAR(v.increment(0), 2.0f * start, 1e-3 * start);
+    const float end = v.increment(0);
+    s.render(100);
+    EXPECT_EQ(v.increment(0), end);  // the slide has stopped
+}
+
+TEST(UnisonSynth, BiquadGainsAtDcAndAtTheCutoff) {
+    struct Case {
+        int type;
+        float dcGain;
+    };
+    const std::vector<Case> cases = {{0, 1}, {1, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 1}, {7, 1}, {255, 1}};
+    for (const Case& c : cases) {
+        const BiquadCoefficients k = unisonBiquad(c.type, 1000.0f, 2.0f);
+        const float dc = (k.b0 + k.b1 + k.b2) / (1.0f + k.a1 + k.a2);
+        EXPECT_NEAR(dc, c.dcGain, 1e-4) << c.type;
+    }
+    // Steady-state gain of a sine at the cutoff: low-pass Q, 0 dB band-pass 1, notch 0.
+    struct AtCutoff {
+        int type;
+        float gain;
+    };
+    for (const AtCutoff& c : std::vector<AtCutoff>{{1, 2.0f}, {3, 2.0f}, {4, 1.0f}, {5, 0.0f}, {6, 1.0f}}) {
+        const BiquadCoefficients k = unisonBiquad(c.type, 1000.0f, 2.0f);
+        BiquadMemory m;
+        double peak = 0;
+        for (int n = 0; n < 44100; ++n) {
+            const float x = static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * n / 44100.0));
+            const float y = k.b0 * x + k.b1 * m.x1 + k.b2 * m.x2 - k.a1 * m.y1 - k.a2 * m.y2;
+            m = {x, m.x1, y, m.y1};
+            if (n > 22050) peak = std::max(peak, static_cast<double>(std::fabs(y)));
+        }
+        EXPECT_NEAR(peak, c.gain, 0.02) << c.type;
+    }
+}
+
+TEST(UnisonSynth, UndefinedParameterValuesStayFinite) {
+    struct Case {
+        const char* name;
+        int column, value;
+    };
+    const std::vector<Case> cases = {
+        {"unison 0", kUnisonCount, 0},
+        {"unison 255", kUnisonCount, 254},
+        {"resonance 0", kUnisonResonance, 0},
+        {"release 0", kUnisonRelease, 0},
+        {"filterType 7", kUnisonFilterType, 7},
+        {"filterType 254", kUnisonFilterType, 254},
+        {"wave 6", kUnisonWave1, 6},
+        {"wave 254", kUnisonWave2, 254},
+        {"transpose 0", kUnisonTranspose1, 0},
+        {"transpose 254", kUnisonTranspose1, 254},
+        {"cutoff 0", kUnisonCutoff, 0},
+        {"cutoff 254", kUnisonCutoff, 254},
+    };
+    for (int filterType = 1; filterType <= 6; ++filterType)
+        for (const Case& c : cases) {
+            Row r = patch(3, 100, 0x41);
+            r[kUnisonWave2] = 1;
+            r[kUnisonWave3] = 4;
+            r[kUnisonLevel2] = r[kUnisonLevel3] = 200;
+            r[kUnisonFilterType] = static_cast<std::uint8_t>(filterType);
+            r[kUnisonCutoff] = 120;
+            r[kUnisonResonance] = 200;
+            r[kUnisonHold] = 1;
+            r[c.column] = static_cast<std::uint8_t>(c.value);
+            Row off(kUnisonParamCount, 0xFF);
+            off.push_back(0xFF);
+            Synth s({r, off}, 1);
+            s.dev->tick();
+            auto out = s.render(3000);
+            s.dev->tick();
+            const auto tail = s.render(8000);
+            out.insert(out.end(), tail.begin(), tail.end());
+            EXPECT_TRUE(testing::allFinite(out)) << c.name << " filter " << filterType;
+            EXPECT_LT(testing::peak(out), 100.0) << c.name << " filter " << filterType;
+        }
+}
+
+TEST(UnisonSynth, UnisonZeroPlaysAsOneCopy) {
+    Row zero = patch(0, 0, 0x41), one = patch(1, 0, 0x41);
+    Synth a({zero}, 1), b({one}, 1);
+    a.dev->tick();
+    b.dev->tick();
+    EXPECT_EQ(a.render(500), b.render(500));
+}
+
+TEST(UnisonSynth, PlaysInASongWithinItsRange) {
+    SongBuilder b;
+    b.tempo(120, 4);
+    Row r = patch(4, 64, 0x41);
+    r[kUnisonHold] = 1;
+    const int slot = b.add(testing::device(20, {r}, 1, 1, 1));
+    b.connect(slot, 0);
+    const auto out = testing::renderSong(b.build(), 44100);
+    EXPECT_GT(testing::peak(out), 0.01);
+    EXPECT_TRUE(testing::allFinite(out));
+}
+
+}  // namespace
+}  // namespace vexa::synth
