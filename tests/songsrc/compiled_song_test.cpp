@@ -49,9 +49,13 @@ TEST(CompiledSong, HoldsTheDescribedSlotsAndRouting) {
     EXPECT_EQ(s.control.tempo[0], 103);
     for (int slot = 1; slot < s.deviceCount; ++slot) {
         const DeviceBlock& b = s.blocks[slot];
-        if (b.type == 24) EXPECT_EQ(s.rows(b)[7 * b.rowCount], 5) << "chorus taps";
-        if (b.type == 4) EXPECT_EQ(s.rows(b)[0], 2) << "the filter is a high-pass";
-        if (b.type == 20) EXPECT_EQ(b.rowCount, 960);
+        if (b.type == 24) {
+            EXPECT_EQ(s.rows(b)[7 * b.rowCount], 5) << "chorus taps";
+        } else if (b.type == 4) {
+            EXPECT_EQ(s.rows(b)[0], 2) << "the filter is a high-pass";
+        } else if (b.type == 20) {
+            EXPECT_EQ(b.rowCount, 960);
+        }
     }
     EXPECT_EQ(blob.size(), 148064u);
 }
