@@ -1,8 +1,58 @@
 #include "synth/devices/chorus.h"
 
+#include <cmath>
+#include <cstdint>
+
+#include "synth/audio_format.h"
+#include "synth/numeric.h"
+
 namespace vexa::synth {
 
-// Not built yet: the slot stays without a device.
-std::unique_ptr<Device> makeChorus(const DeviceInit&) { return nullptr; }
+Chorus::Chorus(const DeviceInit& init) : Device(init, kChorusParamCount) {
+    for (auto& tap : taps_)
+        for (TapLine& t : tap) t.line.assign(kDelayLineFrames, 0.0f);
+}
+
+int Chorus::render(float* buffer, int frames, float) {
+    const float dry = params_[kChorusDry] / 255.0f;
+    const float wet = params_[kChorusWet] / 255.0f;
+    const float delay = params_[kChorusDelay] / 255.0f;
+    const float depth = params_[kChorusDepth] / 255.0f;
+    const float feedback = params_[kChorusFeedback] / 255.0f;
+    const float rate = params_[kChorusRate] / 255.0f / 44100.0f * 10.0f;
+    const float spread = (params_[kChorusSpread] - 1) / 255.0f * 3.14f * 0.5f;
+    const int taps = params_[kChorusTaps] > kChorusMaxTaps ? kChorusMaxTaps : params_[kChorusTaps];
+    constexpr std::uint32_t kLength = kDelayLineFrames;
+
+    std::array<float, kChorusMaxTaps> base{};
+    for (int j = 0; j < taps; ++j) base[j] = (delay - j / 100.0f) * 14112.0f;  // tap j: j x 141.12 frames shorter
+
+    for (int i = 0; i < 2 * frames; ++i) {
+        const int c = i & 1;
+        const float x = buffer[i];
+        const double offset = c == 1 ? spread : 0.0;
+        float sum = 0.0f;
+        for (int j = 0; j < taps; ++j) {
+            TapLine& t = taps_[j][c];
+            t.phase += rate;
+            const float d = static_cast<float>(std::sin(t.phase + offset) * (static_cast<double>(base[j]) * depth) +
+                                               1.0 + base[j]);
+            const int k = floorToInt(d);
+            // A negative delay reads ahead of the write position: material up to two seconds old.
+            const std::uint32_t from = static_cast<std::uint32_t>(t.position) - static_cast<std::uint32_t>(k) + kLength;
+            const float a = t.line[from % kLength];
+            const float b = t.line[(from + 1) % kLength];
+            const float y = a + (b - a) * (d - static_cast<float>(k));
+            const float out = y * wet + x * dry;
+            t.line[t.position] = out * feedback + x;
+            if (++t.position == kDelayLineFrames) t.position = 0;
+            sum += out;
+        }
+        buffer[i] = sum;
+    }
+    return 1;
+}
+
+std::unique_ptr<Device> makeChorus(const DeviceInit& init) { return std::make_unique<Chorus>(init); }
 
 }  // namespace vexa::synth

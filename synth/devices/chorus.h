@@ -1,11 +1,45 @@
 #pragma once
+// Type 24: a multi-voice chorus. Up to six modulated delay taps per channel, each with its
+// own two-second line with feedback; the tap outputs are summed. Each tap adds its own copy of
+// the dry signal, so the dry level grows with the number of taps; 0 taps is silence.
+//
+// A taps value above 6 is treated as 6 (there are six tap lines per channel).
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "synth/device.h"
 
 namespace vexa::synth {
 
-// Type 24: chorus.
+enum ChorusParam : int {
+    kChorusDry,
+    kChorusWet,
+    kChorusDelay,
+    kChorusDepth,
+    kChorusFeedback,
+    kChorusRate,
+    kChorusSpread,
+    kChorusTaps,
+    kChorusParamCount,
+};
+
+constexpr int kChorusMaxTaps = 6;
+
+class Chorus : public Device {
+public:
+    explicit Chorus(const DeviceInit& init);
+    int render(float* buffer, int frames, float scale) override;
+
+private:
+    struct TapLine {
+        std::vector<float> line;
+        int position = 0;
+        double phase = 0.0;
+    };
+    std::array<std::array<TapLine, 2>, kChorusMaxTaps> taps_;  // tap j, channel c
+};
+
 std::unique_ptr<Device> makeChorus(const DeviceInit& init);
 
 }  // namespace vexa::synth

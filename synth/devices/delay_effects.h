@@ -1,13 +1,61 @@
 #pragma once
+// Two delay-line effects. Type 5 is a stereo feedback echo with its own delay time, feedback,
+// dry and wet level per channel; it renders in every block, so its echoes keep sounding after
+// the source stops. Type 8 is a modulated short delay (chorus and flanger) fed by the left
+// input, with five ways of combining the delayed signal with the input.
+//
+// Type 5 with a delay time of 0 uses a one-frame line (the position is taken modulo 1), so
+// the echo follows one frame behind instead of dividing by zero.
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "synth/device.h"
 
 namespace vexa::synth {
 
-// Type 5: stereo feedback echo.
+enum EchoParam : int {
+    kEchoLeftDry,
+    kEchoRightDry,
+    kEchoLeftWet,
+    kEchoRightWet,
+    kEchoLeftTime,
+    kEchoRightTime,
+    kEchoSpare1,
+    kEchoSpare2,
+    kEchoLeftFeedback,
+    kEchoRightFeedback,
+    kEchoParamCount,
+};
+
+enum ModulatedDelayParam : int { kModRate, kModDepth, kModMode, kModParamCount };
+
+class Echo : public Device {
+public:
+    explicit Echo(const DeviceInit& init);
+    int render(float* buffer, int frames, float scale) override;
+
+private:
+    struct Line {
+        std::vector<float> samples;
+        int position = 0;
+    };
+    std::array<Line, 2> lines_;
+};
+
+class ModulatedDelay : public Device {
+public:
+    explicit ModulatedDelay(const DeviceInit& init);
+    int render(float* buffer, int frames, float scale) override;
+
+private:
+    std::vector<float> line_;
+    int position_ = 0;
+    std::int32_t time_ = 0;  // frames since the start, never reset
+};
+
 std::unique_ptr<Device> makeEcho(const DeviceInit& init);
-// Type 8: modulated short delay.
 std::unique_ptr<Device> makeModulatedDelay(const DeviceInit& init);
 
 }  // namespace vexa::synth

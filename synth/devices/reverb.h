@@ -1,11 +1,46 @@
 #pragma once
+// Type 22: a stereo reverb of the comb-and-all-pass kind. Per channel, eight damped feedback
+// combs in parallel, then four all-passes in series, mixed with the dry signal. It renders in
+// every block, so its tail keeps sounding after its sources stop.
+//
+// The two channels run as two scalar paths with the same arithmetic. The delay lines are as
+// long as their stages (at most 1617 frames), which behaves exactly like longer lines read
+// only over those lengths.
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "synth/device.h"
 
 namespace vexa::synth {
 
-// Type 22: reverb.
+enum ReverbParam : int { kReverbDry, kReverbWet, kReverbRoom, kReverbDamping, kReverbDiffusion, kReverbParamCount };
+
+constexpr int kReverbCombs = 8;
+constexpr int kReverbAllPasses = 4;
+constexpr std::array<int, kReverbCombs> kReverbCombLengths = {1557, 1617, 1491, 1422, 1277, 1356, 1188, 1116};
+constexpr std::array<int, kReverbAllPasses> kReverbAllPassLengths = {225, 557, 441, 341};
+
+class Reverb : public Device {
+public:
+    explicit Reverb(const DeviceInit& init);
+    int render(float* buffer, int frames, float scale) override;
+
+private:
+    struct Stage {
+        std::vector<float> left, right;
+        int length = 1;
+        int position = 0;
+        float memoryLeft = 0.0f, memoryRight = 0.0f;  // combs only: the damping memory
+    };
+    std::array<Stage, kReverbCombs> combs_;
+    std::array<Stage, kReverbAllPasses> allPasses_;
+};
+
+// Makes the calling thread's vector unit treat denormal inputs as zero (where there is one).
+// The setting stays on afterwards.
+void treatDenormalsAsZero();
+
 std::unique_ptr<Device> makeReverb(const DeviceInit& init);
 
 }  // namespace vexa::synth

@@ -1,7 +1,9 @@
 #include "synth/devices/unison_synth.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "synth/devices/unison_oscillators.h"
 #include "synth/numeric.h"
 
 namespace vexa::synth {
@@ -9,25 +11,6 @@ namespace vexa::synth {
 namespace {
 
 constexpr int kNoteColumn0 = kUnisonParamCount;
-
-// Oscillator shapes on a phase in cycles. The sine and triangle read the phase rounded to
-// single precision, so their resolution degrades as the never-wrapped phase grows.
-float oscillator(int wave, double x, SynthEnvironment& env) {
-    switch (wave) {
-        case 1: {
-            const double xs = static_cast<float>(x);
-            return static_cast<float>(std::sin(xs * 3.14 * 2.0));
-        }
-        case 2: return static_cast<float>((x - std::floor(x)) - 0.5);
-        case 3: return x - std::floor(static_cast<double>(static_cast<float>(x))) < 0.5 ? 1.0f : -1.0f;
-        case 4: return static_cast<float>(env.synthRandom() / 16383.5 - 1.0);
-        case 5: {
-            const float a = std::fmod(static_cast<float>(x), 2.0f);
-            return ((a > 1.0f ? 2.0f - a : a) - 0.5f) * 2.0f;
-        }
-        default: return 0.0f;  // 0 is silence; values above 5 are too
-    }
-}
 
 float biquad(BiquadMemory& m, const BiquadCoefficients& c, float x) {
     const float y = c.b0 * x + c.b1 * m.x1 + c.b2 * m.x2 - c.a1 * m.y1 - c.a2 * m.y2;
@@ -84,12 +67,48 @@ BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q) {
         case 5: b0 = 1.0f; b1 = -2.0f * cs; b2 = 1.0f; break;
         default: b0 = 1.0f - alpha; b1 = -2.0f * cs; b2 = 1.0f + alpha; break;
     }
-    c.b0 = b0 / a0;
-    c.b1 = b1 / a0;
-    c.b2 = b2 / a0;
-    c.a1 = (-2.0f * cs) / a0;
+    // Five divisions by a0, four of them in one vector division (the same rounding per lane).
+    typedef float V4f __attribute__((vector_size(16)));
+    const V4f k = V4f{b0, b1, b2, -2.0f * cs} / a0;
+    c.b0 = k[0];
+    c.b1 = k[1];
+    c.b2 = k[2];
+    c.a1 = k[3];
     c.a2 = (1.0f - alpha) / a0;
     return c;
+}
+
+void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadCoefficients* out) {
+    if (filterType < 1 || filterType > 6) {
+        for (int n = 0; n < frames; ++n) out[n] = BiquadCoefficients{};
+        return;
+    }
+    // Four frames at a time, lane by lane the same operations as unisonBiquad.
+    typedef float V4f __attribute__((vector_size(16)));
+    const V4f one = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (int n = 0; n < frames; n += 4) {
+        V4f c;
+        std::memcpy(&c, cutoff + n, sizeof c);
+        const V4f w0 = 6.2831855f * c / 44100.0f;
+        V4f sn, cs;
+        for (int k = 0; k < 4; ++k) {
+            sn[k] = std::sin(w0[k]);
+            cs[k] = std::cos(w0[k]);
+        }
+        const V4f alpha = sn / (2.0f * q);
+        const V4f a0 = one + alpha;
+        V4f b0, b1, b2;
+        switch (filterType) {
+            case 1: b0 = (one - cs) / 2.0f; b1 = one - cs; b2 = (one - cs) / 2.0f; break;
+            case 2: b0 = (one + cs) / 2.0f; b1 = -(one + cs); b2 = (one + cs) / 2.0f; break;
+            case 3: b0 = sn / 2.0f; b1 = one * 0.0f; b2 = -sn / 2.0f; break;
+            case 4: b0 = alpha; b1 = one * 0.0f; b2 = -alpha; break;
+            case 5: b0 = one; b1 = -2.0f * cs; b2 = one; break;
+            default: b0 = one - alpha; b1 = -2.0f * cs; b2 = one + alpha; break;
+        }
+        const V4f k0 = b0 / a0, k1 = b1 / a0, k2 = b2 / a0, k3 = (-2.0f * cs) / a0, k4 = (one - alpha) / a0;
+        for (int k = 0; k < 4 && n + k < frames; ++k) out[n + k] = {k0[k], k1[k], k2[k], k3[k], k4[k]};
+    }
 }
 
 // ---- voice ----
@@ -139,46 +158,60 @@ void UnisonVoice::release() {
     filterEnvelope_.startRelease();
 }
 
-void UnisonVoice::mixUnison(const UnisonSettings& s, SynthEnvironment& env, float& left, float& right) {
-    const int u = s.unison;
-    float l = 0.0f, r = 0.0f;
-    for (int i = 0; i < u; ++i) {
-        const float o1 = s.level[0] * oscillator(s.wave[0], phase_[0][i], env);
-        const float o2 = s.level[1] * oscillator(s.wave[1], phase_[1][i], env);
-        const float o3 = s.level[2] * oscillator(s.wave[2], phase_[2][i], env);
-        const float v = (o3 + (o2 + o1)) / 3.0f;
-        l += v * s.weightLeft[i];
-        r += v * s.weightRight[i];
-        const double d = s.detuneOffset[i];
-        for (int j = 0; j < kUnisonOscillators; ++j) phase_[j][i] += static_cast<double>(increment_[j]) + d;
-    }
-    left = l / static_cast<float>(u);
-    right = r / static_cast<float>(u);
-}
-
-void UnisonVoice::render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env) {
+void UnisonVoice::render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
+                         UnisonBatch& batch, BiquadCoefficients* coefficients) {
     if (!idle_ && amplitude_.finished()) idle_ = true;
     if (idle_) {
         lfoPhase_ += static_cast<double>(frames) * static_cast<double>(s.lfoStep);
         return;
     }
+    for (int start = 0; start < frames; start += kUnisonBatch) {
+        const int n = frames - start < kUnisonBatch ? frames - start : kUnisonBatch;
+        renderBatch(buffer + 2 * start, n, scale, s, env, batch, coefficients);
+    }
+}
+
+// The oscillators of a batch of frames first (the increments only change by the glide, one
+// step after each frame), then the envelopes and the filter frame by frame. The LFO and the
+// envelopes draw no random numbers, so the noise draws keep their order.
+void UnisonVoice::renderBatch(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
+                              UnisonBatch& batch, BiquadCoefficients* coefficients) {
     for (int n = 0; n < frames; ++n) {
-        const float lfo = (std::sin(static_cast<float>(lfoPhase_)) + 1.0f) * 0.5f;
-        lfoPhase_ += s.lfoStep;
-        const float a = amplitude_.step();
-        const float fe = filterEnvelope_.step();
-        float left, right;
-        mixUnison(s, env, left, right);
-        float cutoff = s.filterEnvAmount * fe + s.cutoff + s.lfoAmount * lfo;
-        cutoff = cutoff < 10.0f ? 10.0f : (cutoff > 22000.0f ? 22000.0f : cutoff);
-        const BiquadCoefficients c = unisonBiquad(s.filterType, cutoff, s.q);
-        buffer[2 * n] += biquad(left_, c, left * a) * scale;
-        buffer[2 * n + 1] += biquad(right_, c, right * a) * scale;
+        for (int j = 0; j < kUnisonOscillators; ++j) batch.increment[j][n] = increment_[j];
         if (glideFramesLeft_ > 0) {
             --glideFramesLeft_;
             for (int j = 0; j < kUnisonOscillators; ++j) increment_[j] += static_cast<float>(glideStep_[j]);
         }
     }
+    UnisonMix mix;
+    mix.unison = s.unison;
+    mix.wave = s.wave;
+    mix.level = s.level;
+    mix.weightLeft = s.weightLeft.data();
+    mix.weightRight = s.weightRight.data();
+    mix.detuneOffset = s.detuneOffset.data();
+    mixUnisonBatch(mix, phase_, frames, env, batch);
+
+    // The envelopes and the cutoff, then the filter coefficients of every frame (independent
+    // of each other), then the two filters.
+    for (int n = 0; n < frames; ++n) {
+        const float lfo = (std::sin(static_cast<float>(lfoPhase_)) + 1.0f) * 0.5f;
+        lfoPhase_ += s.lfoStep;
+        batch.amplitude[n] = amplitude_.step();
+        const float fe = filterEnvelope_.step();
+        const float cutoff = s.filterEnvAmount * fe + s.cutoff + s.lfoAmount * lfo;
+        batch.cutoff[n] = cutoff < 10.0f ? 10.0f : (cutoff > 22000.0f ? 22000.0f : cutoff);
+    }
+    BiquadCoefficients* c = coefficients;
+    unisonBiquadBatch(s.filterType, batch.cutoff, s.q, frames, c);
+    BiquadMemory left = left_, right = right_;  // in registers through the recursion
+    for (int n = 0; n < frames; ++n) {
+        const float a = batch.amplitude[n];
+        buffer[2 * n] += biquad(left, c[n], batch.left[n] * a) * scale;
+        buffer[2 * n + 1] += biquad(right, c[n], batch.right[n] * a) * scale;
+    }
+    left_ = left;
+    right_ = right;
 }
 
 // ---- device ----
@@ -270,7 +303,7 @@ void UnisonSynth::tick() {
 
 int UnisonSynth::render(float* buffer, int frames, float scale) {
     for (int i = 0; i < 2 * frames; ++i) buffer[i] = 0.0f;  // routed input is discarded
-    for (int v = 0; v < 2 * voiceColumns_; ++v) voices_[v].render(buffer, frames, scale, settings_, env_);
+    for (int v = 0; v < 2 * voiceColumns_; ++v) voices_[v].render(buffer, frames, scale, settings_, env_, batch_, coefficients_.data());
     return voiceColumns_ > 0 ? 1 : 0;
 }
 

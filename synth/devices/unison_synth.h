@@ -17,6 +17,7 @@
 
 #include "synth/audio_format.h"
 #include "synth/device.h"
+#include "synth/devices/unison_oscillators.h"
 
 namespace vexa::synth {
 
@@ -52,9 +53,6 @@ enum UnisonParam : int {
     kUnisonSpread,
     kUnisonParamCount,  // 29
 };
-
-constexpr int kMaxUnison = 32;
-constexpr int kUnisonOscillators = 3;
 
 // Attack, decay, hold and release in frames; released with time past the release = finished.
 struct UnisonEnvelope {
@@ -119,7 +117,9 @@ public:
     void applyEnvelopeTimes(const std::uint8_t* params);
     void startNote(const std::array<float, kUnisonOscillators>& increments, int glideFrames);
     void release();
-    void render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env);
+    // `batch` and `coefficients` (kUnisonBatch entries) are scratch space lent by the device.
+    void render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
+                UnisonBatch& batch, BiquadCoefficients* coefficients);
 
     bool idle() const { return idle_; }
     const UnisonEnvelope& amplitude() const { return amplitude_; }
@@ -128,7 +128,8 @@ public:
     double phase(int j, int i) const { return phase_[j][i]; }
 
 private:
-    void mixUnison(const UnisonSettings& s, SynthEnvironment& env, float& left, float& right);
+    void renderBatch(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
+                     UnisonBatch& batch, BiquadCoefficients* coefficients);
 
     bool idle_ = true;
     UnisonEnvelope amplitude_;
@@ -136,7 +137,7 @@ private:
     std::array<float, kUnisonOscillators> increment_{};
     std::array<double, kUnisonOscillators> glideStep_{};
     int glideFramesLeft_ = 0;
-    std::array<std::array<double, kMaxUnison>, kUnisonOscillators> phase_{};
+    UnisonPhases phase_{};
     double lfoPhase_ = 0.0;
     BiquadMemory left_;
     BiquadMemory right_;
@@ -163,10 +164,15 @@ private:
     std::array<UnisonVoice, kMaxVoices> voices_{};
     std::array<std::uint8_t, kMaxNoteColumns> pending_{};
     std::array<std::uint8_t, kMaxNoteColumns> toggle_{};
+    UnisonBatch batch_{};  // lent to each voice in turn while it renders
+    std::array<BiquadCoefficients, kUnisonBatch> coefficients_{};
 };
 
 // The filter coefficients for one frame (filter types 1..6; others pass through).
 BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q);
+// The same for `frames` cutoffs at once (the cutoff array is read in groups of four, so it
+// must have room for `frames` rounded up to 4).
+void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadCoefficients* out);
 
 std::unique_ptr<Device> makeUnisonSynth(const DeviceInit& init);
 

@@ -252,6 +252,25 @@ TEST(UnisonSynth, BiquadGainsAtDcAndAtTheCutoff) {
     }
 }
 
+TEST(UnisonSynth, BiquadBatchEqualsOneFrameAtATime) {
+    std::array<float, kUnisonBatch> cutoff{};
+    for (int n = 0; n < kUnisonBatch; ++n) cutoff[n] = 10.0f + 21990.0f * ((n * 37) % kUnisonBatch) / kUnisonBatch;
+    for (int type = 0; type <= 8; ++type)
+        for (float q : {10 / 255.0f, 0.7f, 10.0f})
+            for (int frames : {1, 5, kUnisonBatch}) {
+                std::array<BiquadCoefficients, kUnisonBatch> batch{};
+                unisonBiquadBatch(type, cutoff.data(), q, frames, batch.data());
+                for (int n = 0; n < frames; ++n) {
+                    const BiquadCoefficients one = unisonBiquad(type, cutoff[n], q);
+                    ASSERT_EQ(batch[n].b0, one.b0) << type << " " << n;
+                    ASSERT_EQ(batch[n].b1, one.b1) << type << " " << n;
+                    ASSERT_EQ(batch[n].b2, one.b2) << type << " " << n;
+                    ASSERT_EQ(batch[n].a1, one.a1) << type << " " << n;
+                    ASSERT_EQ(batch[n].a2, one.a2) << type << " " << n;
+                }
+            }
+}
+
 TEST(UnisonSynth, UndefinedParameterValuesStayFinite) {
     struct Case {
         const char* name;
@@ -301,6 +320,80 @@ TEST(UnisonSynth, UnisonZeroPlaysAsOneCopy) {
     a.dev->tick();
     b.dev->tick();
     EXPECT_EQ(a.render(500), b.render(500));
+}
+
+// The batched oscillator bank against the plain definition, frame by frame and copy by copy
+// with the library sine, for every shape, odd and even copy counts, noise draw orders and
+// phases beyond the fast paths' ranges.
+TEST(UnisonSynth, OscillatorBatchEqualsTheFrameByFrameDefinition) {
+    struct Case {
+        int unison;
+        std::array<int, 3> wave;
+        double phaseBase;
+    };
+    const std::vector<Case> cases = {
+        {1, {1, 2, 3}, 0},   {2, {5, 0, 1}, 0},     {7, {2, 3, 5}, 0},     {8, {1, 1, 1}, 0},
+        {32, {3, 5, 2}, 0},  {5, {4, 1, 2}, 0},     {6, {4, 4, 1}, 0},     {3, {4, 4, 4}, 0},
+        {4, {0, 0, 0}, 0},   {5, {9, 1, 0}, 0},     {6, {1, 2, 3}, 4.0e5}, {3, {1, 5, 3}, 1.0e15},
+        {4, {2, 1, 5}, 123456.789},
+    };
+    for (const Case& c : cases) {
+        SynthEnvironment envBatch, envRef;
+        UnisonPhases phases{}, ref{};
+        std::array<float, kMaxUnison> wl{}, wr{};
+        std::array<double, kMaxUnison> offset{};
+        for (int i = 0; i < kMaxUnison; ++i) {
+            for (int j = 0; j < 3; ++j) phases[j][i] = ref[j][i] = c.phaseBase + envRef.synthRandomUnit() * (j + 1);
+            wl[i] = (i & 1) ? 0.3f : 0.7f;
+            wr[i] = 1.0f - wl[i];
+            offset[i] = i * 0.0001 / c.unison;
+        }
+        for (int i = 0; i < kMaxUnison * 3; ++i) envBatch.synthRandomUnit();  // keep the generators level
+        UnisonMix mix;
+        mix.unison = c.unison;
+        mix.wave = c.wave;
+        mix.level = {0.9f, 0.6f, 0.3f};
+        mix.weightLeft = wl.data();
+        mix.weightRight = wr.data();
+        mix.detuneOffset = offset.data();
+        UnisonBatch batch{};
+        for (int block = 0; block < 3; ++block) {
+            const int frames = block == 1 ? 13 : kUnisonBatch;
+            for (int n = 0; n < frames; ++n)
+                for (int j = 0; j < 3; ++j) batch.increment[j][n] = 0.004f * (j + 1) + 1e-5f * n;
+            mixUnisonBatch(mix, phases, frames, envBatch, batch);
+            for (int n = 0; n < frames; ++n) {
+                float l = 0, r = 0;
+                for (int i = 0; i < c.unison; ++i) {
+                    float o[3];
+                    for (int j = 0; j < 3; ++j) o[j] = mix.level[j] * oscillatorShape(c.wave[j], ref[j][i], envRef);
+                    const float v = (o[2] + (o[1] + o[0])) / 3.0f;
+                    l += v * wl[i];
+                    r += v * wr[i];
+                    for (int j = 0; j < 3; ++j) ref[j][i] += static_cast<double>(batch.increment[j][n]) + offset[i];
+                }
+                ASSERT_EQ(batch.left[n], l / c.unison) << c.unison << " block " << block << " frame " << n;
+                ASSERT_EQ(batch.right[n], r / c.unison) << c.unison << " block " << block << " frame " << n;
+            }
+        }
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < kMaxUnison; ++i) ASSERT_EQ(phases[j][i], ref[j][i]) << j << " " << i;  // spares untouched
+        EXPECT_EQ(envBatch.synthRandom(), envRef.synthRandom());
+    }
+}
+
+TEST(UnisonSynth, FastSineMatchesTheLibrary) {
+    SynthEnvironment env;
+    int checked = 0;
+    for (int k = 0; k < 200000; ++k) {
+        const double scale = k % 3 == 0 ? 10.0 : (k % 3 == 1 ? 1.0e4 : 3.0e6);
+        const double x = (env.synthRandomUnit() - 0.01) * scale + env.synthRandomUnit();
+        ASSERT_EQ(sineAsFloat(x), static_cast<float>(std::sin(x))) << x;
+        ++checked;
+    }
+    for (double x : {0.0, -0.0, 1e-300, 3.141592653589793, 1.5707963267948966, 3.2e6, 1e7, 1e300})
+        EXPECT_EQ(sineAsFloat(x), static_cast<float>(std::sin(x))) << x;
+    EXPECT_EQ(checked, 200000);
 }
 
 TEST(UnisonSynth, PlaysInASongWithinItsRange) {

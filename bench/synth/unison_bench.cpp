@@ -1,0 +1,107 @@
+// The unison synthesizer at the settings the soundtrack uses: a song of five synths, each with
+// 4 to 8 unison copies and 2 to 4 voices sounding, and one synth alone.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench_util.h"
+#include "synth/devices/unison_synth.h"
+#include "synth/song_builder.h"
+
+namespace vexa::synth::bench {
+namespace {
+
+using Row = std::vector<std::uint8_t>;
+
+struct Patch {
+    std::uint8_t unison, wave1, wave2, wave3, filterType, cutoff, resonance, glide;
+};
+
+// Patches in the style of the soundtrack: pads and leads with mixed shapes, low-pass and
+// band-pass filters, a slow LFO and envelopes that overlap the next note.
+constexpr Patch kPatches[5] = {
+    {8, 2, 2, 1, 1, 110, 60, 0},  // saw pad
+    {6, 2, 3, 0, 1, 140, 90, 0},  // saw + square lead
+    {4, 1, 5, 2, 4, 120, 40, 0},  // sine + triangle bell
+    {7, 3, 2, 2, 2, 60, 30, 0},   // square + saw, high-passed
+    {5, 2, 1, 5, 1, 90, 120, 3},  // gliding bass
+};
+
+Row patchRow(const Patch& p, int columns) {
+    Row r(kUnisonParamCount, 0);
+    r[kUnisonCount] = p.unison;
+    r[kUnisonWave1] = p.wave1;
+    r[kUnisonWave2] = p.wave2;
+    r[kUnisonWave3] = p.wave3;
+    r[kUnisonLevel1] = 200;
+    r[kUnisonLevel2] = 150;
+    r[kUnisonLevel3] = 100;
+    r[kUnisonTranspose1] = 128;
+    r[kUnisonTranspose2] = 140;
+    r[kUnisonTranspose3] = 116;
+    r[kUnisonDetune] = 120;
+    r[kUnisonFilterType] = p.filterType;
+    r[kUnisonCutoff] = p.cutoff;
+    r[kUnisonResonance] = p.resonance;
+    r[kUnisonAttack] = 5;
+    r[kUnisonDecay] = 30;
+    r[kUnisonSustain] = 160;
+    r[kUnisonHold] = 20;
+    r[kUnisonRelease] = 60;
+    r[kUnisonFilterAttack] = 10;
+    r[kUnisonFilterDecay] = 60;
+    r[kUnisonFilterSustain] = 100;
+    r[kUnisonFilterHold] = 20;
+    r[kUnisonFilterRelease] = 40;
+    r[kUnisonFilterEnvAmount] = 170;
+    r[kUnisonLfoRate] = 30;
+    r[kUnisonLfoAmount] = 140;
+    r[kUnisonGlide] = p.glide;
+    r[kUnisonSpread] = 60;
+    r.resize(kUnisonParamCount + columns, 0);
+    return r;
+}
+
+// `rows` rows; every column plays a new note every 8 rows (offset per column), so with the
+// release overlapping the next note each column keeps one or two voices sounding (about
+// three per synth).
+DeviceSpec unisonDevice(const Patch& p, int columns, int rows, int seed) {
+    static const std::uint8_t kNotes[] = {0x31, 0x35, 0x38, 0x3A, 0x41, 0x43, 0x45, 0x48};
+    std::vector<Row> table;
+    table.push_back(patchRow(p, columns));
+    for (int i = 1; i < rows; ++i) table.push_back(Row(kUnisonParamCount + columns, 0xFF));
+    for (int i = 0; i < rows; ++i)
+        for (int c = 0; c < columns; ++c) {
+            std::uint8_t& b = table[i][kUnisonParamCount + c];
+            b = (i + 3 * c) % 8 == 0 ? kNotes[(i / 8 + c * 3 + seed) % 8] : 0;
+        }
+    DeviceSpec d;
+    d.type = 20;
+    d.voiceColumns = static_cast<std::uint8_t>(columns);
+    d.rows = std::move(table);
+    d.rangeStart = 0;
+    d.rangeEnd = 65535;
+    return d;
+}
+
+std::vector<std::uint8_t> fiveSynthSong() {
+    SongBuilder b;
+    b.tempo(103, 4).length(2000);
+    const int columns[5] = {2, 2, 2, 2, 2};
+    for (int k = 0; k < 5; ++k) b.connect(b.add(unisonDevice(kPatches[k], columns[k], 2000, k)), 0, 120);
+    return b.build();
+}
+
+void BM_FiveUnisonSynthSong(benchmark::State& state) { renderRealTime(state, fiveSynthSong()); }
+BENCHMARK(BM_FiveUnisonSynthSong)->Unit(benchmark::kMillisecond);
+
+void BM_OneUnisonSynth(benchmark::State& state) {
+    SongBuilder b;
+    b.tempo(103, 4).length(2000);
+    b.connect(b.add(unisonDevice(kPatches[0], 2, 2000, 0)), 0);
+    renderRealTime(state, b.build());
+}
+BENCHMARK(BM_OneUnisonSynth)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vexa::synth::bench

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "song_fixture.h"
+#include "synth/devices/chorus.h"
+
+namespace vexa::synth {
+namespace {
+
+using Row = std::vector<std::uint8_t>;
+
+struct Direct {
+    SynthEnvironment env;
+    SampleServices services;
+    std::unique_ptr<Device> dev;
+    explicit Direct(Row params) {
+        DeviceInit init{env, 24, 1, 0, params, {}, services};
+        dev = makeChorus(init);
+        dev->tick();
+    }
+    std::vector<float> run(std::vector<float> in) {
+        dev->render(in.data(), static_cast<int>(in.size() / 2), 1.0f);
+        return in;
+    }
+};
+
+std::vector<float> noise(int frames, bool sameOnBothSides = false) {
+    std::vector<float> v(2 * frames);
+    std::uint32_t s = 7;
+    for (int i = 0; i < 2 * frames; ++i) {
+        s = s * 1664525u + 1013904223u;
+        v[i] = (sameOnBothSides && (i & 1)) ? v[i - 1] : static_cast<float>(s >> 8) / 16777216.0f - 0.5f;
+    }
+    return v;
+}
+
+TEST(Chorus, ZeroTapsSilences) {
+    Direct c({200, 200, 100, 50, 100, 80, 30, 0});
+    EXPECT_EQ(testing::peak(c.run(noise(1000))), 0.0);
+}
+
+TEST(Chorus, DepthZeroIsAFixedDelayOfBasePlusOne) {
+    struct Case {
+        int delay;
+        int frames;  // base + 1, rounded down
+    };
+    for (const Case& k : std::vector<Case>{{0, 1}, {85, 4705}}) {  // 85 / 255 x 14112 = 4704
+        Direct c({0, 254, static_cast<std::uint8_t>(k.delay), 0, 0, 120, 1, 1});
+        std::vector<float> in(2 * 6000, 0.0f);
+        in[0] = 1.0f;
+        const auto out = c.run(in);
+        const float wet = 254 / 255.0f;
+        EXPECT_NEAR(out[2 * k.frames], wet, 1e-3) << k.delay;
+        for (int n = 0; n < 6000; ++n)
+            if (n != k.frames && n != k.frames - 1) {
+                ASSERT_EQ(out[2 * n], 0.0f) << k.delay << " " << n;
+            }
+    }
+}
+
+TEST(Chorus, EachTapAddsItsOwnDrySignal) {
+    for (int taps = 1; taps <= 6; ++taps) {
+        Direct c({100, 0, 60, 30, 0, 50, 40, static_cast<std::uint8_t>(taps)});
+        const auto in = noise(200);
+        const auto out = c.run(in);
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            float expected = 0.0f;
+            for (int j = 0; j < taps; ++j) expected += 0.0f * 0.0f + in[i] * (100 / 255.0f);
+            ASSERT_NEAR(out[i], expected, 1e-6) << taps << " " << i;
+        }
+    }
+}
+
+TEST(Chorus, SpreadOneGivesIdenticalChannels) {
+    Direct c({80, 200, 10, 120, 100, 90, 1, 3});
+    const auto out = c.run(noise(5000, true));
+    for (int n = 0; n < 5000; ++n) ASSERT_EQ(out[2 * n], out[2 * n + 1]) << n;
+    Direct d({80, 200, 10, 120, 100, 90, 200, 3});
+    const auto spread = d.run(noise(5000, true));
+    int differ = 0;
+    for (int n = 0; n < 5000; ++n) differ += spread[2 * n] != spread[2 * n + 1];
+    EXPECT_GT(differ, 3000);
+}
+
+TEST(Chorus, UndefinedAndEdgeSettingsStayFinite) {
+    struct Case {
+        const char* name;
+        Row params;
+    };
+    const std::vector<Case> cases = {
+        {"taps above 6 plays as 6", {100, 150, 120, 100, 200, 100, 50, 200}},
+        {"negative delays read ahead", {100, 150, 0, 254, 200, 254, 254, 6}},
+        {"full feedback and depth", {254, 254, 254, 254, 254, 254, 254, 6}},
+        {"spread 0", {100, 150, 30, 200, 100, 100, 0, 4}},
+    };
+    for (const Case& k : cases) {
+        Direct c(k.params);
+        std::vector<float> out;
+        for (int block = 0; block < 6; ++block) {
+            const auto o = c.run(noise(44100));
+            out.insert(out.end(), o.begin(), o.end());
+        }
+        EXPECT_TRUE(testing::allFinite(out)) << k.name;
+    }
+    Row six = {100, 150, 120, 100, 200, 100, 50, 6}, many = six;
+    many[kChorusTaps] = 200;
+    Direct a(six), b(many);
+    EXPECT_EQ(a.run(noise(3000)), b.run(noise(3000)));
+}
+
+}  // namespace
+}  // namespace vexa::synth
