@@ -118,11 +118,9 @@ private:
         const Token toToken{value.substr(dots + 2), valueToken.line, valueToken.column + static_cast<int>(dots) + 2};
         const int from = expectInteger(fromToken, 0, 254, "ramp start of " + std::string(name));
         const int to = expectInteger(toToken, 0, 254, "ramp end of " + std::string(name));
-        const double span = static_cast<double>(rows.size() - 1);
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            const int v = static_cast<int>(std::lround(from + (to - from) * (k / span)));
-            out.push_back({rows[k], *column, static_cast<std::uint8_t>(v), false});
-        }
+        const int count = static_cast<int>(rows.size());
+        for (int k = 0; k < count; ++k)
+            out.push_back({rows[k], *column, static_cast<std::uint8_t>(rampValue(from, to, k, count)), false});
     }
 
     void note(const Token& t, int column, const std::vector<int>& rows, std::vector<Write>& out) const {

@@ -68,6 +68,27 @@ route room -> master
     EXPECT_EQ(s.processingOrder[2], 0);
 }
 
+TEST(SongSourceCompiler, AtLinesOverlayThePlayList) {
+    const Song s = compiled(R"(song
+device lead unison
+  pattern n 4
+    0: C-4
+  end
+  pattern open 3
+    0-2: cutoff=10..30
+  end
+  play n*2
+  at 3 open open
+end
+)");
+    EXPECT_EQ(s.blocks[1].rowCount, 9);  // the second ramp ends at row 8, past the play list
+    const auto rows = s.rows(s.blocks[1]);
+    const int c = s.blocks[1].rowCount;
+    EXPECT_EQ(rows[4 + 29 * c], 0x41);  // the play list's note stays under the overlay
+    const int cutoff[] = {0xFF, 0xFF, 0xFF, 10, 20, 30, 10, 20, 30};
+    for (int r = 0; r < 9; ++r) EXPECT_EQ(rows[r + 12 * c], cutoff[r]) << "row " << r;
+}
+
 TEST(SongSourceCompiler, OrderFollowsTheRoutingUnlessGiven) {
     const std::string devices = "song\ndevice a echo\nend\ndevice b reverb\nend\ndevice c unison\nend\n"
                                 "route c -> b\nroute b -> a\nroute a -> master\n";
