@@ -17,7 +17,10 @@ struct CliResult {
 
 const std::string kBin = VEXA_BIN_DIR "/vexa-song";
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "songsrc_cli_" + name; }
+// Per-test names: ctest runs the tests of this file in parallel processes.
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "songsrc_cli_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
