@@ -545,8 +545,13 @@ std::vector<std::uint8_t> assemble(Program& p, std::vector<std::size_t>& blockSt
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
+
 CompileResult compileSource(std::string_view text) {
     CompileResult result;
+    if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);  // columns count from after it
     try {
         Program program = Parser(text).parse();
         std::vector<std::size_t> blockStarts;
@@ -570,6 +575,7 @@ CompileResult compileSource(std::string_view text) {
 bool looksLikeSource(std::span<const std::uint8_t> bytes) {
     if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end()) return false;
     std::size_t i = 0;
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
     while (i < bytes.size()) {
         const char c = static_cast<char>(bytes[i]);
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {

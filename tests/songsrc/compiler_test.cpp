@@ -178,6 +178,8 @@ TEST(SongSourceCompiler, EveryParameterColumnHasAName) {
 TEST(SongSourceCompiler, SourceIsToldFromBlobs) {
     auto bytes = [](std::string_view s) { return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
     EXPECT_TRUE(looksLikeSource(bytes("song\n")));
+    EXPECT_TRUE(looksLikeSource(bytes("\xEF\xBB\xBFsong\r\ntempo 90\r\n")));
+    EXPECT_TRUE(compileSource("\xEF\xBB\xBFsong\r\ntempo 90\r\n"));
     EXPECT_TRUE(looksLikeSource(bytes("# my song\n\n  song # header\ntempo 1\n")));
     EXPECT_FALSE(looksLikeSource(bytes("songs\n")));
     EXPECT_FALSE(looksLikeSource(bytes(std::string_view("KSB\0g\4", 6))));
