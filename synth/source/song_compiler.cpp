@@ -79,6 +79,30 @@ struct Program {
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+// The closest of `names` to `word` by edit distance, when it is close enough to be a typo.
+std::string suggestion(std::string_view word, std::span<const std::string_view> names) {
+    std::string_view best;
+    std::size_t bestDistance = 3;
+    for (std::string_view name : names) {
+        std::vector<std::size_t> row(name.size() + 1);
+        for (std::size_t j = 0; j <= name.size(); ++j) row[j] = j;
+        for (std::size_t i = 1; i <= word.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= name.size(); ++j) {
+                const std::size_t up = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (word[i - 1] == name[j - 1] ? 0 : 1)});
+                diagonal = up;
+            }
+        }
+        if (row[name.size()] < bestDistance) {
+            bestDistance = row[name.size()];
+            best = name;
+        }
+    }
+    return best.empty() ? std::string() : " (did you mean '" + std::string(best) + "'?)";
+}
+
 std::string unitLabel(const Unit& u) {
     return u.type == 0 ? std::string("the control track") : std::string(typeKeyword(u.type)) + " " + quoted(u.name);
 }
@@ -105,7 +129,8 @@ private:
         const std::string_view value = t.text.substr(eq + 1);
         const auto column = parameterColumn(unit_.type, name);
         if (!column || *column >= layout_.parameters)
-            throw SourceFailure(t, "unknown parameter " + quoted(name) + " for " + unitLabel(unit_));
+            throw SourceFailure(t, "unknown parameter " + quoted(name) + " for " + unitLabel(unit_) +
+                                       suggestion(name, parameterNames(unit_.type)));
         const Token valueToken{value, t.line, t.column + static_cast<int>(eq) + 1};
         const std::size_t dots = value.find("..");
         if (dots == std::string_view::npos) {
@@ -271,7 +296,12 @@ private:
         for (const Unit& other : program_.devices)
             if (other.name == u.name) throw SourceFailure(t[1], "device " + quoted(u.name) + " is already declared");
         const auto type = typeFromKeyword(t[2].text);
-        if (!type) throw SourceFailure(t[2], "unknown device type " + quoted(t[2].text));
+        if (!type) {
+            std::vector<std::string_view> keywords;
+            for (int k = 1; k < kDeviceTypeCount; ++k)
+                if (!typeKeyword(k).empty()) keywords.push_back(typeKeyword(k));
+            throw SourceFailure(t[2], "unknown device type " + quoted(t[2].text) + suggestion(t[2].text, keywords));
+        }
         if (!createsDevice(*type))
             throw SourceFailure(t[2], "type " + std::to_string(*type) + " creates no device and cannot fill slot " +
                                           std::to_string(program_.devices.size() + 1));
@@ -573,25 +603,8 @@ CompileResult compileSource(std::string_view text) {
 }
 
 bool looksLikeSource(std::span<const std::uint8_t> bytes) {
-    if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end()) return false;
-    std::size_t i = 0;
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
-    while (i < bytes.size()) {
-        const char c = static_cast<char>(bytes[i]);
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            ++i;
-        } else if (c == '#') {
-            while (i < bytes.size() && bytes[i] != '\n') ++i;
-        } else {
-            break;
-        }
-    }
-    if (bytes.size() - i < 4) return false;
-    const std::string_view word(reinterpret_cast<const char*>(bytes.data() + i), 4);
-    if (word != "song") return false;
-    if (i + 4 == bytes.size()) return true;
-    const char after = static_cast<char>(bytes[i + 4]);
-    return after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '#';
+    // Every blob holds a zero byte: the type of slot 0.
+    return std::find(bytes.begin(), bytes.end(), 0) == bytes.end();
 }
 
 }  // namespace vexa::synth::source

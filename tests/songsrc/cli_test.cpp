@@ -56,7 +56,7 @@ TEST(VexaSongCli, SourceErrorsAreLocatedAndExitTwo) {
     writeFile(src, "song\ndevice lead unison\n  set cutof=3\nend\n");
     const CliResult compile = run("compile " + src + " -o " + blob);
     EXPECT_EQ(compile.exitCode, 2);
-    EXPECT_EQ(compile.err, src + ":3:7: unknown parameter 'cutof' for unison 'lead'\n");
+    EXPECT_EQ(compile.err, src + ":3:7: unknown parameter 'cutof' for unison 'lead' (did you mean 'cutoff'?)\n");
     EXPECT_TRUE(readFile(blob).empty()) << "no output for a failed compile";
     const CliResult render = run("render " + src + " -o " + tempPath("bad.wav"));
     EXPECT_EQ(render.exitCode, 2);

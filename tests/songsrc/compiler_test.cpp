@@ -181,7 +181,7 @@ TEST(SongSourceCompiler, SourceIsToldFromBlobs) {
     EXPECT_TRUE(looksLikeSource(bytes("\xEF\xBB\xBFsong\r\ntempo 90\r\n")));
     EXPECT_TRUE(compileSource("\xEF\xBB\xBFsong\r\ntempo 90\r\n"));
     EXPECT_TRUE(looksLikeSource(bytes("# my song\n\n  song # header\ntempo 1\n")));
-    EXPECT_FALSE(looksLikeSource(bytes("songs\n")));
+    EXPECT_TRUE(looksLikeSource(bytes("tempo 100\n")));  // source, if a wrong one
     EXPECT_FALSE(looksLikeSource(bytes(std::string_view("KSB\0g\4", 6))));
     EXPECT_FALSE(looksLikeSource(bytes(std::string_view("song\n\0", 6))));
 }
