@@ -312,10 +312,13 @@ private:
         program_.devices.push_back(std::move(u));
     }
 
-    static void checkName(const Token& t) {
+    static bool isIdentifier(std::string_view text) {
         const auto ok = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-        if (!std::all_of(t.text.begin(), t.text.end(), ok) || std::isdigit(static_cast<unsigned char>(t.text[0])))
-            throw SourceFailure(t, "a device name is letters, digits and '_', starting with a letter");
+        return !text.empty() && std::all_of(text.begin(), text.end(), ok) && !std::isdigit(static_cast<unsigned char>(text[0]));
+    }
+
+    static void checkName(const Token& t) {
+        if (!isIdentifier(t.text)) throw SourceFailure(t, "a device name is letters, digits and '_', starting with a letter");
         if (t.text == "master") throw SourceFailure(t, "'master' is the name of slot 0");
     }
 
@@ -375,6 +378,8 @@ private:
         Pattern p;
         p.name = std::string(l.tokens[1].text);
         if (p.name == "rest") throw SourceFailure(l.tokens[1], "'rest' is the empty row of play lists");
+        if (!isIdentifier(p.name))
+            throw SourceFailure(l.tokens[1], "a pattern name is letters, digits and '_', starting with a letter");
         for (const Pattern& other : u.patterns)
             if (other.name == p.name) throw SourceFailure(l.tokens[1], "pattern " + quoted(p.name) + " is already declared");
         p.length = expectInteger(l.tokens[2], 1, 65535, "pattern length");

@@ -152,6 +152,7 @@ TEST(SongSourceCompiler, ErrorsNameLineAndColumn) {
         {"voices above 10", "device a unison\n  voices 11\nend\n", 3, 10, "out of range 0..10"},
         {"bad sample data", "device g granular\n  extra 0011\nend\n", 2, 1, "slot 1"},
         {"unknown statement", "tempo 100\nbpm 100\n", 3, 1, "unknown statement 'bpm'"},
+        {"pattern name", "device p unison\n  pattern a-1 4\n  end\nend\n", 3, 11, "a pattern name is"},
         {"ramp without rows", "device p unison\n  set cutoff=1..9\nend\n", 3, 7, "a ramp needs a row range"},
     };
     for (const ErrorCase& c : cases) {
