@@ -20,4 +20,9 @@ jobs=$(nproc)
 cmake --fresh -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
+# Without a display the window tests run on a virtual X server.
+runner=()
+if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+  runner=(xvfb-run -a -s "-screen 0 1280x720x24")
+fi
+"${runner[@]}" ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600

@@ -30,8 +30,9 @@ float SynthEnvironment::sampleWave(int table, float phase) const {
     const auto& t = wavetables_[static_cast<unsigned>(table) < kWavetableCount ? table : 5];
     const float position = phase * 2048.0f;
     const std::int64_t i = truncToInt64(position);
-    const float a = t[i & 2047];
-    const float b = t[(i + 1) & 2047];
+    const std::uint64_t u = static_cast<std::uint64_t>(i);  // wraps like the 32-bit index would
+    const float a = t[u & 2047];
+    const float b = t[(u + 1) & 2047];
     const float value = a + (b - a) * (position - static_cast<float>(i));
     return value + 1e-24f;
 }

@@ -84,6 +84,13 @@ DeviceSpec unisonDevice(const Patch& p, int columns, int rows, int seed) {
     return d;
 }
 
+DeviceSpec effect(std::uint8_t type, Row params) {
+    DeviceSpec d;
+    d.type = type;
+    d.rows = {std::move(params)};
+    return d;
+}
+
 std::vector<std::uint8_t> fiveSynthSong() {
     SongBuilder b;
     b.tempo(103, 4).length(2000);
@@ -94,6 +101,27 @@ std::vector<std::uint8_t> fiveSynthSong() {
 
 void BM_FiveUnisonSynthSong(benchmark::State& state) { renderRealTime(state, fiveSynthSong()); }
 BENCHMARK(BM_FiveUnisonSynthSong)->Unit(benchmark::kMillisecond);
+
+// The same synths through the effect chain of the soundtrack's kind: three into a chorus and
+// a reverb, one through a high-pass filter and an echo, one into a second echo and reverb.
+void BM_FiveUnisonSynthsWithEffects(benchmark::State& state) {
+    SongBuilder b;
+    b.tempo(103, 4).length(2000);
+    int synth[5];
+    for (int k = 0; k < 5; ++k) synth[k] = b.add(unisonDevice(kPatches[k], 2, 2000, k));
+    const int chorus = b.add(effect(24, {128, 180, 60, 40, 60, 50, 100, 5}));
+    const int reverb1 = b.add(effect(22, {120, 160, 220, 80, 150}));
+    const int filter = b.add(effect(4, {2, 20, 60}));
+    const int echo1 = b.add(effect(5, {200, 200, 120, 120, 90, 120, 0, 0, 110, 110}));
+    const int echo2 = b.add(effect(5, {200, 200, 100, 100, 60, 80, 0, 0, 90, 90}));
+    const int reverb2 = b.add(effect(22, {150, 120, 200, 100, 140}));
+    for (int k = 0; k < 3; ++k) b.connect(synth[k], chorus, 100);
+    b.connect(chorus, reverb1).connect(reverb1, 0, 200);
+    b.connect(synth[3], filter).connect(filter, echo1).connect(echo1, 0, 150);
+    b.connect(synth[4], echo2).connect(echo2, reverb2).connect(reverb2, 0, 200);
+    renderRealTime(state, b.build());
+}
+BENCHMARK(BM_FiveUnisonSynthsWithEffects)->Unit(benchmark::kMillisecond);
 
 void BM_OneUnisonSynth(benchmark::State& state) {
     SongBuilder b;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "synth/audio_format.h"
 #include "synth/numeric.h"
@@ -32,11 +33,16 @@ int Chorus::render(float* buffer, int frames, float) {
         const float x = buffer[i];
         const double offset = c == 1 ? spread : 0.0;
         float sum = 0.0f;
+        // The lines of a channel usually share one phase (they advance alike): one sine serves them.
+        double sinePhase = std::numeric_limits<double>::quiet_NaN(), sine = 0.0;
         for (int j = 0; j < taps; ++j) {
             TapLine& t = taps_[j][c];
             t.phase += rate;
-            const float d = static_cast<float>(std::sin(t.phase + offset) * (static_cast<double>(base[j]) * depth) +
-                                               1.0 + base[j]);
+            if (t.phase != sinePhase) {
+                sinePhase = t.phase;
+                sine = std::sin(t.phase + offset);
+            }
+            const float d = static_cast<float>(sine * (static_cast<double>(base[j]) * depth) + 1.0 + base[j]);
             const int k = floorToInt(d);
             // A negative delay reads ahead of the write position: material up to two seconds old.
             const std::uint32_t from = static_cast<std::uint32_t>(t.position) - static_cast<std::uint32_t>(k) + kLength;

@@ -9,7 +9,8 @@ namespace vexa::synth {
 
 void treatDenormalsAsZero() {
 #if defined(__SSE__)
-    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);  // denormal inputs read as zero
+    _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);          // and none are produced
 #endif
 }
 

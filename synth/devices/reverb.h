@@ -37,8 +37,8 @@ private:
     std::array<Stage, kReverbAllPasses> allPasses_;
 };
 
-// Makes the calling thread's vector unit treat denormal inputs as zero (where there is one).
-// The setting stays on afterwards.
+// Makes the calling thread's vector unit treat denormals as zero, as inputs (DAZ) and as
+// results (FTZ), where it has those modes (SSE). The setting stays on afterwards.
 void treatDenormalsAsZero();
 
 std::unique_ptr<Device> makeReverb(const DeviceInit& init);

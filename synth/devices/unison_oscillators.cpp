@@ -121,8 +121,6 @@ namespace {
 // The larger of two values; a NaN anywhere gives NaN, which fails every range test.
 inline double larger(double a, double b) { return (a != a || b != b) ? a + b : (a > b ? a : b); }
 
-inline V2d splat(float x) { return V2d{static_cast<double>(x), static_cast<double>(x)}; }
-
 // Two shape values of a pair of copies whose phases are below kPhaseLimit in magnitude;
 // beyond it the one-copy shapes are used.
 struct SinePair {
@@ -159,10 +157,26 @@ struct SquarePair {
     }
 };
 
+// fmod(x', 2) is exact in doubles (x' - 2 trunc(x' / 2)), and so are 2 - a and, for a = 0
+// or |a| >= 2^-29, (a - 0.5) x 2, which is what the single-precision steps round once.
+// Smaller nonzero phases take the one-copy shape.
 struct TrianglePair {
     static constexpr int kWave = 5;
-    static constexpr double kPhaseLimit = 1.0e300;
-    V2f operator()(V2d x) const { return V2f{triangle(x[0]), triangle(x[1])}; }
+    static constexpr double kPhaseLimit = kExactRange;
+    V2f operator()(V2d x) const {
+        const V2d xs = toSingle2(x);
+        const V2l signBit = {static_cast<long long>(0x8000000000000000ull), static_cast<long long>(0x8000000000000000ull)};
+        const V2l bits = reinterpret_cast<V2l>(xs);
+        const V2d magnitude = reinterpret_cast<V2d>(bits & ~signBit);
+        const V2l tiny = (magnitude < 0x1p-29) & (magnitude != 0.0);
+        if (tiny[0] | tiny[1]) [[unlikely]]
+            return V2f{triangle(x[0]), triangle(x[1])};
+        // trunc(x' / 2) = sign(x') floor(|x'| / 2)
+        const V2d whole = reinterpret_cast<V2d>(reinterpret_cast<V2l>(floor2(magnitude * 0.5)) | (bits & signBit));
+        const V2d a = xs - 2.0 * whole;
+        const V2d t = select(a > 1.0, 2.0 - a, a);
+        return __builtin_convertvector((t - 0.5) * 2.0, V2f);
+    }
 };
 
 // The one-copy shapes, for phases beyond a pair shape's limit.
@@ -171,55 +185,80 @@ struct ScalarPair {
     V2f operator()(V2d x) const { return V2f{periodicShape(wave, x[0]), periodicShape(wave, x[1])}; }
 };
 
-// Copies i and i + 1 (i + 1 may be a spare copy past the count: it is computed but its phase
-// is not stored) of one oscillator over `frames` frames.
-template <bool first, class Shape>
-void pairBatch(Shape shape, float level, double* phase, const double* offset, const float* increment,
-               int frames, float* sum0, float* sum1, bool storeSecond) {
-    V2d x = load2(phase);
-    const V2d d = load2(offset);
-    for (int n = 0; n < frames; ++n) {
-        const V2f v = shape(x);
-        const float a = level * v[0];
-        const float b = level * v[1];
-        if constexpr (first) {
-            sum0[n] = a;
-            sum1[n] = b;
-        } else {
-            sum0[n] = a + sum0[n];
-            sum1[n] = b + sum1[n];
-        }
-        x = x + (splat(increment[n]) + d);
+// kPairs pairs of copies of one oscillator over `frames` frames, starting at copy 0 of the
+// arrays given. Only the first `valid` copies store their phases (the last pair may hold a
+// spare copy past the count, computed but not kept).
+template <bool first, int kPairs, class Shape>
+void groupBatch(Shape shape, float level, double* phase, const double* offset, const double* increment, int frames,
+                float* const* sums, int valid) {
+    V2d x[kPairs], d[kPairs];
+    for (int p = 0; p < kPairs; ++p) {
+        x[p] = load2(phase + 2 * p);
+        d[p] = load2(offset + 2 * p);
     }
-    phase[0] = x[0];
-    if (storeSecond) phase[1] = x[1];
+    for (int n = 0; n < frames; ++n) {
+        const V2d inc = {increment[n], increment[n]};
+        for (int p = 0; p < kPairs; ++p) {
+            const V2f v = shape(x[p]);
+            const float a = level * v[0];
+            const float b = level * v[1];
+            float* s0 = sums[2 * p];
+            float* s1 = sums[2 * p + 1];
+            if constexpr (first) {
+                s0[n] = a;
+                s1[n] = b;
+            } else {
+                s0[n] = a + s0[n];
+                s1[n] = b + s1[n];
+            }
+            x[p] = x[p] + (inc + d[p]);
+        }
+    }
+    for (int k = 0; k < valid; ++k) phase[k] = x[k / 2][k % 2];
 }
 
-template <class Shape>
-void pairBatch(Shape shape, bool first, float level, double* phase, const double* offset, const float* increment,
-               int frames, float* sum0, float* sum1, bool storeSecond) {
+template <int kPairs, class Shape>
+void groupBatch(Shape shape, bool first, float level, double* phase, const double* offset, const double* increment,
+                int frames, float* const* sums, int valid) {
     if (first)
-        pairBatch<true>(shape, level, phase, offset, increment, frames, sum0, sum1, storeSecond);
+        groupBatch<true, kPairs>(shape, level, phase, offset, increment, frames, sums, valid);
     else
-        pairBatch<false>(shape, level, phase, offset, increment, frames, sum0, sum1, storeSecond);
+        groupBatch<false, kPairs>(shape, level, phase, offset, increment, frames, sums, valid);
 }
 
+// The copies in groups of four (two pairs side by side for more independent work per frame),
+// then a last pair. A group whose phases could leave the shape's fast range in this batch
+// uses the one-copy shapes.
 template <class Shape>
 void oscillatorBatch(Shape shape, float level, bool first, double* phase, const double* offset, const float* increment,
                      int u, int frames, UnisonBatch& batch) {
-    // How far any phase can get in this batch, from the largest step.
-    double step = 0.0;
-    for (int n = 0; n < frames; ++n) step = larger(step, std::fabs(static_cast<double>(increment[n])));
-    for (int i = 0; i < u; i += 2) {
-        const double reach = larger(std::fabs(phase[i]), std::fabs(phase[i + 1])) +
-                             frames * (step + larger(std::fabs(offset[i]), std::fabs(offset[i + 1])));
-        float* sum0 = batch.sum[i];
-        float* sum1 = batch.sum[i + 1];
-        const bool second = i + 1 < u;
-        if (reach < Shape::kPhaseLimit) [[likely]]
-            pairBatch(shape, first, level, phase + i, offset + i, increment, frames, sum0, sum1, second);
-        else
-            pairBatch(ScalarPair<Shape::kWave>{}, first, level, phase + i, offset + i, increment, frames, sum0, sum1, second);
+    double inc[kUnisonBatch];
+    double step = 0.0;  // the largest step, to bound how far a phase can get in this batch
+    for (int n = 0; n < frames; ++n) {
+        inc[n] = increment[n];
+        step = larger(step, std::fabs(inc[n]));
+    }
+    const int padded = (u + 1) & ~1;
+    for (int i = 0; i < padded;) {
+        const int width = padded - i >= 4 ? 4 : 2;
+        double reach = 0.0;
+        for (int k = i; k < i + width; ++k)
+            reach = larger(reach, std::fabs(phase[k]) + frames * (step + std::fabs(offset[k])));
+        float* sums[4] = {batch.sum[i], batch.sum[i + 1], batch.sum[(i + 2) & 31], batch.sum[(i + 3) & 31]};
+        const int valid = u - i < width ? u - i : width;
+        const bool fast = reach < Shape::kPhaseLimit;
+        if (width == 4) {
+            if (fast) [[likely]]
+                groupBatch<2>(shape, first, level, phase + i, offset + i, inc, frames, sums, valid);
+            else
+                groupBatch<2>(ScalarPair<Shape::kWave>{}, first, level, phase + i, offset + i, inc, frames, sums, valid);
+        } else {
+            if (fast) [[likely]]
+                groupBatch<1>(shape, first, level, phase + i, offset + i, inc, frames, sums, valid);
+            else
+                groupBatch<1>(ScalarPair<Shape::kWave>{}, first, level, phase + i, offset + i, inc, frames, sums, valid);
+        }
+        i += width;
     }
 }
 

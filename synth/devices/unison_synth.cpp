@@ -23,33 +23,6 @@ float biquad(BiquadMemory& m, const BiquadCoefficients& c, float x) {
 
 }  // namespace
 
-float UnisonEnvelope::step() {
-    if (released) {
-        if (time > release) return 0.0f;
-        if (release <= 0) {  // a release of 0 frames: silent at once, finished from now on
-            time = 1;
-            return 0.0f;
-        }
-        const float value = (1.0f - static_cast<float>(time) / static_cast<float>(release)) * level;
-        ++time;
-        return value;
-    }
-    float value;
-    if (time < attack)
-        value = static_cast<float>(time) / static_cast<float>(attack);
-    else if (time < attack + decay)
-        value = (1.0f - static_cast<float>(time - attack) / static_cast<float>(decay)) * (1.0f - sustain) + sustain;
-    else
-        value = sustain;
-    level = value;
-    ++time;
-    if (time > attack + decay + hold) {  // the envelope releases itself after its hold
-        time = 0;
-        released = true;
-    }
-    return value;
-}
-
 BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q) {
     BiquadCoefficients c;
     if (filterType < 1 || filterType > 6) return c;
@@ -78,9 +51,12 @@ BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q) {
     return c;
 }
 
-void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadCoefficients* out) {
+void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadBatch& out) {
     if (filterType < 1 || filterType > 6) {
-        for (int n = 0; n < frames; ++n) out[n] = BiquadCoefficients{};
+        for (int n = 0; n < frames; ++n) {
+            out.b0[n] = 1.0f;
+            out.b1[n] = out.b2[n] = out.a1[n] = out.a2[n] = 0.0f;
+        }
         return;
     }
     // Four frames at a time, lane by lane the same operations as unisonBiquad.
@@ -107,7 +83,11 @@ void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames,
             default: b0 = one - alpha; b1 = -2.0f * cs; b2 = one + alpha; break;
         }
         const V4f k0 = b0 / a0, k1 = b1 / a0, k2 = b2 / a0, k3 = (-2.0f * cs) / a0, k4 = (one - alpha) / a0;
-        for (int k = 0; k < 4 && n + k < frames; ++k) out[n + k] = {k0[k], k1[k], k2[k], k3[k], k4[k]};
+        std::memcpy(out.b0 + n, &k0, sizeof k0);
+        std::memcpy(out.b1 + n, &k1, sizeof k1);
+        std::memcpy(out.b2 + n, &k2, sizeof k2);
+        std::memcpy(out.a1 + n, &k3, sizeof k3);
+        std::memcpy(out.a2 + n, &k4, sizeof k4);
     }
 }
 
@@ -159,7 +139,7 @@ void UnisonVoice::release() {
 }
 
 void UnisonVoice::render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
-                         UnisonBatch& batch, BiquadCoefficients* coefficients) {
+                         UnisonBatch& batch, BiquadBatch& coefficients) {
     if (!idle_ && amplitude_.finished()) idle_ = true;
     if (idle_) {
         lfoPhase_ += static_cast<double>(frames) * static_cast<double>(s.lfoStep);
@@ -175,7 +155,7 @@ void UnisonVoice::render(float* buffer, int frames, float scale, const UnisonSet
 // step after each frame), then the envelopes and the filter frame by frame. The LFO and the
 // envelopes draw no random numbers, so the noise draws keep their order.
 void UnisonVoice::renderBatch(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
-                              UnisonBatch& batch, BiquadCoefficients* coefficients) {
+                              UnisonBatch& batch, BiquadBatch& coefficients) {
     for (int n = 0; n < frames; ++n) {
         for (int j = 0; j < kUnisonOscillators; ++j) batch.increment[j][n] = increment_[j];
         if (glideFramesLeft_ > 0) {
@@ -202,13 +182,14 @@ void UnisonVoice::renderBatch(float* buffer, int frames, float scale, const Unis
         const float cutoff = s.filterEnvAmount * fe + s.cutoff + s.lfoAmount * lfo;
         batch.cutoff[n] = cutoff < 10.0f ? 10.0f : (cutoff > 22000.0f ? 22000.0f : cutoff);
     }
-    BiquadCoefficients* c = coefficients;
+    BiquadBatch& c = coefficients;
     unisonBiquadBatch(s.filterType, batch.cutoff, s.q, frames, c);
     BiquadMemory left = left_, right = right_;  // in registers through the recursion
     for (int n = 0; n < frames; ++n) {
         const float a = batch.amplitude[n];
-        buffer[2 * n] += biquad(left, c[n], batch.left[n] * a) * scale;
-        buffer[2 * n + 1] += biquad(right, c[n], batch.right[n] * a) * scale;
+        const BiquadCoefficients k = {c.b0[n], c.b1[n], c.b2[n], c.a1[n], c.a2[n]};
+        buffer[2 * n] += biquad(left, k, batch.left[n] * a) * scale;
+        buffer[2 * n + 1] += biquad(right, k, batch.right[n] * a) * scale;
     }
     left_ = left;
     right_ = right;
@@ -303,7 +284,7 @@ void UnisonSynth::tick() {
 
 int UnisonSynth::render(float* buffer, int frames, float scale) {
     for (int i = 0; i < 2 * frames; ++i) buffer[i] = 0.0f;  // routed input is discarded
-    for (int v = 0; v < 2 * voiceColumns_; ++v) voices_[v].render(buffer, frames, scale, settings_, env_, batch_, coefficients_.data());
+    for (int v = 0; v < 2 * voiceColumns_; ++v) voices_[v].render(buffer, frames, scale, settings_, env_, batch_, coefficients_);
     return voiceColumns_ > 0 ? 1 : 0;
 }
 

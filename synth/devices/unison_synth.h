@@ -65,6 +65,7 @@ struct UnisonEnvelope {
     int time = 0x7FFFFFFF;
     bool released = true;
 
+    // One frame: the value, then the time moves on.
     float step();
     bool finished() const { return released && time > release; }
     void restart() {
@@ -78,6 +79,33 @@ struct UnisonEnvelope {
     }
 };
 
+inline float UnisonEnvelope::step() {
+    if (released) {
+        if (time > release) return 0.0f;
+        if (release <= 0) {  // a release of 0 frames: silent at once, finished from now on
+            time = 1;
+            return 0.0f;
+        }
+        const float value = (1.0f - static_cast<float>(time) / static_cast<float>(release)) * level;
+        ++time;
+        return value;
+    }
+    float value;
+    if (time < attack)
+        value = static_cast<float>(time) / static_cast<float>(attack);
+    else if (time < attack + decay)
+        value = (1.0f - static_cast<float>(time - attack) / static_cast<float>(decay)) * (1.0f - sustain) + sustain;
+    else
+        value = sustain;
+    level = value;
+    ++time;
+    if (time > attack + decay + hold) {  // the envelope releases itself after its hold
+        time = 0;
+        released = true;
+    }
+    return value;
+}
+
 // Direct-form-I biquad memory of one channel.
 struct BiquadMemory {
     float x1 = 0.0f, x2 = 0.0f, y1 = 0.0f, y2 = 0.0f;
@@ -85,6 +113,15 @@ struct BiquadMemory {
 
 struct BiquadCoefficients {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+};
+
+// The coefficients of a batch of frames, one array per coefficient.
+struct BiquadBatch {
+    alignas(16) float b0[kUnisonBatch];
+    alignas(16) float b1[kUnisonBatch];
+    alignas(16) float b2[kUnisonBatch];
+    alignas(16) float a1[kUnisonBatch];
+    alignas(16) float a2[kUnisonBatch];
 };
 
 // The values derived from the parameter columns; every voice reads the same copy, since
@@ -119,7 +156,7 @@ public:
     void release();
     // `batch` and `coefficients` (kUnisonBatch entries) are scratch space lent by the device.
     void render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
-                UnisonBatch& batch, BiquadCoefficients* coefficients);
+                UnisonBatch& batch, BiquadBatch& coefficients);
 
     bool idle() const { return idle_; }
     const UnisonEnvelope& amplitude() const { return amplitude_; }
@@ -129,7 +166,7 @@ public:
 
 private:
     void renderBatch(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
-                     UnisonBatch& batch, BiquadCoefficients* coefficients);
+                     UnisonBatch& batch, BiquadBatch& coefficients);
 
     bool idle_ = true;
     UnisonEnvelope amplitude_;
@@ -165,14 +202,14 @@ private:
     std::array<std::uint8_t, kMaxNoteColumns> pending_{};
     std::array<std::uint8_t, kMaxNoteColumns> toggle_{};
     UnisonBatch batch_{};  // lent to each voice in turn while it renders
-    std::array<BiquadCoefficients, kUnisonBatch> coefficients_{};
+    BiquadBatch coefficients_{};
 };
 
 // The filter coefficients for one frame (filter types 1..6; others pass through).
 BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q);
-// The same for `frames` cutoffs at once (the cutoff array is read in groups of four, so it
-// must have room for `frames` rounded up to 4).
-void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadCoefficients* out);
+// The same for `frames` cutoffs at once (the cutoff array is read and `out` written in
+// groups of four, so both must have room for `frames` rounded up to 4).
+void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames, BiquadBatch& out);
 
 std::unique_ptr<Device> makeUnisonSynth(const DeviceInit& init);
 

@@ -142,6 +142,8 @@ TEST(PolySynth, UndefinedSettingsStayFinite) {
         {{{128, 2, 3, 254, 254, 0, 0, 0, 254, 2, 20, 5, 100, 100, 10, 10, 10, 0x41}}, false},   // mode 5
         {{{128, 2, 3, 254, 254, 0, 0, 0, 254, 2, 20, 254, 100, 100, 10, 10, 10, 0x41}}, false},
         {{{254, 0, 1, 254, 254, 254, 0, 0, 254, 2, 20, 4, 254, 254, 1, 254, 254, 0xFE}}, false},  // top note, notch
+        {{{128, 1, 1, 254, 254, 0, 0, 0, 254, 254, 0, 1, 254, 0, 254, 0, 254, 0x41}}, false},     // cutoff near 47 kHz
+        {{{128, 1, 1, 254, 254, 0, 0, 0, 254, 254, 0, 2, 254, 254, 254, 0, 254, 0x41}}, false},
         {{square(0, 0, 200, 254, 200, 0x41), noteOnly(kOff), withRelease(0)}, true},  // release shortened to 0
     };
     for (const Case& c : cases) {

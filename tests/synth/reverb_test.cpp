@@ -109,10 +109,10 @@ TEST(Reverb, ExtremeSettingsStayFinite) {
 }
 
 #if defined(__SSE__)
-TEST(Reverb, RenderTreatsDenormalInputsAsZero) {
+TEST(Reverb, RenderTreatsDenormalsAsZero) {
     Direct r({100, 100, 100, 100, 100});
     r.run(impulse(4));
-    EXPECT_TRUE((_mm_getcsr() & 0x0040u) != 0);  // DAZ
+    EXPECT_EQ(_mm_getcsr() & 0x8040u, 0x8040u);  // DAZ and FTZ
 }
 #endif
 

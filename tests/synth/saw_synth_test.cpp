@@ -132,6 +132,8 @@ TEST(SawSynth, UndefinedSettingsStayFinite) {
     } cases[] = {
         {{{128, 128, 0, 0, 254, 2, 20, 1, 254, 254, 0, 254, 254, 0x41}}, false},  // sweep time 0
         {{{128, 128, 0, 0, 254, 2, 20, 2, 254, 254, 0, 0, 254, 0x21}}, false},
+        {{{128, 128, 0, 0, 254, 254, 0, 1, 254, 0, 254, 0, 254, 0x41}}, false},   // cutoff near 47 kHz
+        {{{128, 128, 0, 0, 254, 254, 0, 3, 254, 254, 254, 0, 254, 0x41}}, false},
         {{{128, 128, 0, 0, 254, 2, 20, 5, 100, 100, 10, 10, 10, 0x41}}, true},    // filter type 5
         {{{128, 128, 0, 0, 254, 2, 20, 254, 100, 100, 10, 10, 10, 0x41}}, true},
         {{voice(0, 0, 200, 0x01), noteOnly(kOff), withRelease(0)}, false},         // release shortened to 0

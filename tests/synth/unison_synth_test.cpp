@@ -258,15 +258,15 @@ TEST(UnisonSynth, BiquadBatchEqualsOneFrameAtATime) {
     for (int type = 0; type <= 8; ++type)
         for (float q : {10 / 255.0f, 0.7f, 10.0f})
             for (int frames : {1, 5, kUnisonBatch}) {
-                std::array<BiquadCoefficients, kUnisonBatch> batch{};
-                unisonBiquadBatch(type, cutoff.data(), q, frames, batch.data());
+                BiquadBatch batch{};
+                unisonBiquadBatch(type, cutoff.data(), q, frames, batch);
                 for (int n = 0; n < frames; ++n) {
                     const BiquadCoefficients one = unisonBiquad(type, cutoff[n], q);
-                    ASSERT_EQ(batch[n].b0, one.b0) << type << " " << n;
-                    ASSERT_EQ(batch[n].b1, one.b1) << type << " " << n;
-                    ASSERT_EQ(batch[n].b2, one.b2) << type << " " << n;
-                    ASSERT_EQ(batch[n].a1, one.a1) << type << " " << n;
-                    ASSERT_EQ(batch[n].a2, one.a2) << type << " " << n;
+                    ASSERT_EQ(batch.b0[n], one.b0) << type << " " << n;
+                    ASSERT_EQ(batch.b1[n], one.b1) << type << " " << n;
+                    ASSERT_EQ(batch.b2[n], one.b2) << type << " " << n;
+                    ASSERT_EQ(batch.a1[n], one.a1) << type << " " << n;
+                    ASSERT_EQ(batch.a2[n], one.a2) << type << " " << n;
                 }
             }
 }
@@ -335,7 +335,7 @@ TEST(UnisonSynth, OscillatorBatchEqualsTheFrameByFrameDefinition) {
         {1, {1, 2, 3}, 0},   {2, {5, 0, 1}, 0},     {7, {2, 3, 5}, 0},     {8, {1, 1, 1}, 0},
         {32, {3, 5, 2}, 0},  {5, {4, 1, 2}, 0},     {6, {4, 4, 1}, 0},     {3, {4, 4, 4}, 0},
         {4, {0, 0, 0}, 0},   {5, {9, 1, 0}, 0},     {6, {1, 2, 3}, 4.0e5}, {3, {1, 5, 3}, 1.0e15},
-        {4, {2, 1, 5}, 123456.789},
+        {4, {2, 1, 5}, 123456.789}, {3, {5, 5, 2}, 1.0e-12}, {5, {5, 3, 1}, 1.0e15},
     };
     for (const Case& c : cases) {
         SynthEnvironment envBatch, envRef;

@@ -1,12 +1,43 @@
+// vexa-song gsm-encode: a WAV file as GSM 6.10 sample data for songs (the 20-byte wave
+// format header followed by the 65-byte blocks).
+#include <cstdio>
+#include <memory>
+#include <string>
+
 #include "tools/common/tool_error.h"
 #include "tools/vexa-song/commands.h"
 
+#if HAVE_VEXA_PLATFORM_GSM
+#include "platform/gsm/gsm_encoder.h"
+#endif
+
 namespace vexa::tools::song {
 
+namespace {
+struct GsmOptions {
+    std::string input;
+    std::string output;
+};
+}  // namespace
+
 Runner addGsmEncodeCommand(CLI::App& app) {
-    CLI::App* command = app.add_subcommand("gsm-encode", "gsm-encode IN.wav -o OUT.gsm: encode a WAV as GSM 6.10 sample data");
-    command->allow_extras();
-    return [] () -> int { throw failure("gsm-encode is not part of this build yet"); };
+    auto o = std::make_shared<GsmOptions>();
+    CLI::App* c = app.add_subcommand("gsm-encode", "encode a WAV file as GSM 6.10 sample data for a song");
+    c->add_option("IN", o->input, "input sound file (mono, or channels mixed to mono; its rate is kept)")->required();
+    c->add_option("-o,--output", o->output, "output file: 20-byte wave format header + GSM 6.10 blocks")->required();
+    return [o]() -> int {
+#if HAVE_VEXA_PLATFORM_GSM
+        std::string error;
+        platform::GsmEncoded info;
+        if (!platform::gsmEncodeWav(o->input, o->output, &error, &info)) throw badInput(error);
+        std::printf("wrote %s: %zu bytes of GSM 6.10, %u samples in, %u decoded, %u Hz\n", o->output.c_str(),
+                    info.data.empty() ? static_cast<std::size_t>(info.decodedSamples / 320 * 65) : info.data.size(),
+                    info.inputSamples, info.decodedSamples, info.sampleRate);
+        return 0;
+#else
+        throw failure("gsm-encode needs libgsm, which this build does not have");
+#endif
+    };
 }
 
 }  // namespace vexa::tools::song

@@ -5,6 +5,7 @@
 
 #include "synth/audio_format.h"
 #include "synth/device_types.h"
+#include "synth/devices/sample_extra.h"
 #include "synth/song_timing.h"
 #include "tools/common/output_file.h"
 #include "tools/common/tool_error.h"
@@ -19,11 +20,6 @@ struct InfoOptions {
     std::string song;
     std::string dot;
 };
-
-std::uint32_t sampleRateOf(const synth::Song& song, const synth::StoredSample& s) {
-    const std::uint8_t* f = song.bytes.data() + s.formatOffset + 4;
-    return f[0] | (f[1] << 8) | (f[2] << 16) | (static_cast<std::uint32_t>(f[3]) << 24);
-}
 
 std::string slotLabel(const synth::Song& song, int slot) {
     if (slot == 0) return "master";
@@ -44,9 +40,7 @@ void printInfo(const synth::Song& song) {
         const synth::DeviceBlock& b = song.blocks[slot];
         std::printf("  slot %d  type %2d  %-22s range %d..%d  rows %d  voice columns %d\n", slot, b.type,
                     std::string(synth::deviceName(b.type)).c_str(), b.rangeStart, b.rangeEnd, b.rowCount, b.voiceColumns);
-        for (const synth::StoredSample& s : b.samples)
-            std::printf("          sample  kit slot %d  %s %u bytes  decoded %u samples  rate %u Hz\n", s.kitSlot,
-                        s.compressed ? "gsm" : "raw", s.encodedBytes, s.decodedSamples, sampleRateOf(song, s));
+        for (const std::string& line : synth::describeSamples(song, b)) std::printf("          %s\n", line.c_str());
     }
     std::printf("processing order");
     for (int k = 0; k + 1 < song.deviceCount; ++k) std::printf(" %d", song.processingOrder[k]);

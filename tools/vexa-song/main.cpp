@@ -21,6 +21,15 @@ int main(int argc, char** argv) {
     add(song::addDecompileCommand);
     add(song::addGsmEncodeCommand);
 
+    auto known = [&](const char* name) {
+        for (auto& [command, run] : commands)
+            if (command->check_name(name)) return true;
+        return false;
+    };
+    if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
+        std::fprintf(stderr, "vexa-song: unknown command '%s' (see vexa-song --help)\n", argv[1]);
+        return kExitBadInput;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

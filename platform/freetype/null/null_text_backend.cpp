@@ -1,0 +1,34 @@
+// Built instead of the FreeType backend when FreeType, fontconfig or GLU is missing: every
+// text stays empty, and the first use says why.
+#include <cstdio>
+
+#include "scene/text/text_backend.h"
+
+namespace vexa {
+namespace {
+
+class MissingTextBackend : public TextBackend {
+public:
+    bool measureText(const FontDescription&, const char16_t*, TextExtent&) override { return warn(); }
+    bool outlineText(const FontDescription&, const char16_t*, float, TextOutline&) override {
+        return warn();
+    }
+
+private:
+    bool warn() {
+        if (!warned_)
+            std::fprintf(stderr, "vexa: built without FreeType/fontconfig/GLU; text stays empty\n");
+        warned_ = true;
+        return false;
+    }
+    bool warned_ = false;
+};
+
+}  // namespace
+
+TextBackend& platformTextBackend() {
+    static MissingTextBackend backend;
+    return backend;
+}
+
+}  // namespace vexa

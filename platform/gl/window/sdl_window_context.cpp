@@ -1,0 +1,83 @@
+#include "platform/gl/gl_context.h"
+
+#include <SDL.h>
+
+namespace vexa::platform::gl {
+namespace {
+
+class SdlWindowContext final : public GlContext {
+public:
+    SdlWindowContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+    ~SdlWindowContext() override {
+        SDL_GL_DeleteContext(context_);
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // nobody else (audio) uses SDL
+    }
+    bool hasWindow() const override { return true; }
+    void swapBuffers(std::uint32_t syncInterval) override {
+        if (syncInterval != syncInterval_) {
+            SDL_GL_SetSwapInterval(syncInterval != 0 ? 1 : 0);  // may fail (GLX); not examined
+            syncInterval_ = syncInterval;
+        }
+        SDL_GL_SwapWindow(window_);
+    }
+    void pumpMessage() override {
+        SDL_Event event;
+        if (SDL_PollEvent(&event) == 0) return;
+        if (event.type == SDL_QUIT) quit_ = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+    }
+    bool quitRequested() const override { return quit_; }
+    void drawableSize(std::uint32_t& width, std::uint32_t& height) const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        width = static_cast<std::uint32_t>(w);
+        height = static_cast<std::uint32_t>(h);
+    }
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    std::uint32_t syncInterval_ = 0xFFFFFFFFu;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint32_t height, std::uint32_t style,
+                                                  const char* title, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (style == 1) flags |= SDL_WINDOW_FULLSCREEN;
+    if (style == 2) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;  // covers the screen; the back buffer keeps its size
+    SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (window == nullptr) {
+        error = std::string("cannot create the window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0) {
+        error = std::string("cannot create an OpenGL 4.5 core context: ") + SDL_GetError();
+        if (context != nullptr) SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    if (style != 0) SDL_ShowCursor(SDL_DISABLE);
+    return std::make_unique<SdlWindowContext>(window, context);
+}
+
+}  // namespace vexa::platform::gl

@@ -1,0 +1,16 @@
+#pragma once
+// The sample services of the Linux tools and presentation: the libgsm decoder and the sound
+// bank found by findSoundBank() (none found: no bank, so type-23 devices stay silent).
+#include <filesystem>
+#include <optional>
+
+#include "synth/sample_services.h"
+
+namespace vexa::platform {
+
+// Looked up once, on the first call; the objects live for the whole program.
+const synth::SampleServices& defaultSampleServices();
+// The bank file defaultSampleServices() uses, if any.
+std::optional<std::filesystem::path> defaultSoundBankPath();
+
+}  // namespace vexa::platform

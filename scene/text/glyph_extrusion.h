@@ -1,0 +1,28 @@
+#pragma once
+// Solid 3D text from flattened glyph outlines: a front cap at z = 0, a back cap at
+// z = -extrusion and side walls between them, each with its own normals.
+//
+// The mesh comes out in the winding of the platform mesh generators (counter-clockwise
+// seen from outside, so (b - a) x (c - a) points outward); it is appended to a node with
+// the winding flipped, like every generated mesh.
+#include "scene/geometry.h"
+#include "scene/text/text_backend.h"
+
+namespace vexa {
+
+// Removes what a tessellator and the side walls cannot use: repeated points, points on a
+// straight line between their neighbours, and contours with no area left.
+void cleanOutline(TextOutline& outline);
+
+// Builds the solid from a cleaned outline and the triangles that fill it. Returns false
+// (and leaves `mesh` empty) when the result would not fit 16-bit indices or the
+// tessellation does not belong to the outline.
+bool extrudeOutline(const TextOutline& outline, const Tessellation& fill, float extrusion,
+                    GeneratedMesh& mesh);
+
+// The whole chain with the current text backend: outlines, cleaning, tessellation and
+// extrusion. `deviation` is passed to the outline flattening (0: finest).
+bool buildTextMesh(const FontDescription& font, const char16_t* text, float deviation,
+                   float extrusion, GeneratedMesh& mesh);
+
+}  // namespace vexa

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include "audio/sample_conversion.h"
+#include "synth/offline_render.h"
+#include "synth/song.h"
+#include "synth/song_builder.h"
+#include "synth/song_renderer.h"
+#include "tool_runner.h"
+
+namespace vexa::testing {
+namespace {
+
+using synth::DeviceSpec;
+using synth::SongBuilder;
+
+struct Wav {
+    SF_INFO info{};
+    std::vector<float> samples;  // as floats: 16-bit data is read scaled to +-1
+    std::vector<short> pcm;
+};
+
+Wav readWav(const std::string& path) {
+    Wav wav;
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &wav.info);
+    if (!f) return wav;
+    wav.samples.resize(static_cast<std::size_t>(wav.info.frames) * wav.info.channels);
+    sf_command(f, SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
+    if ((wav.info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16) {
+        wav.pcm.resize(wav.samples.size());
+        sf_readf_short(f, wav.pcm.data(), wav.info.frames);
+    } else {
+        sf_readf_float(f, wav.samples.data(), wav.info.frames);
+    }
+    sf_close(f);
+    return wav;
+}
+
+// A song whose only sound is a device the lead's tests can rely on even before the other
+// devices exist: none. It exercises timing, formats and errors; the device tests cover sound.
+std::vector<std::uint8_t> timingSong(std::uint32_t rows) {
+    SongBuilder b;
+    b.tempo(103, 4).length(rows).control({{200, 4, 103}});
+    DeviceSpec reverb;
+    reverb.type = 22;
+    reverb.rows = {{128, 0, 0, 0, 0}};
+    const int slot = b.add(reverb);
+    b.connect(slot, 0);
+    return b.build();
+}
+
+TEST(VexaSong, RendersTheSongLengthInRowsByDefault) {
+    TempDir dir;
+    writeBytes(dir.file("song.bin"), timingSong(3));
+    const RunResult r = runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("out.wav"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const Wav wav = readWav(dir.file("out.wav"));
+    EXPECT_EQ(wav.info.frames, 3 * 6422);
+    EXPECT_EQ(wav.info.channels, 2);
+    EXPECT_EQ(wav.info.samplerate, 44100);
+    EXPECT_EQ(wav.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+}
+
+TEST(VexaSong, LengthOptions) {
+    TempDir dir;
+    writeBytes(dir.file("song.bin"), timingSong(3));
+    struct Case { std::string options; sf_count_t frames; };
+    const Case cases[] = {{"--frames 1000", 1000}, {"--seconds 0.5", 22050}, {"--frames 0", 0}, {"--frames 7 --block 1", 7}};
+    for (const Case& c : cases) {
+        const RunResult r = runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("out.wav") + " " + c.options);
+        ASSERT_EQ(r.exitCode, 0) << c.options << ": " << r.output;
+        EXPECT_EQ(readWav(dir.file("out.wav")).info.frames, c.frames) << c.options;
+    }
+}
+
+TEST(VexaSong, Float32MatchesTheRendererAndS16AppliesTheMasterVolume) {
+    TempDir dir;
+    const auto blob = timingSong(2);
+    writeBytes(dir.file("song.bin"), blob);
+    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("f.wav") + " --format f32").exitCode, 0);
+    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("s.wav")).exitCode, 0);
+    const Wav f = readWav(dir.file("f.wav"));
+    const Wav s = readWav(dir.file("s.wav"));
+    EXPECT_EQ(f.info.format & SF_FORMAT_SUBMASK, SF_FORMAT_FLOAT);
+
+    synth::SongRenderer renderer(std::move(*synth::readSong(blob).song));
+    const std::vector<float> expected = synth::renderFrames(renderer, 2 * 6422);
+    ASSERT_EQ(f.samples.size(), expected.size());
+    ASSERT_EQ(s.pcm.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(f.samples[i], expected[i]) << i;
+        ASSERT_EQ(s.pcm[i], audio::toPcm16(expected[i], 200)) << i;  // the control track sets volume 200
+    }
+}
+
+TEST(VexaSong, RenderingIsDeterministicAndReadsStandardInput) {
+    TempDir dir;
+    writeBytes(dir.file("song.bin"), timingSong(2));
+    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("a.wav")).exitCode, 0);
+    ASSERT_EQ(runTool("vexa-song", "render - -o " + dir.file("b.wav"), dir.file("song.bin")).exitCode, 0);
+    EXPECT_EQ(readBytes(dir.file("a.wav")), readBytes(dir.file("b.wav")));
+}
+
+TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
+    TempDir dir;
+    auto blob = timingSong(2);
+    writeBytes(dir.file("truncated.bin"), {blob.begin(), blob.begin() + 20});
+    blob[11] = 7;
+    writeBytes(dir.file("slot0.bin"), blob);
+    writeBytes(dir.file("good.bin"), timingSong(1));
+    writeBytes(dir.file("keep.wav"), {1, 2, 3});
+    struct Case { std::string arguments; std::string message; };
+    const Case cases[] = {
+        {"render " + dir.file("truncated.bin") + " -o " + dir.file("keep.wav"), "offset"},
+        {"render " + dir.file("slot0.bin") + " -o " + dir.file("keep.wav"), "slot 0"},
+        {"render " + dir.file("missing.bin") + " -o " + dir.file("keep.wav"), "cannot open"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --format wav", "--format"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --block 0", "--block"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames 5 --seconds 1", "excludes"},
+        {"render " + dir.file("good.bin"), "--output"},
+        {"info " + dir.file("truncated.bin"), "offset"},
+        {"gsm-encode " + dir.file("good.bin") + " -o " + dir.file("keep.wav"), "good.bin"},
+        {"frobnicate", "frobnicate"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runTool("vexa-song", c.arguments);
+        EXPECT_EQ(r.exitCode, 2) << c.arguments << ": " << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.arguments << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
+    // The old file of the output's name is untouched and no temporary file is left.
+    EXPECT_EQ(readBytes(dir.file("keep.wav")), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(dir.entries().size(), 4u);
+}
+
+TEST(VexaSong, UnwritableOutputIsARuntimeFailure) {
+    TempDir dir;
+    writeBytes(dir.file("song.bin"), timingSong(1));
+    const RunResult r = runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("no/such/dir/out.wav"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+}
+
+TEST(VexaSong, InfoDescribesTheSong) {
+    TempDir dir;
+    writeBytes(dir.file("song.bin"), timingSong(960));
+    const RunResult r = runTool("vexa-song", "info " + dir.file("song.bin") + " --dot " + dir.file("g.dot"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    for (const char* text : {"103 bpm", "samples per row  6422", "960 rows (6165120 frames", "type 22  reverb", "1 -> 0"})
+        EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
+    const auto dot = readBytes(dir.file("g.dot"));
+    EXPECT_NE(std::string(dot.begin(), dot.end()).find("s1 -> s0"), std::string::npos);
+}
+
+TEST(VexaSong, GsmEncodeWritesTheWaveFormatHeaderAndWholeBlocks) {
+    TempDir dir;
+    writeBytes(dir.file("song.bin"), timingSong(1));
+    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("in.wav") + " --frames 700").exitCode, 0);
+    const RunResult r = runTool("vexa-song", "gsm-encode " + dir.file("in.wav") + " -o " + dir.file("out.gsm"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const auto bytes = readBytes(dir.file("out.gsm"));
+    ASSERT_EQ(bytes.size(), 20u + 3 * 65);  // 700 samples: three blocks of 320
+    EXPECT_EQ(bytes[0] | (bytes[1] << 8), 49);  // GSM 6.10
+    EXPECT_NE(r.output.find("960 decoded"), std::string::npos) << r.output;
+}
+
+TEST(VexaSong, HelpIsAvailableForEveryCommand) {
+    for (const char* command : {"", "render", "info", "gsm-encode"}) {
+        const RunResult r = runTool("vexa-song", std::string(command) + " --help");
+        EXPECT_EQ(r.exitCode, 0) << command;
+        EXPECT_NE(r.output.find("Usage"), std::string::npos) << command;
+    }
+}
+
+}  // namespace
+}  // namespace vexa::testing

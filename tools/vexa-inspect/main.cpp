@@ -1,0 +1,166 @@
+// vexa-inspect: looks at the presentation's content without drawing it.
+//   scenes [N]            each scene's tree and, per pass, meshes drawn and triangles submitted
+//   timeline T            the timeline entries active at T milliseconds, with progress and fade
+//   card N -o card.png    title card N as an RGBA PNG
+//   mesh N -o scene.obj   scene N's geometry in world space as a Wavefront OBJ
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "content/scene_builders.h"
+#include "content/timeline.h"
+#include "content/title_cards.h"
+#include "tools/vexa-inspect/obj_export.h"
+#include "tools/vexa-inspect/png_writer.h"
+#include "tools/vexa-inspect/scene_report.h"
+
+#if VEXA_HAVE_SCENE_TEXT
+#include "scene/text/image.h"
+#endif
+
+namespace {
+
+using namespace vexa;
+
+constexpr int exitBadInput = 2;
+constexpr int exitFailure = 1;
+
+const char* const usage =
+    "usage: vexa-inspect COMMAND ...\n"
+    "  scenes [N]             print each scene's tree (or scene N's) and, per pass, the meshes\n"
+    "                         drawn and the triangles submitted\n"
+    "  timeline T             print the timeline entries active at T milliseconds\n"
+    "  card N -o FILE.png     write title card N (1-3) as an RGBA PNG\n"
+    "  mesh N -o FILE.obj     write scene N's (1-7) geometry in world space as OBJ\n"
+    "                         (faces counter-clockwise from outside, with normals)\n";
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "vexa-inspect: %s\n", message.c_str());
+    return code;
+}
+
+// A whole decimal number within [low, high], or false.
+bool parseNumber(const char* text, unsigned long low, unsigned long high, unsigned long& value) {
+    if (!text || !*text || *text == '-' || *text == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtoul(text, &end, 10);
+    return errno == 0 && *end == '\0' && value >= low && value <= high;
+}
+
+// Reads "N -o FILE" for the card and mesh commands.
+bool parseOutputArguments(int argc, char** argv, unsigned long high, unsigned long& number, std::string& path,
+                          std::string& error) {
+    if (argc != 5 || std::strcmp(argv[3], "-o") != 0) {
+        error = std::string("'") + argv[1] + "' needs a number and -o FILE";
+        return false;
+    }
+    if (!parseNumber(argv[2], 1, high, number)) {
+        error = std::string("'") + argv[2] + "' is not a number from 1 to " + std::to_string(high);
+        return false;
+    }
+    path = argv[4];
+    return true;
+}
+
+int runScenes(int argc, char** argv) {
+    int first = 1, last = sceneCount;
+    if (argc > 3) return fail(exitBadInput, "'scenes' takes at most one scene number");
+    if (argc == 3) {
+        unsigned long n;
+        if (!parseNumber(argv[2], 1, sceneCount, n))
+            return fail(exitBadInput, std::string("'") + argv[2] + "' is not a scene number from 1 to 7");
+        first = last = static_cast<int>(n);
+    }
+    for (int n = first; n <= last; ++n) {
+        auto scene = buildScene(n);
+        std::printf("%s\n", scene->title().c_str());
+        inspect::printSceneTree(stdout, *scene);
+        inspect::printPassCounts(stdout, *scene);
+    }
+    return 0;
+}
+
+const char* contentName(const TimelineEntry& e, char* buffer, std::size_t size) {
+    if (e.scene)
+        std::snprintf(buffer, size, "Scene %d", e.scene);
+    else if (e.overlay)
+        std::snprintf(buffer, size, "Title card %d", e.overlay);
+    else
+        std::snprintf(buffer, size, "fade colour");
+    return buffer;
+}
+
+int runTimeline(int argc, char** argv) {
+    unsigned long t;
+    if (argc != 3 || !parseNumber(argv[2], 0, 0xFFFFFFFFul, t))
+        return fail(exitBadInput, "'timeline' needs one time in milliseconds (0 to 4294967295)");
+    const auto time = static_cast<std::uint32_t>(t);
+    std::printf("t = %u ms\n", time);
+    if (time >= endTime) {
+        std::printf("  the presentation has ended (at %u ms)\n", endTime);
+        return 0;
+    }
+    int active = 0;
+    for (std::uint32_t i = 0; i < timelineEntryCount; ++i) {
+        const TimelineEntry& e = timelineEntries()[i];
+        if (!isActive(e, time)) continue;
+        char name[32];
+        const float p = progress(e, time);
+        std::printf("  entry %u: %s, %u..%u ms, progress %.6f, fade %.6f\n", i + 1,
+                    contentName(e, name, sizeof name), e.start, e.end, p, fade(e, p));
+        std::printf("    depth of field %g wide at %g, sky brightness %g, environment rotation (%g, %g),"
+                    " fades in over %g and out over %g\n",
+                    e.dofBlurWidth, e.dofFocalDistance, e.skyBrightness, e.envRotation[0], e.envRotation[1],
+                    e.fadeIn, e.fadeOut);
+        ++active;
+    }
+    if (!active) std::printf("  no entry is active\n");
+    return 0;
+}
+
+int runCard(int argc, char** argv) {
+    unsigned long n;
+    std::string path, error;
+    if (!parseOutputArguments(argc, argv, titleCardCount, n, path, error)) return fail(exitBadInput, error);
+#if VEXA_HAVE_SCENE_TEXT
+    const TitleCardImage card = buildTitleCard(static_cast<int>(n));
+    if (!card || !card->pixels()) return fail(exitFailure, "title card " + std::to_string(n) + " could not be made");
+    if (!inspect::writePng(path, card->bytes(), card->width(), card->height(), error)) return fail(exitFailure, error);
+    std::printf("wrote title card %lu (%ux%u) to %s\n", n, card->width(), card->height(), path.c_str());
+    return 0;
+#else
+    return fail(exitFailure, "title card images not built in this build");
+#endif
+}
+
+int runMesh(int argc, char** argv) {
+    unsigned long n;
+    std::string path, error;
+    if (!parseOutputArguments(argc, argv, sceneCount, n, path, error)) return fail(exitBadInput, error);
+    auto scene = buildScene(static_cast<int>(n));
+    if (!inspect::exportSceneObj(*scene, path, error)) return fail(exitFailure, error);
+    std::printf("wrote %s to %s\n", scene->title().c_str(), path.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fputs(usage, stderr);
+        return exitBadInput;
+    }
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (command == "scenes") return runScenes(argc, argv);
+    if (command == "timeline") return runTimeline(argc, argv);
+    if (command == "card") return runCard(argc, argv);
+    if (command == "mesh") return runMesh(argc, argv);
+    return fail(exitBadInput, "unknown command '" + command + "' (try --help)");
+}
