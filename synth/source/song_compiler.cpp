@@ -276,7 +276,9 @@ private:
         } else if (word == "device") {
             device(l);
         } else if (word == "route") {
-            route(l);
+            route(l, 1);
+        } else if (t.size() >= 3 && t[1].text == "->") {
+            route(l, 0);  // the keyword is optional: "pad -> chorus 200"
         } else if (word == "order") {
             order(l);
         } else {
@@ -473,12 +475,13 @@ private:
             for (const Write& w : pl.pattern->writes) apply(w, pl.at + w.row, pl.transpose, *pl.token);
     }
 
-    void route(const SourceLine& l) {
-        expectCount(l, 4, 5);
+    // [route] SOURCE -> DESTINATION [AMOUNT]; `first` is the index of SOURCE.
+    void route(const SourceLine& l, std::size_t first) {
+        expectCount(l, first + 3, first + 4);
         const auto& t = l.tokens;
-        if (t[2].text != "->") throw SourceFailure(t[2], "expected '->' in route SOURCE -> DESTINATION [AMOUNT]");
-        Route r{t[1], t[3], 255};
-        if (t.size() == 5) r.amount = expectInteger(t[4], 0, 255, "amount");
+        if (t[first + 1].text != "->") throw SourceFailure(t[first + 1], "expected '->' in route SOURCE -> DESTINATION [AMOUNT]");
+        Route r{t[first], t[first + 2], 255};
+        if (t.size() == first + 4) r.amount = expectInteger(t[first + 3], 0, 255, "amount");
         program_.routes.push_back(r);
     }
 

@@ -41,7 +41,7 @@ device room reverb
   set dry=254 wet=40
 end
 route lead -> room 200
-route room -> master
+room -> master              # the keyword is optional
 )");
     ASSERT_EQ(s.deviceCount, 3);
     EXPECT_EQ(s.tempo, 103);
