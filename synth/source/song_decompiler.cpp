@@ -121,6 +121,14 @@ std::string unitBody(int type, const Layout& layout, const Rows& rows) {
                std::to_string(range.second - range.first) + ":" + items + "\n  end\n";
         placements += "  at " + std::to_string(range.first) + " " + name + "\n";
     }
+    // The first row's settings go to a `set` line, so the opening pattern can repeat later.
+    std::string set;
+    for (int j = 0; j < layout.parameters; ++j)
+        if (rest[0][j] != 0xFF) {
+            set += " " + std::string(names[j]) + "=" + std::to_string(rest[0][j]);
+            rest[0][j] = 0xFF;
+        }
+    if (!set.empty()) out = "  set" + set + "\n" + out;
     std::vector<Rows> patterns;
     std::vector<std::string> play;  // one entry per chunk
     for (std::size_t start = 0; start < rows.size(); start += kPatternRows) {
