@@ -42,7 +42,7 @@ def main():
     hop_s = HOP / rate
     best = None
     scores = []
-    for bpm10 in range(600, 2001, 5):
+    for bpm10 in range(600, 2401, 5):
         bpm = bpm10 / 10
         lag = 60 / bpm / hop_s
         k = int(lag)
