@@ -1,60 +1,65 @@
 #!/usr/bin/env python3
-"""A rough onset-based tempo estimate of a 16-bit stereo WAV (for checking a song's pulse).
+"""A rough onset-based tempo estimate of a WAV file, for checking a song's pulse.
 
-Onset strength: the rise of the log energy in 5.8 ms hops, per band (full signal and a
-first-difference high-passed copy); its autocorrelation is searched for the strongest beat
-period between 60 and 200 bpm, weighted lightly towards 120 bpm as beat trackers do.
+The signal is split into four bands by ffmpeg (below 150 Hz, around 400 Hz, around 1.5 kHz,
+above 4 kHz) at 11025 Hz; per band the onset strength is the rise of the log energy in
+46 ms windows every 5.8 ms; the band onsets are summed and autocorrelated, and the lags of
+60..240 bpm are ranked (no tempo prior). The double and the 4/3 of the tempo are printed
+for comparison, since those are the usual confusions.
 usage: tempo_estimate.py OUT.wav
 """
 import array
 import math
+import subprocess
 import sys
-import wave
 
-HOP = 256
+RATE = 11025
+HOP = 64
+WINDOW = 512
+BANDS = ["lowpass=f=150", "bandpass=f=400:width_type=h:w=400", "bandpass=f=1500:width_type=h:w=1500",
+         "highpass=f=4000"]
+
+
+def band_onsets(wav, band):
+    raw = subprocess.run(["ffmpeg", "-v", "error", "-i", wav, "-af", band + f",aresample={RATE}", "-ac", "1",
+                          "-f", "s16le", "-"], capture_output=True, check=True).stdout
+    x = array.array("h", raw)
+    if sys.byteorder == "big":
+        x.byteswap()
+    prefix = [0.0]
+    total = 0.0
+    for v in x:
+        total += v * v
+        prefix.append(total)
+    energy = [math.log10(1e-3 + prefix[i + WINDOW] - prefix[i]) for i in range(0, len(x) - WINDOW, HOP)]
+    return [max(0.0, energy[i] - energy[i - 1]) for i in range(1, len(energy))]
 
 
 def main():
-    with wave.open(sys.argv[1], "rb") as w:
-        rate = w.getframerate()
-        data = array.array("h", w.readframes(w.getnframes()))
-    if sys.byteorder == "big":
-        data.byteswap()
-    mono = [(data[i] + data[i + 1]) * 0.5 for i in range(0, len(data) - 1, 2)]
-    bands = [[], []]
-    prev = 0.0
-    for start in range(0, len(mono) - HOP, HOP):
-        e_full = 0.0
-        e_high = 0.0
-        for x in mono[start:start + HOP]:
-            d = x - prev
-            prev = x
-            e_full += x * x
-            e_high += d * d
-        bands[0].append(math.log10(1e-9 + e_full))
-        bands[1].append(math.log10(1e-9 + e_high))
-    onset = [0.0] * (len(bands[0]) - 1)
-    for b in bands:
-        for i in range(1, len(b)):
-            onset[i - 1] += max(0.0, b[i] - b[i - 1])
+    onset = None
+    for band in BANDS:
+        o = band_onsets(sys.argv[1], band)
+        onset = o if onset is None else [a + b for a, b in zip(onset, o)]
     mean = sum(onset) / len(onset)
-    onset = [o - mean for o in onset]
-    hop_s = HOP / rate
-    best = None
-    scores = []
+    onset = [v - mean for v in onset]
+    hop_s = HOP / RATE
+    acf = {}
     for bpm10 in range(600, 2401, 5):
         bpm = bpm10 / 10
         lag = 60 / bpm / hop_s
         k = int(lag)
         f = lag - k
-        acf = 0.0
-        for i in range(len(onset) - k - 1):
-            acf += onset[i] * (onset[i + k] * (1 - f) + onset[i + k + 1] * f)
-        weight = math.exp(-0.5 * (math.log2(bpm / 120) / 1.0) ** 2)
-        scores.append((acf * weight, bpm, acf))
-    scores.sort(reverse=True)
-    for s, bpm, acf in scores[:5]:
-        print(f"{bpm:6.1f} bpm  score {s:10.1f}  raw {acf:10.1f}")
+        n = len(onset) - k - 1
+        acf[bpm] = sum(onset[i] * (onset[i + k] * (1 - f) + onset[i + k + 1] * f) for i in range(n)) / n
+    ranked = sorted(acf, key=acf.get, reverse=True)
+    best = ranked[0]
+    print(f"estimate {best:.1f} bpm")
+    for bpm in ranked[:4]:
+        print(f"  {bpm:6.1f} bpm  {acf[bpm]:.5f}")
+    for label, factor in (("double", 2.0), ("4/3", 4 / 3), ("half", 0.5)):
+        other = round(best * factor * 2) / 2
+        if other in acf:
+            print(f"  {label:>6} {other:6.1f} bpm  {acf[other]:.5f}  ({acf[other] / acf[best]:.0%} of the estimate)")
 
 
 if __name__ == "__main__":
