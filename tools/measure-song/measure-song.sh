@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders a song and measures it: integrated loudness and true peak (ffmpeg's ebur128),
-# sample peak, and RMS bar by bar. With --solo, also renders each instrument of a song
+# sample peak, RMS bar by bar and a rough tempo estimate. With --solo, also renders each instrument of a song
 # source alone (the routes of the others at amount 0) and prints its level bar by bar.
 # usage: tools/measure-song/measure-song.sh [SONG] [--solo]   (default: data/vexa.song)
 set -euo pipefail
@@ -22,10 +22,12 @@ measure() {
   ffmpeg -hide_banner -nostats -i "$tmp/out.wav" -af ebur128=peak=true -f null - 2>&1 |
     awk '/Integrated loudness/{i=1} i&&/I:/{print "integrated", $2, $3} /True peak/{t=1} t&&/Peak:/{print "true peak", $2, $3}'
   python3 tools/measure-song/song_levels.py "$tmp/out.wav"
+  [[ ${2:-} == tempo ]] && python3 tools/measure-song/tempo_estimate.py "$tmp/out.wav"
+  return 0
 }
 
 echo "== $song"
-measure "$song"
+measure "$song" tempo
 if [[ $solo == 1 ]]; then
   # Instruments are the devices that have note columns: the unison synths of the song.
   for name in $(awk '$1=="device" && $3=="unison"{print $2}' "$song"); do
