@@ -34,6 +34,7 @@ struct Pattern {
 
 struct PlayItem {
     Token token;
+    int at = -1;          // first row of an `at` line; -1 continues the play list
     std::string pattern;  // empty for rest
     int transpose = 0;
     int repeat = 1;
@@ -78,6 +79,30 @@ struct Program {
 
 std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+// The closest of `names` to `word` by edit distance, when it is close enough to be a typo.
+std::string suggestion(std::string_view word, std::span<const std::string_view> names) {
+    std::string_view best;
+    std::size_t bestDistance = 3;
+    for (std::string_view name : names) {
+        std::vector<std::size_t> row(name.size() + 1);
+        for (std::size_t j = 0; j <= name.size(); ++j) row[j] = j;
+        for (std::size_t i = 1; i <= word.size(); ++i) {
+            std::size_t diagonal = row[0];
+            row[0] = i;
+            for (std::size_t j = 1; j <= name.size(); ++j) {
+                const std::size_t up = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (word[i - 1] == name[j - 1] ? 0 : 1)});
+                diagonal = up;
+            }
+        }
+        if (row[name.size()] < bestDistance) {
+            bestDistance = row[name.size()];
+            best = name;
+        }
+    }
+    return best.empty() ? std::string() : " (did you mean '" + std::string(best) + "'?)";
+}
+
 std::string unitLabel(const Unit& u) {
     return u.type == 0 ? std::string("the control track") : std::string(typeKeyword(u.type)) + " " + quoted(u.name);
 }
@@ -104,7 +129,8 @@ private:
         const std::string_view value = t.text.substr(eq + 1);
         const auto column = parameterColumn(unit_.type, name);
         if (!column || *column >= layout_.parameters)
-            throw SourceFailure(t, "unknown parameter " + quoted(name) + " for " + unitLabel(unit_));
+            throw SourceFailure(t, "unknown parameter " + quoted(name) + " for " + unitLabel(unit_) +
+                                       suggestion(name, parameterNames(unit_.type)));
         const Token valueToken{value, t.line, t.column + static_cast<int>(eq) + 1};
         const std::size_t dots = value.find("..");
         if (dots == std::string_view::npos) {
@@ -117,11 +143,9 @@ private:
         const Token toToken{value.substr(dots + 2), valueToken.line, valueToken.column + static_cast<int>(dots) + 2};
         const int from = expectInteger(fromToken, 0, 254, "ramp start of " + std::string(name));
         const int to = expectInteger(toToken, 0, 254, "ramp end of " + std::string(name));
-        const double span = static_cast<double>(rows.size() - 1);
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            const int v = static_cast<int>(std::lround(from + (to - from) * (k / span)));
-            out.push_back({rows[k], *column, static_cast<std::uint8_t>(v), false});
-        }
+        const int count = static_cast<int>(rows.size());
+        for (int k = 0; k < count; ++k)
+            out.push_back({rows[k], *column, static_cast<std::uint8_t>(rampValue(from, to, k, count)), false});
     }
 
     void note(const Token& t, int column, const std::vector<int>& rows, std::vector<Write>& out) const {
@@ -252,7 +276,9 @@ private:
         } else if (word == "device") {
             device(l);
         } else if (word == "route") {
-            route(l);
+            route(l, 1);
+        } else if (t.size() >= 3 && t[1].text == "->") {
+            route(l, 0);  // the keyword is optional: "pad -> chorus 200"
         } else if (word == "order") {
             order(l);
         } else {
@@ -272,7 +298,12 @@ private:
         for (const Unit& other : program_.devices)
             if (other.name == u.name) throw SourceFailure(t[1], "device " + quoted(u.name) + " is already declared");
         const auto type = typeFromKeyword(t[2].text);
-        if (!type) throw SourceFailure(t[2], "unknown device type " + quoted(t[2].text));
+        if (!type) {
+            std::vector<std::string_view> keywords;
+            for (int k = 1; k < kDeviceTypeCount; ++k)
+                if (!typeKeyword(k).empty()) keywords.push_back(typeKeyword(k));
+            throw SourceFailure(t[2], "unknown device type " + quoted(t[2].text) + suggestion(t[2].text, keywords));
+        }
         if (!createsDevice(*type))
             throw SourceFailure(t[2], "type " + std::to_string(*type) + " creates no device and cannot fill slot " +
                                           std::to_string(program_.devices.size() + 1));
@@ -283,10 +314,13 @@ private:
         program_.devices.push_back(std::move(u));
     }
 
-    static void checkName(const Token& t) {
+    static bool isIdentifier(std::string_view text) {
         const auto ok = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-        if (!std::all_of(t.text.begin(), t.text.end(), ok) || std::isdigit(static_cast<unsigned char>(t.text[0])))
-            throw SourceFailure(t, "a device name is letters, digits and '_', starting with a letter");
+        return !text.empty() && std::all_of(text.begin(), text.end(), ok) && !std::isdigit(static_cast<unsigned char>(text[0]));
+    }
+
+    static void checkName(const Token& t) {
+        if (!isIdentifier(t.text)) throw SourceFailure(t, "a device name is letters, digits and '_', starting with a letter");
         if (t.text == "master") throw SourceFailure(t, "'master' is the name of slot 0");
     }
 
@@ -327,6 +361,13 @@ private:
             } else if (word == "play") {
                 expectCount(l, 2, 65535);
                 for (std::size_t i = 1; i < t.size(); ++i) u.play.push_back(playItem(t[i]));
+            } else if (word == "at") {
+                expectCount(l, 3, 65535);
+                const int row = expectInteger(t[1], 0, 65535, "row");
+                for (std::size_t i = 2; i < t.size(); ++i) {
+                    u.play.push_back(playItem(t[i]));
+                    u.play.back().at = i == 2 ? row : -2;  // -2: follows the previous item of the line
+                }
             } else {
                 throw SourceFailure(t[0], "unknown statement " + quoted(word) + " in " + unitLabel(u));
             }
@@ -339,6 +380,8 @@ private:
         Pattern p;
         p.name = std::string(l.tokens[1].text);
         if (p.name == "rest") throw SourceFailure(l.tokens[1], "'rest' is the empty row of play lists");
+        if (!isIdentifier(p.name))
+            throw SourceFailure(l.tokens[1], "a pattern name is letters, digits and '_', starting with a letter");
         for (const Pattern& other : u.patterns)
             if (other.name == p.name) throw SourceFailure(l.tokens[1], "pattern " + quoted(p.name) + " is already declared");
         p.length = expectInteger(l.tokens[2], 1, 65535, "pattern length");
@@ -390,8 +433,11 @@ private:
             const Token* token;
         };
         std::vector<Placed> placed;
-        long cursor = 0;
+        long playCursor = 0, lineCursor = 0, longest = 0;
         for (const PlayItem& item : u.play) {
+            // `play` items continue the play list; `at` lines overlay from their own row.
+            if (item.at >= 0) lineCursor = item.at;
+            long& cursor = item.at == -1 ? playCursor : lineCursor;
             const Pattern* p = nullptr;
             if (!item.pattern.empty()) {
                 for (const Pattern& q : u.patterns)
@@ -403,8 +449,9 @@ private:
                 cursor += p ? p->length : 1;
                 if (cursor > 65535) throw SourceFailure(item.token, "the play list passes 65535 rows");
             }
+            longest = std::max(longest, cursor);
         }
-        int count = static_cast<int>(cursor);
+        int count = static_cast<int>(longest);
         if (u.hasSet) count = std::max(count, 1);
         if (u.rows) {
             if (*u.rows < count)
@@ -428,12 +475,13 @@ private:
             for (const Write& w : pl.pattern->writes) apply(w, pl.at + w.row, pl.transpose, *pl.token);
     }
 
-    void route(const SourceLine& l) {
-        expectCount(l, 4, 5);
+    // [route] SOURCE -> DESTINATION [AMOUNT]; `first` is the index of SOURCE.
+    void route(const SourceLine& l, std::size_t first) {
+        expectCount(l, first + 3, first + 4);
         const auto& t = l.tokens;
-        if (t[2].text != "->") throw SourceFailure(t[2], "expected '->' in route SOURCE -> DESTINATION [AMOUNT]");
-        Route r{t[1], t[3], 255};
-        if (t.size() == 5) r.amount = expectInteger(t[4], 0, 255, "amount");
+        if (t[first + 1].text != "->") throw SourceFailure(t[first + 1], "expected '->' in route SOURCE -> DESTINATION [AMOUNT]");
+        Route r{t[first], t[first + 2], 255};
+        if (t.size() == first + 4) r.amount = expectInteger(t[first + 3], 0, 255, "amount");
         program_.routes.push_back(r);
     }
 
@@ -535,8 +583,13 @@ std::vector<std::uint8_t> assemble(Program& p, std::vector<std::size_t>& blockSt
 
 }  // namespace
 
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
+
 CompileResult compileSource(std::string_view text) {
     CompileResult result;
+    if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);  // columns count from after it
     try {
         Program program = Parser(text).parse();
         std::vector<std::size_t> blockStarts;
@@ -558,24 +611,8 @@ CompileResult compileSource(std::string_view text) {
 }
 
 bool looksLikeSource(std::span<const std::uint8_t> bytes) {
-    if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end()) return false;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const char c = static_cast<char>(bytes[i]);
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            ++i;
-        } else if (c == '#') {
-            while (i < bytes.size() && bytes[i] != '\n') ++i;
-        } else {
-            break;
-        }
-    }
-    if (bytes.size() - i < 4) return false;
-    const std::string_view word(reinterpret_cast<const char*>(bytes.data() + i), 4);
-    if (word != "song") return false;
-    if (i + 4 == bytes.size()) return true;
-    const char after = static_cast<char>(bytes[i + 4]);
-    return after == ' ' || after == '\t' || after == '\r' || after == '\n' || after == '#';
+    // Every blob holds a zero byte: the type of slot 0.
+    return std::find(bytes.begin(), bytes.end(), 0) == bytes.end();
 }
 
 }  // namespace vexa::synth::source

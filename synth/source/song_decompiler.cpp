@@ -55,6 +55,42 @@ std::string rowItems(int type, const Layout& layout, const std::vector<std::uint
     return s;
 }
 
+// Linear ramps (or constant runs) of at least three rows in which a parameter is set on
+// every row: the longest one from each row, searched from the end of the run downwards.
+struct Ramp {
+    int first, last, column, from, to;
+};
+
+std::vector<Ramp> findRamps(const Layout& layout, const Rows& rows) {
+    // Bounds on the search: only readability depends on them, never the bytes.
+    constexpr int kLongestSearch = 256;      // candidates tried per start
+    long budget = 4'000'000;                 // comparisons per device
+    std::vector<Ramp> ramps;
+    const int n = static_cast<int>(rows.size());
+    for (int j = 0; j < layout.parameters; ++j) {
+        for (int r = 0; r < n; ++r) {
+            if (rows[r][j] == 0xFF) continue;
+            int runEnd = r;
+            while (runEnd + 1 < n && rows[runEnd + 1][j] != 0xFF) ++runEnd;
+            int best = -1;
+            for (int e = runEnd; e >= r + 2 && e > runEnd - kLongestSearch && best < 0; --e) {
+                bool ramp = true;
+                for (int k = 1; k < e - r && ramp && budget > 0; ++k, --budget)
+                    ramp = rampValue(rows[r][j], rows[e][j], k, e - r + 1) == rows[r + k][j];
+                if (budget <= 0) return ramps;
+                if (ramp) best = e;
+            }
+            if (best < 0) {
+                r = runEnd;
+                continue;
+            }
+            ramps.push_back({r, best, j, rows[r][j], rows[best][j]});
+            r = best;
+        }
+    }
+    return ramps;
+}
+
 Rows rowTable(std::span<const std::uint8_t> columns, std::size_t count, std::size_t width) {
     Rows rows(count, std::vector<std::uint8_t>(width));
     for (std::size_t i = 0; i < count; ++i)
@@ -68,11 +104,36 @@ std::string unitBody(int type, const Layout& layout, const Rows& rows) {
     std::string out;
     if (rows.empty()) return out;
     if (rows.size() == 1) return "  set" + rowItems(type, layout, rows[0]) + "\n";
+    // Ramps become patterns of their own, placed with `at` over the rows they came from.
+    Rows rest = rows;
+    std::map<std::pair<int, int>, std::string> rampItems;
+    const auto names = parameterNames(type);
+    for (const Ramp& r : findRamps(layout, rows)) {
+        rampItems[{r.first, r.last}] += " " + std::string(names[r.column]) + "=" + std::to_string(r.from) +
+                                        (r.from == r.to ? "" : ".." + std::to_string(r.to));
+        for (int k = r.first; k <= r.last; ++k) rest[k][r.column] = 0xFF;
+    }
+    std::string placements;
+    int rampCount = 0;
+    for (const auto& [range, items] : rampItems) {
+        const std::string name = "ramp" + std::to_string(++rampCount);
+        out += "  pattern " + name + " " + std::to_string(range.second - range.first + 1) + "\n    0-" +
+               std::to_string(range.second - range.first) + ":" + items + "\n  end\n";
+        placements += "  at " + std::to_string(range.first) + " " + name + "\n";
+    }
+    // The first row's settings go to a `set` line, so the opening pattern can repeat later.
+    std::string set;
+    for (int j = 0; j < layout.parameters; ++j)
+        if (rest[0][j] != 0xFF) {
+            set += " " + std::string(names[j]) + "=" + std::to_string(rest[0][j]);
+            rest[0][j] = 0xFF;
+        }
+    if (!set.empty()) out = "  set" + set + "\n" + out;
     std::vector<Rows> patterns;
     std::vector<std::string> play;  // one entry per chunk
     for (std::size_t start = 0; start < rows.size(); start += kPatternRows) {
         const std::size_t end = std::min(rows.size(), start + kPatternRows);
-        Rows chunk(rows.begin() + start, rows.begin() + end);
+        Rows chunk(rest.begin() + start, rest.begin() + end);
         bool blank = true;
         for (const auto& r : chunk) blank = blank && r == layout.blankRow;
         if (blank) {
@@ -98,7 +159,7 @@ std::string unitBody(int type, const Layout& layout, const Rows& rows) {
         out += " " + play[i] + (j - i > 1 ? "*" + std::to_string(j - i) : "");
         i = j;
     }
-    return out + "\n";
+    return out + "\n" + placements;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "synth/source/song_layout.h"
 
+#include <cmath>
 #include <queue>
 
 #include "synth/device_types.h"
@@ -23,6 +24,12 @@ Layout layoutOf(int type, int voiceColumns) {
         else l.blankRow.push_back(0);
     }
     return l;
+}
+
+int rampValue(int from, int to, int k, int count) {
+    if (count < 2) return from;
+    const double span = static_cast<double>(count - 1);
+    return static_cast<int>(std::lround(from + (to - from) * (k / span)));
 }
 
 int defaultVoices(int type) { return usesVoiceColumns(type) ? 1 : 0; }

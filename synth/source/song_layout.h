@@ -20,6 +20,9 @@ struct Layout {
 
 // Row layout of a type (0 for the control track) with D voice columns.
 Layout layoutOf(int type, int voiceColumns);
+// Value k (0..count-1) of a linear ramp from `from` to `to` over `count` rows, rounded.
+int rampValue(int from, int to, int k, int count);
+
 // D assumed when a device does not say: 1 for types with note columns, else 0.
 int defaultVoices(int type);
 

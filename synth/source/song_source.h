@@ -30,8 +30,9 @@ CompileResult compileSource(std::string_view text);
 // Source text for a song the reader accepted.
 std::string decompileSong(const Song& song);
 
-// True when the bytes are song source rather than a blob: text without NUL bytes whose first
-// statement is `song`.
+// True when the bytes are song source rather than a blob: they hold no zero byte, which every
+// blob has (the type of slot 0). Text that is not valid source then gets the compiler's
+// located error instead of a reader error.
 bool looksLikeSource(std::span<const std::uint8_t> bytes);
 
 }  // namespace vexa::synth::source

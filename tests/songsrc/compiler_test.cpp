@@ -41,7 +41,7 @@ device room reverb
   set dry=254 wet=40
 end
 route lead -> room 200
-route room -> master
+room -> master              # the keyword is optional
 )");
     ASSERT_EQ(s.deviceCount, 3);
     EXPECT_EQ(s.tempo, 103);
@@ -66,6 +66,27 @@ route room -> master
     EXPECT_EQ(s.processingOrder[0], 1);
     EXPECT_EQ(s.processingOrder[1], 2);
     EXPECT_EQ(s.processingOrder[2], 0);
+}
+
+TEST(SongSourceCompiler, AtLinesOverlayThePlayList) {
+    const Song s = compiled(R"(song
+device lead unison
+  pattern n 4
+    0: C-4
+  end
+  pattern open 3
+    0-2: cutoff=10..30
+  end
+  play n*2
+  at 3 open open
+end
+)");
+    EXPECT_EQ(s.blocks[1].rowCount, 9);  // the second ramp ends at row 8, past the play list
+    const auto rows = s.rows(s.blocks[1]);
+    const int c = s.blocks[1].rowCount;
+    EXPECT_EQ(rows[4 + 29 * c], 0x41);  // the play list's note stays under the overlay
+    const int cutoff[] = {0xFF, 0xFF, 0xFF, 10, 20, 30, 10, 20, 30};
+    for (int r = 0; r < 9; ++r) EXPECT_EQ(rows[r + 12 * c], cutoff[r]) << "row " << r;
 }
 
 TEST(SongSourceCompiler, OrderFollowsTheRoutingUnlessGiven) {
@@ -131,6 +152,7 @@ TEST(SongSourceCompiler, ErrorsNameLineAndColumn) {
         {"voices above 10", "device a unison\n  voices 11\nend\n", 3, 10, "out of range 0..10"},
         {"bad sample data", "device g granular\n  extra 0011\nend\n", 2, 1, "slot 1"},
         {"unknown statement", "tempo 100\nbpm 100\n", 3, 1, "unknown statement 'bpm'"},
+        {"pattern name", "device p unison\n  pattern a-1 4\n  end\nend\n", 3, 11, "a pattern name is"},
         {"ramp without rows", "device p unison\n  set cutoff=1..9\nend\n", 3, 7, "a ramp needs a row range"},
     };
     for (const ErrorCase& c : cases) {
@@ -157,8 +179,10 @@ TEST(SongSourceCompiler, EveryParameterColumnHasAName) {
 TEST(SongSourceCompiler, SourceIsToldFromBlobs) {
     auto bytes = [](std::string_view s) { return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
     EXPECT_TRUE(looksLikeSource(bytes("song\n")));
+    EXPECT_TRUE(looksLikeSource(bytes("\xEF\xBB\xBFsong\r\ntempo 90\r\n")));
+    EXPECT_TRUE(compileSource("\xEF\xBB\xBFsong\r\ntempo 90\r\n"));
     EXPECT_TRUE(looksLikeSource(bytes("# my song\n\n  song # header\ntempo 1\n")));
-    EXPECT_FALSE(looksLikeSource(bytes("songs\n")));
+    EXPECT_TRUE(looksLikeSource(bytes("tempo 100\n")));  // source, if a wrong one
     EXPECT_FALSE(looksLikeSource(bytes(std::string_view("KSB\0g\4", 6))));
     EXPECT_FALSE(looksLikeSource(bytes(std::string_view("song\n\0", 6))));
 }

@@ -1,6 +1,7 @@
 // Every valid blob decompiles to source that compiles back to the same bytes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "synth/audio_format.h"
@@ -75,6 +76,18 @@ private:
             else row.assign(width, chance(2) ? 0xFF : 0);
             d.rows.push_back(row);
         }
+        // Ramps and constant runs in parameter columns, as composers write them, some of them
+        // overlapping or broken by a stray value.
+        const int parameters = d.type == 18 ? 0 : parameterColumns(d.type);
+        for (int k = rows > 3 && parameters > 0 ? pick(0, 3) : 0; k > 0; --k) {
+            const int column = pick(0, parameters - 1);
+            const int first = pick(0, rows - 3), last = pick(first + 2, rows - 1);
+            const int from = pick(0, 254), to = chance(4) ? from : pick(0, 254);
+            for (int r = first; r <= last; ++r)
+                d.rows[r][column] = static_cast<std::uint8_t>(
+                    std::lround(from + (to - from) * ((r - first) / static_cast<double>(last - first))));
+            if (chance(3)) d.rows[pick(first, last)][column] = byte();
+        }
         if (d.type == 18) {
             const int k = pick(0, 3);
             d.extra.push_back(static_cast<std::uint8_t>(k));
@@ -109,7 +122,8 @@ private:
 };
 
 TEST(SongSourceRoundTrip, GeneratedBlobsCompileBackByteForByte) {
-    for (unsigned seed = 1; seed <= 400; ++seed) {
+    int withRamps = 0;
+    for (unsigned seed = 1; seed <= 1000; ++seed) {
         const std::vector<std::uint8_t> blob = BlobMaker(seed).make();
         const SongReadResult read = readSong(blob);
         ASSERT_TRUE(read) << "seed " << seed << ": " << read.error.describe();
@@ -119,7 +133,9 @@ TEST(SongSourceRoundTrip, GeneratedBlobsCompileBackByteForByte) {
         ASSERT_TRUE(compiled) << "seed " << seed << ": " << compiled.error->line << ":" << compiled.error->column << ": "
                               << compiled.error->message << "\n" << text;
         ASSERT_EQ(compiled.blob, blob) << "seed " << seed << "\n" << text;
+        withRamps += text.find("\n  at ") != std::string::npos;
     }
+    EXPECT_GT(withRamps, 100) << "the generator should exercise the decompiler's ramps";
 }
 
 TEST(SongSourceRoundTrip, SmallestSongs) {
