@@ -78,7 +78,8 @@ void SetupDialog::initialise(void* window) {
     for (DWORD number = 0;; ++number) {
         DEVMODEA mode;
         ZeroMemory(&mode, sizeof mode);
-        // The structure must state its size, or the call has nothing to fill.
+        // Cleared, then its size stated as the call's contract asks (Wine also fills a
+        // structure whose size is 0).
         mode.dmSize = sizeof mode;
         if (!EnumDisplaySettingsA(nullptr, number, &mode)) break;
         modes_.consider(static_cast<std::int32_t>(mode.dmPelsWidth), static_cast<std::int32_t>(mode.dmPelsHeight),
