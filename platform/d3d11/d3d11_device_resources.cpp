@@ -327,39 +327,40 @@ BlendStateHandle D3D11Device::createBlendState(const BlendDesc& desc) {
 }
 
 // The context keeps its own references to bound objects, so releasing a bound one is safe.
+namespace {
+
+template <class T>
+void releaseFrom(HandlePool<T*>& pool, std::uint32_t value) {
+    if (T** object = pool.get(value)) {
+        releaseCom(*object);
+        pool.remove(value);
+    }
+}
+
+}  // namespace
+
 void D3D11Device::release(TextureHandle h) {
     if (h == backBuffer_ && swapChain_ != nullptr) return;  // the swap chain's own buffer stays
-    if (Texture* t = textures_.get(h.value)) releaseCom(t->texture), textures_.remove(h.value);
-}
-void D3D11Device::release(ShaderResourceViewHandle h) {
-    if (auto* v = shaderViews_.get(h.value)) releaseCom(*v), shaderViews_.remove(h.value);
-}
-void D3D11Device::release(RenderTargetViewHandle h) {
-    if (auto* v = targetViews_.get(h.value)) releaseCom(*v), targetViews_.remove(h.value);
-}
-void D3D11Device::release(UnorderedAccessViewHandle h) {
-    if (auto* v = accessViews_.get(h.value)) releaseCom(*v), accessViews_.remove(h.value);
-}
-void D3D11Device::release(DepthStencilViewHandle h) {
-    if (auto* v = depthViews_.get(h.value)) releaseCom(*v), depthViews_.remove(h.value);
-}
-void D3D11Device::release(BufferHandle h) {
-    if (auto* b = buffers_.get(h.value)) releaseCom(*b), buffers_.remove(h.value);
-}
-void D3D11Device::release(InputLayoutHandle h) {
-    if (auto* l = layouts_.get(h.value)) releaseCom(*l), layouts_.remove(h.value);
+    if (Texture* t = textures_.get(h.value)) {
+        releaseCom(t->texture);
+        textures_.remove(h.value);
+    }
 }
 void D3D11Device::release(ShaderHandle h) {
-    if (Shader* s = shaders_.get(h.value)) releaseCom(s->shader), releaseCom(s->code), shaders_.remove(h.value);
+    if (Shader* s = shaders_.get(h.value)) {
+        releaseCom(s->shader);
+        releaseCom(s->code);
+        shaders_.remove(h.value);
+    }
 }
-void D3D11Device::release(SamplerHandle h) {
-    if (auto* s = samplers_.get(h.value)) releaseCom(*s), samplers_.remove(h.value);
-}
-void D3D11Device::release(RasterizerStateHandle h) {
-    if (auto* r = rasterizers_.get(h.value)) releaseCom(*r), rasterizers_.remove(h.value);
-}
-void D3D11Device::release(BlendStateHandle h) {
-    if (auto* b = blends_.get(h.value)) releaseCom(*b), blends_.remove(h.value);
-}
+void D3D11Device::release(ShaderResourceViewHandle h) { releaseFrom(shaderViews_, h.value); }
+void D3D11Device::release(RenderTargetViewHandle h) { releaseFrom(targetViews_, h.value); }
+void D3D11Device::release(UnorderedAccessViewHandle h) { releaseFrom(accessViews_, h.value); }
+void D3D11Device::release(DepthStencilViewHandle h) { releaseFrom(depthViews_, h.value); }
+void D3D11Device::release(BufferHandle h) { releaseFrom(buffers_, h.value); }
+void D3D11Device::release(InputLayoutHandle h) { releaseFrom(layouts_, h.value); }
+void D3D11Device::release(SamplerHandle h) { releaseFrom(samplers_, h.value); }
+void D3D11Device::release(RasterizerStateHandle h) { releaseFrom(rasterizers_, h.value); }
+void D3D11Device::release(BlendStateHandle h) { releaseFrom(blends_, h.value); }
 
 }  // namespace vexa::platform::d3d11

@@ -118,6 +118,27 @@ void checkHeadless() {
     }
     gpu->finish();
     check(!gpu->quitRequested(), "d3d11: a headless device never asks to quit");
+
+    // Null and released handles are accepted everywhere.
+    gpu->release(TextureHandle{});
+    gpu->release(ShaderHandle{});
+    gpu->setShader(ShaderStage::Pixel, vs);  // a vertex shader on the pixel stage unbinds it
+    gpu->release(view);
+    gpu->release(target);
+    gpu->release(buffer);
+    gpu->release(vs);
+    gpu->release(ps);
+    gpu->release(ps);  // twice
+    gpu->setRenderTargets(1, &view, {});
+    gpu->draw(3, 0);
+    check(!gpu->readTexture(target, 0, pixels, sizeof pixels), "d3d11: a released texture reads nothing");
+    check(!gpu->createInputLayout(nullptr, 0, vs) && !gpu->createShaderResourceView(target, {}),
+          "d3d11: creating from released handles gives null handles");
+    ShaderReflection broken;
+    check(!compile(*gpu, "float4 ps_main() : SV_Target { return undefined; }", "ps_main", ShaderStage::Pixel, broken,
+                   log) &&
+              !log.empty() && broken.constantBuffers.empty(),
+          "d3d11: a rejected text gives a null shader, the compiler's messages and no reflection");
 }
 
 void checkWindow() {
