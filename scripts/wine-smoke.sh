@@ -75,6 +75,11 @@ xvfb-run -a -s "-screen 0 1280x720x24" sh -c "
   wine $smoke/smoke-d3d11.exe > $run/d3d11.txt; echo \$? > $run/d3d11.rc
   wine $smoke/smoke-sound.exe --gsm '$(win "$root/$run/tone.gsm")' ${play[*]:-} > $run/sound.txt 2>/dev/null; echo \$? > $run/sound.rc
   if [ -x $smoke/smoke-text.exe ]; then wine $smoke/smoke-text.exe > $run/text.txt; echo \$? > $run/text.rc; fi
+  if [ -x $smoke/smoke-gpu-tests.exe ]; then
+    wine $smoke/smoke-gpu-tests.exe > $run/gpu-tests.txt 2>&1; echo \$? > $run/gpu-tests.rc
+    # Again with the compiler's messages, to say why the failures failed.
+    VEXA_SHADER_LOG=1 wine $smoke/smoke-gpu-tests.exe > $run/gpu-tests-log.txt 2>&1
+  fi
   wineserver -w" 2>"$run/wine-stderr.txt" || status=1
 
 for part in dialog d3d11 sound text; do
@@ -83,6 +88,15 @@ for part in dialog d3d11 sound text; do
   tr -d '\r' < "$run/$part.txt"
   [[ "$(cat "$run/$part.rc" 2>/dev/null)" == 0 ]] || { echo "wine-smoke: $part failed"; status=1; }
 done
+
+# The GPU-layer tests on Direct3D 11: informational, since Wine 8's HLSL compiler lacks
+# features the programs use (SampleLevel, the ternary operator, compute shaders).
+if [[ -f "$run/gpu-tests.txt" ]]; then
+  echo "== GPU-layer tests on Direct3D 11 (informational under Wine)"
+  tr -d '\r' < "$run/gpu-tests.txt" | grep -E '^\[  (PASSED|FAILED)  \] [0-9]+ test' || true
+  echo "   compiler messages of the failures:"
+  tr -d '\r' < "$run/gpu-tests-log.txt" | grep -oE 'E50[0-9]+: .*' | sort | uniq -c | sort -rn | sed 's/^/   /'
+fi
 
 compare() {  # what, Windows line, Linux line
   if [[ "$2" == "$3" ]]; then echo "ok   $1: $2"; else echo "FAIL $1: Windows '$2', Linux '$3'"; status=1; fi
