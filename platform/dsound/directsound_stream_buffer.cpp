@@ -91,7 +91,12 @@ DirectSoundStreamBuffer::~DirectSoundStreamBuffer() {
     releaseCom(sound_);
 }
 
-bool DirectSoundStreamBuffer::play() { return SUCCEEDED(stream_->Play(0, 0, DSBPLAY_LOOPING)); }
+bool DirectSoundStreamBuffer::play() {
+    // The render thread calls this first: it keeps the stream fed, so it runs above
+    // everything else of the process.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    return SUCCEEDED(stream_->Play(0, 0, DSBPLAY_LOOPING));
+}
 
 std::uint32_t DirectSoundStreamBuffer::playCursor() {
     DWORD play = 0;

@@ -23,6 +23,8 @@ public:
     DirectSoundStreamBuffer(const DirectSoundStreamBuffer&) = delete;
     DirectSoundStreamBuffer& operator=(const DirectSoundStreamBuffer&) = delete;
 
+    // Raises the calling thread (the render thread, which starts playback) to time-critical
+    // priority, then starts looping playback.
     bool play() override;
     // The play cursor; 0 when the device does not answer.
     std::uint32_t playCursor() override;
