@@ -65,13 +65,14 @@ win() { echo "Z:${1//\//\\}"; }
 smoke=build-windows/smoke
 [[ -d "$WINEPREFIX" ]] || echo "wine-smoke: creating the Wine prefix (first run only)"
 status=0
-xvfb-run -a -s "-screen 0 1280x720x24" sh -c "
+xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
   wineboot -i >/dev/null 2>&1
   # Xvfb has no window manager: Wine places the windows itself.
   wine reg add 'HKCU\\Software\\Wine\\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wine $smoke/smoke-synth.exe > $run/synth-compiled.txt; echo \$? > $run/synth-compiled.rc
   wine $smoke/smoke-synth.exe '$(win "$root/$run/smoke-song.bin")' > $run/synth-song.txt; echo \$? > $run/synth-song.rc
-  wine $smoke/smoke-dialog.exe > $run/dialog.txt; echo \$? > $run/dialog.rc
+  # In a Wine virtual desktop, which offers 20 display modes (plain Xvfb has one).
+  wine explorer /desktop=vexa-smoke,1920x1080 $smoke/smoke-dialog.exe > $run/dialog.txt; echo \$? > $run/dialog.rc
   wine $smoke/smoke-d3d11.exe > $run/d3d11.txt; echo \$? > $run/d3d11.rc
   wine $smoke/smoke-sound.exe --gsm '$(win "$root/$run/tone.gsm")' ${play[*]:-} > $run/sound.txt 2>/dev/null; echo \$? > $run/sound.rc
   if [ -x $smoke/smoke-text.exe ]; then wine $smoke/smoke-text.exe > $run/text.txt; echo \$? > $run/text.rc; fi

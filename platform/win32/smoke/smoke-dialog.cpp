@@ -73,11 +73,19 @@ void drive(int button, bool report) {
         std::printf("     %ld resolution(s), selected %ld, screen %d x %d\n", static_cast<long>(count),
                     static_cast<long>(SendMessageA(modes, CB_GETCURSEL, 0, 0)), GetSystemMetrics(SM_CXSCREEN),
                     GetSystemMetrics(SM_CYSCREEN));
-        for (LRESULT i = 0; i < count && i < 24; ++i) {
+        char desktop[32];
+        std::snprintf(desktop, sizeof desktop, "%d * %d", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        LRESULT desktopIndex = -1;
+        for (LRESULT i = 0; i < count && i < kMaxDisplayModes; ++i) {
             char entry[64] = {};
             SendMessageA(modes, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
             std::printf("       \"%s\"\n", entry);
+            if (std::strncmp(entry, desktop, std::strlen(desktop)) == 0 &&
+                (entry[std::strlen(desktop)] == '\0' || entry[std::strlen(desktop)] == ' '))
+                desktopIndex = i;
         }
+        check(desktopIndex < 0 || SendMessageA(modes, CB_GETCURSEL, 0, 0) == desktopIndex,
+              "dialog: the desktop resolution is preselected");
         char style[32] = {};
         SendMessageA(styles, CB_GETLBTEXT, static_cast<WPARAM>(SendMessageA(styles, CB_GETCURSEL, 0, 0)),
                      reinterpret_cast<LPARAM>(style));
