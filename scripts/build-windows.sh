@@ -17,4 +17,4 @@ cmake -S . -B build-windows -G Ninja \
   -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_BENCH=OFF "$@"
 cmake --build build-windows -j"$jobs"
 echo "Windows programs:"
-ls -1 build-windows/bin/*.exe 2>/dev/null || echo "  (none)"
+ls -1 build-windows/bin/*.exe build-windows/smoke/*.exe 2>/dev/null || echo "  (none)"
