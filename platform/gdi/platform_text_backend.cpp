@@ -1,0 +1,11 @@
+// The text backend this platform library provides to the scene's text objects.
+#include "platform/gdi/gdi_text_backend.h"
+
+namespace vexa {
+
+TextBackend& platformTextBackend() {
+    static platform::GdiTextBackend backend;
+    return backend;
+}
+
+}  // namespace vexa

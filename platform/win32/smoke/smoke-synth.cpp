@@ -1,0 +1,60 @@
+// Renders a song (the compiled-in one, or a blob or source file given as the argument) as
+// vexa-song render does, 16-bit with the master volume, and prints the frame count and the
+// FNV-1a checksum of the samples, to be compared with the Linux build.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "audio/sample_conversion.h"
+#include "data/compiled_song.h"
+#include "platform/win32/smoke/smoke_check.h"
+#include "synth/offline_render.h"
+#include "synth/song_renderer.h"
+#include "synth/song_timing.h"
+#include "synth/source/song_source.h"
+
+using namespace vexa;
+
+int main(int argc, char** argv) {
+    std::vector<std::uint8_t> bytes;
+    if (argc > 1) {
+        std::ifstream in(argv[1], std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "smoke-synth: cannot open %s\n", argv[1]);
+            return 2;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        if (synth::source::looksLikeSource(bytes)) {
+            const auto compiled = synth::source::compileSource(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            if (!compiled) {
+                std::fprintf(stderr, "smoke-synth: %s does not compile\n", argv[1]);
+                return 2;
+            }
+            bytes = compiled.blob;
+        }
+    } else {
+        const auto song = data::compiledSong();
+        bytes.assign(song.begin(), song.end());
+    }
+    synth::SongReadResult read = synth::readSong(bytes);
+    if (!read) {
+        std::fprintf(stderr, "smoke-synth: the song does not read\n");
+        return 2;
+    }
+    const std::int64_t frames = synth::framesForRows(*read.song, read.song->songLength);
+    synth::SongRenderer renderer(std::move(*read.song));
+    renderer.allocateBuffers();
+    synth::OfflineRender offline(renderer, 44100);
+    std::vector<std::int16_t> pcm(2 * 44100);
+    unsigned long long hash = 0xcbf29ce484222325ull;
+    long long nonzero = 0;
+    offline.renderBlocks(frames, [&](const float* block, int n, std::uint8_t volume) {
+        audio::convertToPcm16(block, pcm.data(), 2 * n, volume);
+        for (int i = 0; i < 2 * n; ++i) nonzero += pcm[i] != 0;
+        hash = smoke::fnv1a(pcm.data(), 4 * static_cast<std::size_t>(n), hash);
+    });
+    std::printf("frames %lld nonzero-samples %lld fnv1a64 %016llx\n", static_cast<long long>(frames), nonzero, hash);
+    return 0;
+}

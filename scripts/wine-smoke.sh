@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Runs the Windows smoke programs (platform/win32/smoke) under Wine on a virtual X server
+# and compares what they compute with the Linux build. Not part of CI.
+#   scripts/wine-smoke.sh
+# Needs: g++-mingw-w64-x86-64 wine wine64 xvfb, and pulseaudio for the DirectSound check
+# (without it that check is left out). The Wine prefix lives in build-windows/wine-prefix
+# (about 700 MB; set WINEPREFIX to use another).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+for tool in wine xvfb-run; do
+  command -v "$tool" >/dev/null || { echo "wine-smoke: $tool not found (apt-get install wine wine64 xvfb)" >&2; exit 1; }
+done
+
+scripts/build-windows.sh >/dev/null
+if [[ ! -x build/bin/vexa-song ]]; then
+  cmake -S . -B build -G Ninja >/dev/null
+  cmake --build build -j8 --target vexa-song vexa_platform_gsm >/dev/null
+fi
+
+run=build-windows/smoke-run
+rm -rf "$run" && mkdir -p "$run/home" "$run/xdg"
+chmod 700 "$run/xdg"
+export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME=$root/$run/home XDG_RUNTIME_DIR=$root/$run/xdg
+
+# Linux references: the smoke song rendered by vexa-song, GSM decoded by libgsm.
+build/bin/vexa-song compile scripts/wine-smoke/smoke-song.txt -o "$run/smoke-song.bin" >/dev/null
+build/bin/vexa-song render "$run/smoke-song.bin" -o "$run/smoke-song.wav" >/dev/null
+build/bin/vexa-song render -o "$run/compiled-song.wav" >/dev/null
+python3 - "$run/tone.wav" <<'PY'
+import math, struct, sys, wave
+w = wave.open(sys.argv[1], "wb")
+w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100)
+w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(2 * math.pi * (220 + 300 * i / 44100) * i / 44100)))
+                       for i in range(44100)))
+PY
+build/bin/vexa-song gsm-encode "$run/tone.wav" -o "$run/tone.gsm" >/dev/null
+g++ -std=c++20 -O2 -I. scripts/wine-smoke/gsm_reference.cpp build/lib/libvexa_platform_gsm.a -lgsm -o "$run/gsm_reference"
+"$run/gsm_reference" "$run/tone.gsm" > "$run/gsm-linux.txt"
+wavsum() {
+  python3 - "$1" <<'PY'
+import sys, wave
+w = wave.open(sys.argv[1]); data = w.readframes(w.getnframes()); h = 0xcbf29ce484222325
+for b in data: h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+print("frames %d fnv1a64 %016x" % (w.getnframes(), h))
+PY
+}
+
+# A null sink gives DirectSound a play cursor that moves in real time.
+play=()
+pulse_pid=
+if command -v pulseaudio >/dev/null; then
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 -L module-null-sink -L module-native-protocol-unix \
+    -L module-always-sink >"$run/pulseaudio.log" 2>&1 &
+  pulse_pid=$!
+  trap '[[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null || true' EXIT
+  sleep 1
+  play=(--play)
+else
+  echo "wine-smoke: pulseaudio not found, leaving out the DirectSound check"
+fi
+
+win() { echo "Z:${1//\//\\}"; }
+smoke=build-windows/smoke
+[[ -d "$WINEPREFIX" ]] || echo "wine-smoke: creating the Wine prefix (first run only)"
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
+  wineboot -i >/dev/null 2>&1
+  # Xvfb has no window manager: Wine places the windows itself.
+  wine reg add 'HKCU\\Software\\Wine\\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wine $smoke/smoke-synth.exe > $run/synth-compiled.txt; echo \$? > $run/synth-compiled.rc
+  wine $smoke/smoke-synth.exe '$(win "$root/$run/smoke-song.bin")' > $run/synth-song.txt; echo \$? > $run/synth-song.rc
+  # In a Wine virtual desktop, which offers 20 display modes (plain Xvfb has one).
+  wine explorer /desktop=vexa-smoke,1920x1080 $smoke/smoke-dialog.exe > $run/dialog.txt; echo \$? > $run/dialog.rc
+  wine $smoke/smoke-d3d11.exe > $run/d3d11.txt; echo \$? > $run/d3d11.rc
+  wine $smoke/smoke-sound.exe --gsm '$(win "$root/$run/tone.gsm")' ${play[*]:-} > $run/sound.txt 2>/dev/null; echo \$? > $run/sound.rc
+  if [ -x $smoke/smoke-text.exe ]; then wine $smoke/smoke-text.exe > $run/text.txt; echo \$? > $run/text.rc; fi
+  if [ -x $smoke/smoke-gpu-tests.exe ]; then
+    wine $smoke/smoke-gpu-tests.exe > $run/gpu-tests.txt 2>&1; echo \$? > $run/gpu-tests.rc
+    # Again with the compiler's messages, to say why the failures failed.
+    VEXA_SHADER_LOG=1 wine $smoke/smoke-gpu-tests.exe > $run/gpu-tests-log.txt 2>&1
+  fi
+  wineserver -w" 2>"$run/wine-stderr.txt" || status=1
+
+for part in dialog d3d11 sound text; do
+  [[ -f "$run/$part.txt" ]] || continue
+  echo "== $part"
+  tr -d '\r' < "$run/$part.txt"
+  [[ "$(cat "$run/$part.rc" 2>/dev/null)" == 0 ]] || { echo "wine-smoke: $part failed"; status=1; }
+done
+
+# The GPU-layer tests on Direct3D 11: informational, since Wine 8's HLSL compiler lacks
+# features the programs use (SampleLevel, the ternary operator, compute shaders).
+if [[ -f "$run/gpu-tests.txt" ]]; then
+  echo "== GPU-layer tests on Direct3D 11 (informational under Wine)"
+  tr -d '\r' < "$run/gpu-tests.txt" | grep -E '^\[  (PASSED|FAILED)  \] [0-9]+ test' || true
+  echo "   compiler messages of the failures:"
+  tr -d '\r' < "$run/gpu-tests-log.txt" | grep -oE 'E50[0-9]+: .*' | sort | uniq -c | sort -rn | sed 's/^/   /'
+fi
+
+compare() {  # what, Windows line, Linux line
+  if [[ "$2" == "$3" ]]; then echo "ok   $1: $2"; else echo "FAIL $1: Windows '$2', Linux '$3'"; status=1; fi
+}
+echo "== synth and codec against Linux"
+strip() { tr -d '\r' < "$1" | sed -E 's/ nonzero-samples [0-9]+//'; }
+compare "compiled-in song" "$(strip "$run/synth-compiled.txt")" "$(wavsum "$run/compiled-song.wav")"
+compare "smoke song" "$(strip "$run/synth-song.txt")" "$(wavsum "$run/smoke-song.wav")"
+compare "GSM 6.10 (ACM vs libgsm)" "$(tr -d '\r' < "$run/sound.txt" | grep 'gsm pcm-bytes' | sed 's/^ *//')" \
+  "$(sed 's/^ *//' "$run/gsm-linux.txt")"
+if [[ $status == 0 ]]; then echo "wine-smoke: all passed"; else echo "wine-smoke: FAILED (logs in $run)"; fi
+exit $status
