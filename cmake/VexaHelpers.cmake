@@ -43,7 +43,18 @@ function(vexa_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     VEXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VEXA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  # The GL driver and the windowing libraries leave allocations behind that a test cannot
+  # free (some in driver modules already unloaded); leak checking is off for tests that load
+  # them, and stays on for the rest. Memory errors are checked everywhere.
+  # (The programs' folder reaches the tests as the VEXA_BIN_DIR definition.)
+  set(environment "VEXA_TEST=1")
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^vexa_(gpu|platform_gl|scene_text|content|shaders|app)$")
+      set(environment "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+      break()
+    endif()
+  endforeach()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # Adds every folder below the current one that has a CMakeLists.txt of its own.
