@@ -1,1 +1,89 @@
-// ssao program: not written yet
+// Ambient occlusion: 32 directions of the upper hemisphere around each pixel's normal are
+// projected back onto the screen; where the stored camera distance there is nearer than
+// this pixel's (beyond a bias), the direction counts as occluded.
+cbuffer globals
+{
+    float4x4 matView;
+    float4x4 matProjection;
+    float fSSAOSampleSize;
+    float fSSAOStrength;
+    float fSSAOBias;
+};
+
+Texture2D texPositionDepth;
+Texture2D texNormal;
+Texture2D texInput;
+SamplerState smp;
+RWTexture2D<float4> gOutputBuffer;
+
+static const float2 poisson[32] =
+{
+    float2(0.765049, -0.298278),
+    float2(0.3703752, -0.5510928),
+    float2(0.7397233, 0.1963606),
+    float2(0.9631703, 0.0597415),
+    float2(0.3058292, -0.1531571),
+    float2(0.5449132, -0.06493016),
+    float2(0.7374964, -0.5524386),
+    float2(0.3969666, 0.3991965),
+    float2(0.1005934, 0.1149167),
+    float2(0.6613356, 0.6880853),
+    float2(0.8474696, 0.4420295),
+    float2(0.2120757, 0.6764852),
+    float2(0.07824071, 0.4066002),
+    float2(-0.3758405, 0.3607154),
+    float2(-0.02451896, 0.8124223),
+    float2(-0.1715173, 0.1293031),
+    float2(-0.6590942, 0.1762535),
+    float2(-0.3230772, -0.1070815),
+    float2(-0.523091, 0.7081024),
+    float2(-0.6366614, 0.4648632),
+    float2(-0.2580664, 0.688525),
+    float2(0.3490851, 0.9124466),
+    float2(-0.3321458, 0.9335627),
+    float2(-0.1182792, -0.2795437),
+    float2(0.1650501, -0.4074251),
+    float2(0.4539726, -0.8407056),
+    float2(0.117203, -0.932584),
+    float2(-0.1193839, -0.5295609),
+    float2(-0.6119307, -0.1087354),
+    float2(-0.6372787, -0.3819547),
+    float2(0.4984271, -0.3271379),
+    float2(-0.9345228, 0.1344223)
+};
+
+[numthreads(32, 16, 1)]
+void main(uint3 id : SV_DispatchThreadID)
+{
+    uint width, height;
+    gOutputBuffer.GetDimensions(width, height);
+    float2 uv = float2(id.xy) / float2(width - 1, height - 1);
+
+    float4 centre = texPositionDepth.SampleLevel(smp, uv, 0);
+    float3 P = centre.xyz;
+    float depth = centre.w;
+    float3 N = texNormal.SampleLevel(smp, uv, 0).rgb;
+
+    float3 T = abs(dot(N, float3(0, 1, 0))) > 0.75 ? cross(N, float3(1, 0, 0)) : cross(N, float3(0, 1, 0));
+    float3 B = cross(N, T);
+
+    float occlusion = 0;
+    float weight = 1;
+    [unroll]
+    for (int i = 0; i < 32; ++i)
+    {
+        float3 direction = normalize(N + poisson[i].x * T + poisson[i].y * B);
+        float3 S = P + direction * fSSAOSampleSize;
+        float4 q = mul(matProjection, mul(matView, float4(S, 1)));
+        float2 sampleUV = q.xy / q.z * 0.5 + 0.5;
+        sampleUV.y = 1 - sampleUV.y;
+        float sampleDepth = texPositionDepth.SampleLevel(smp, sampleUV, 0).w;
+        occlusion += sampleDepth >= depth + fSSAOBias ? 1.0 : saturate(1 - fSSAOStrength);
+        weight += 1;
+    }
+    // Sky pixels keep their colour.
+    if (depth > 999)
+        occlusion = weight;
+    float factor = occlusion / weight;
+    gOutputBuffer[id.xy] = texInput.SampleLevel(smp, uv, 0) * saturate(factor);
+}
