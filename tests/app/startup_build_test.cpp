@@ -20,12 +20,17 @@ constexpr std::uint32_t screenWidth = 320, screenHeight = 240, barRows = 30;
 class PresentationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string error;
-        device_ = std::make_unique<GraphicsDevice>();
-        if (!device_->createHeadless(screenWidth, screenHeight, error)) {
-            unavailable_ = error;
-            return;
+        if (device_ == nullptr && unavailable_.empty()) {
+            std::string error;
+            auto* device = new GraphicsDevice;
+            if (!device->createHeadless(screenWidth, screenHeight, error)) {
+                unavailable_ = error.empty() ? "no device" : error;
+                delete device;
+                return;
+            }
+            device_ = device;
         }
+        if (device_ == nullptr) return;
         objects_ = std::make_unique<StartupBuild>(*device_);
         objects_->build(renderSizeFor(screenWidth, screenHeight));
         composition_ = std::make_unique<FrameComposition>(*objects_);
@@ -33,7 +38,6 @@ protected:
     static void TearDownTestSuite() {
         composition_.reset();
         objects_.reset();
-        device_.reset();
     }
     void SetUp() override {
         if (!objects_) GTEST_SKIP() << "no headless OpenGL 4.5 device: " << unavailable_;
@@ -67,7 +71,9 @@ protected:
         EXPECT_EQ(wrong, 0);
     }
 
-    static inline std::unique_ptr<GraphicsDevice> device_;
+    // The device lives until the process ends: the GL driver keeps a few allocations past
+    // the destruction of a context, which leak checking would report.
+    static inline GraphicsDevice* device_ = nullptr;
     static inline std::unique_ptr<StartupBuild> objects_;
     static inline std::unique_ptr<FrameComposition> composition_;
     static inline std::string unavailable_;
@@ -151,17 +157,8 @@ TEST_F(PresentationTest, ATitleCardIsDrawnOverItsScene) {
     EXPECT_GT(changed, 0);
 }
 
-}  // namespace
-}  // namespace vexa::test
-
-namespace vexa::test {
-namespace {
-
-TEST(StartupBuildRelease, StatesGoFirstThenEverythingElseButTheContent) {
-    GraphicsDevice device;
-    std::string error;
-    if (!device.createHeadless(64, 36, error)) GTEST_SKIP() << "no headless OpenGL 4.5 device: " << error;
-    StartupBuild o(device);
+TEST_F(PresentationTest, ReleaseTakesTheStatesFirstThenEverythingButTheContent) {
+    StartupBuild o(*device_);
     o.build(renderSizeFor(64, 36));
     o.releasePipelineStates();
     EXPECT_FALSE(o.opaqueBlend || o.alphaBlend || o.defaultRasterizer || o.noCullRasterizer);
