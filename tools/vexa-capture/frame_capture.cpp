@@ -1,5 +1,6 @@
 #include "tools/vexa-capture/frame_capture.h"
 
+#include <chrono>
 #include <string>
 
 #include "tools/common/tool_error.h"
@@ -24,8 +25,11 @@ FrameCapture::~FrameCapture() {
 }
 
 const std::vector<std::uint8_t>& FrameCapture::frameAt(std::uint32_t t) {
+    const auto start = std::chrono::steady_clock::now();
     composition_->compose(t);
+    // The read-back waits for the GPU, so the time includes all of the frame's drawing.
     if (!device_.readBackBuffer(pixels_.data(), pixels_.size())) throw tools::failure("cannot read the frame back");
+    renderSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return pixels_;
 }
 

@@ -19,6 +19,8 @@ public:
 
     // Composes the frame for t and reads it back: width x height RGBA, rows top first.
     const std::vector<std::uint8_t>& frameAt(std::uint32_t t);
+    // Seconds spent in frameAt so far: composing, drawing and reading back.
+    double renderSeconds() const { return renderSeconds_; }
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }
 
@@ -28,6 +30,7 @@ private:
     std::unique_ptr<StartupBuild> objects_;
     std::unique_ptr<FrameComposition> composition_;
     std::vector<std::uint8_t> pixels_;
+    double renderSeconds_ = 0.0;
 };
 
 }  // namespace vexa::capture

@@ -47,9 +47,10 @@ void captureFrames(FrameCapture& capture, const FrameSchedule& schedule, const s
     }
     progress.finish();
     if (::isatty(2)) {
-        const double seconds = secondsSince(start);
-        std::fprintf(stderr, "%lld frames in %.1f s (%.0f ms a frame)\n", static_cast<long long>(schedule.frameCount()),
-                     seconds, 1000.0 * seconds / static_cast<double>(schedule.frameCount()));
+        const double frames = static_cast<double>(schedule.frameCount());
+        std::fprintf(stderr, "%lld frames in %.1f s: %.0f ms a frame, %.0f ms of it rendering\n",
+                     static_cast<long long>(schedule.frameCount()), secondsSince(start),
+                     1000.0 * secondsSince(start) / frames, 1000.0 * capture.renderSeconds() / frames);
     }
 }
 
