@@ -120,7 +120,7 @@ float4 fxaaPixel(float2 posM, float2 rcpFrame)
 
     // Each further step reads the ends that are not done yet and moves them on.
     [unroll]
-    for (int step = 2; step < 5; ++step)
+    for (int searchStep = 2; searchStep < 5; ++searchStep)
     {
         if (!doneN || !doneP)
         {
@@ -131,9 +131,9 @@ float4 fxaaPixel(float2 posM, float2 rcpFrame)
             doneN = abs(lumaEndN) >= gradientScaled;
             doneP = abs(lumaEndP) >= gradientScaled;
             if (!doneN)
-                posN -= offNP * searchSteps[step];
+                posN -= offNP * searchSteps[searchStep];
             if (!doneP)
-                posP += offNP * searchSteps[step];
+                posP += offNP * searchSteps[searchStep];
         }
     }
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "shaders/shader_texts.h"
 
 namespace {
 
-using vexa::shaders::blurProgramText;
 
 TEST(ShaderTexts, EveryTextIsStoredWithItsLengthAndNoTerminatingZero) {
     using Accessor = std::string_view (*)();
@@ -27,6 +27,36 @@ TEST(ShaderTexts, EveryTextIsStoredWithItsLengthAndNoTerminatingZero) {
         std::uint32_t length = tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<std::uint32_t>(tail[3]) << 24;
         EXPECT_EQ(length, t.size());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The text from `begin` up to and including the first "\n}" after it.
+std::string_view block(std::string_view text, std::string_view begin) {
+    std::size_t from = text.find(begin);
+    if (from == std::string_view::npos) return {};
+    std::size_t to = text.find("\n}", from);
+    return to == std::string_view::npos ? std::string_view{} : text.substr(from, to + 2 - from);
+}
+
+TEST(ShaderTexts, SharedPiecesAgreeBetweenPrograms) {
+    using namespace vexa::shaders;
+    // The procedural environment is written out in both programs that light with it.
+    std::string_view environment = block(skyProgramText(), "float3 SampleIBL(");
+    ASSERT_FALSE(environment.empty());
+    EXPECT_EQ(block(pbrProgramText(), "float3 SampleIBL("), environment);
+    EXPECT_EQ(block(pbrProgramText(), "float2 rotatePair("), block(skyProgramText(), "float2 rotatePair("));
+    // One Poisson disc for occlusion and depth of field; the blur's differs in its first entry only.
+    std::string_view disc = block(ssaoProgramText(), "static const float2 poisson[32]");
+    ASSERT_FALSE(disc.empty());
+    EXPECT_EQ(block(dofProgramText(), "static const float2 poisson[32]"), disc);
+    std::string blurDisc(block(blurProgramText(), "static const float2 poisson[32]"));
+    std::size_t first = blurDisc.find("float2(0.00765049, -0.00298278)");
+    ASSERT_NE(first, std::string::npos);
+    blurDisc.replace(first, std::string_view("float2(0.00765049, -0.00298278)").size(), "float2(0.765049, -0.298278)");
+    EXPECT_EQ(blurDisc, disc);
 }
 
 }  // namespace

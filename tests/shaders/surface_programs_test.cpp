@@ -163,6 +163,25 @@ TEST_F(MaterialProgramTest, WritesColourPositionWithDistanceAndNormal) {
     }
 }
 
+TEST_F(MaterialProgramTest, PositionsAndNormalsFollowTheWorldMatrix) {
+    // A turn of 20 degrees about x in the row-vector convention: the third row is (0, -s, c).
+    const float s = std::sin(0.349066f), c = std::cos(0.349066f);
+    const float world[16] = {1, 0, 0, 0, 0, c, s, 0, 0, -s, c, 0, 0, 0, 0, 1};
+    pbr_.setMatrix("matWorld", world);
+    Square square;
+    drawGBuffer(pbr_, square);
+    std::vector<float> p = readFloats(position_, 4), n = readFloats(normal_, 4);
+    int covered = 0;
+    for (std::size_t i = 0; i < p.size(); i += 4) {
+        if (n[i + 3] != 1.0f) continue;  // outside the turned square
+        ++covered;
+        EXPECT_NEAR(n[i + 1], s, 1e-5);
+        EXPECT_NEAR(n[i + 2], -c, 1e-5);
+        EXPECT_NEAR(-s * p[i + 1] + c * p[i + 2], 0.5f, 1e-5) << "on the turned plane z' = 0.5";
+    }
+    EXPECT_GT(covered, 32);
+}
+
 TEST_F(MaterialProgramTest, DirectLightFollowsTheModelInsideTheConeAndVanishesOutside) {
     pbr_.setFloat("fAmbientStrength", 0.0f);
     // The spot projection doubles x and y: the centre lies inside the cone, the corners at r >= 1.
@@ -278,7 +297,10 @@ TEST_F(SurfaceProgramsTest, SkyWritesTheEnvironmentAndMarksItsDistance) {
 TEST_F(SurfaceProgramsTest, ShadowProgramWritesLightDistanceAndItsSquare) {
     Effect shadow(device());
     compile(shadow, shaders::shadowProgramText());
-    for (const char* matrix : {"matWorld", "matSpotLightView", "matSpotLightProjection"}) shadow.setMatrix(matrix, identity);
+    for (const char* matrix : {"matSpotLightView", "matSpotLightProjection"}) shadow.setMatrix(matrix, identity);
+    // Row vectors: the translation sits in the last row and moves the square to z 0.75.
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.25f, 1};
+    shadow.setMatrix("matWorld", world);
     const float light[3] = {0.25f, -0.5f, -2.0f};
     shadow.setFloat3("v3LightPosition", light);
     RenderTarget moments(device());
@@ -292,7 +314,8 @@ TEST_F(SurfaceProgramsTest, ShadowProgramWritesLightDistanceAndItsSquare) {
     for (std::uint32_t y = 0; y < size; ++y) {
         for (std::uint32_t x = 0; x < size; ++x) {
             double wx = (x + 0.5) / size * 2 - 1, wy = 1 - (y + 0.5) / size * 2;
-            double d = std::sqrt(dot(V3{wx, wy, 0.5} - V3{0.25, -0.5, -2.0}, V3{wx, wy, 0.5} - V3{0.25, -0.5, -2.0}));
+            V3 toLight = V3{wx, wy, 0.75} - V3{0.25, -0.5, -2.0};
+            double d = std::sqrt(dot(toLight, toLight));
             std::size_t i = (y * size + x) * 2;
             EXPECT_NEAR(m[i], d, 1e-5);
             EXPECT_NEAR(m[i + 1], d * d, 1e-4);
