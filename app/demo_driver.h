@@ -1,0 +1,45 @@
+#pragma once
+// The program's spine: settings, device, start-up build, music, the main loop on the music
+// clock, and the shutdown in its fixed order. What it drives is behind DemoSystem, so the
+// sequence exists once and tests can follow it without a window.
+#include <cstdint>
+
+#include "content/startup_build.h"
+
+namespace vexa {
+
+enum WindowStyle : std::int32_t { Windowed = 0, Fullscreen = 1, Borderless = 2 };
+
+struct StartupSettings {
+    std::int32_t width = 1920;
+    std::int32_t height = 1080;
+    std::int32_t windowStyle = Fullscreen;
+    bool matchDisplayMode = false;  // never set by the start-up; read by the device
+};
+
+// What the driver uses, in the order a run uses it.
+class DemoSystem {
+public:
+    virtual ~DemoSystem() = default;
+    // The setup step; false when the user cancels.
+    virtual bool showSetup(StartupSettings& settings) = 0;
+    // The window and the graphics device; false when either cannot be made.
+    virtual bool createDevice(const StartupSettings& settings) = 0;
+    virtual void reportDeviceError() = 0;
+    virtual void destroyDevice() = 0;
+    virtual void build(RenderSize renderSize) = 0;
+    virtual void startMusic() = 0;
+    virtual bool quitRequested() = 0;
+    virtual std::uint32_t musicTime() = 0;  // milliseconds
+    virtual void composeFrame(std::uint32_t t) = 0;
+    virtual void present() = 0;
+    virtual void releasePipelineStates() = 0;
+    virtual void stopMusic() = 0;  // the audio thread has finished when this returns
+    virtual void releaseAll() = 0;
+};
+
+// 1 when the user cancels or the window or device cannot be made, 0 after a normal run
+// (ended by Escape, closing the window or the clock reaching endTime).
+int runDemo(DemoSystem& system);
+
+}  // namespace vexa

@@ -1,0 +1,26 @@
+// vexa: the presentation. The setup choices come from the command line (see --help).
+#include <cstdio>
+#include <string>
+
+#include "app/demo_driver.h"
+#include "app/presentation.h"
+#include "app/setup_options.h"
+
+int main(int argc, char** argv) {
+    vexa::StartupSettings chosen;
+    chosen.windowStyle = vexa::Windowed;
+    std::string error;
+    switch (vexa::parseSetupOptions(argc, argv, chosen, error)) {
+    case vexa::SetupChoice::Help:
+        std::fputs(vexa::setupUsage, stdout);
+        return 0;
+    case vexa::SetupChoice::BadInput:
+        std::fprintf(stderr, "vexa: %s\n", error.c_str());
+        return 2;
+    case vexa::SetupChoice::Run:
+        break;
+    }
+    vexa::Presentation presentation(chosen);
+    vexa::runDemo(presentation);
+    return presentation.deviceFailed() ? 1 : 0;
+}

@@ -1,0 +1,228 @@
+#include "content/frame_composition.h"
+
+#include "content/startup_build.h"
+#include "content/timeline.h"
+#include "gpu/graphics_device.h"
+#include "scene/camera.h"
+
+namespace vexa {
+
+namespace {
+
+constexpr float shadowClear[4] = {1000.0f, 1000.0f, 1.0f, 1.0f};  // both moments start far away
+constexpr std::uint32_t unboundSlots = 8;
+
+void setViewport(GraphicsDevice& device, std::uint32_t width, std::uint32_t height) {
+    platform::Viewport viewport;
+    viewport.width = static_cast<float>(width);
+    viewport.height = static_cast<float>(height);
+    device.gpu()->setViewport(viewport);
+}
+
+}  // namespace
+
+void FrameComposition::pictureScale(float out[2]) const {
+    GraphicsDevice& device = objects_.device();
+    const RenderSize size = objects_.renderSize();
+    out[0] = device.width() != 0 ? static_cast<float>(size.width) / static_cast<float>(device.width()) : 1.0f;
+    out[1] = device.height() != 0 ? static_cast<float>(size.height) / static_cast<float>(device.height()) : 1.0f;
+}
+
+void FrameComposition::compose(std::uint32_t t) {
+    if (objects_.device().gpu() == nullptr) return;
+    setUpFrame();
+    const TimelineEntry* entries = timelineEntries();
+    for (std::uint32_t i = 0; i < timelineEntryCount; ++i) {
+        const TimelineEntry& entry = entries[i];
+        if (!isActive(entry, t)) continue;
+        const float p = progress(entry, t);
+        const float f = fade(entry, p);
+        if (entry.scene != 0) renderScene(entry, p, f);
+        if (entry.overlay != 0) drawOverlay(entry.overlay, f);
+        if (entry.scene == 0 && entry.overlay == 0) drawFadeColour();
+    }
+}
+
+void FrameComposition::setUpFrame() {
+    StartupBuild& o = objects_;
+    GraphicsDevice& device = o.device();
+    pictureScale(sizes_);
+    device.pumpMessage(targetClearColour);
+    o.sceneDepth->clearDepth(1.0f);
+    o.shadowMap->clear(shadowClear[0], shadowClear[1], shadowClear[2], shadowClear[3]);
+    o.shadowDepth->clearDepth(1.0f);
+    o.colourTarget->clear(targetClearColour[0], targetClearColour[1], targetClearColour[2], targetClearColour[3]);
+    // The position and normal targets are not cleared: the sky rewrites every pixel that
+    // geometry leaves uncovered.
+    o.pbrEffect->setSampler("smpWrap", o.wrapSampler.get());
+    o.pbrEffect->setSampler("smpClamp", o.clampSampler.get());
+    for (std::uint32_t slot = 0; slot < unboundSlots; ++slot) {
+        device.gpu()->setShaderResource(platform::ShaderStage::Pixel, slot, {});
+        device.gpu()->setShaderResource(platform::ShaderStage::Compute, slot, {});
+    }
+}
+
+void FrameComposition::renderScene(const TimelineEntry& entry, float progress, float fade) {
+    StartupBuild& o = objects_;
+    const Scene* scene = o.scenes[entry.scene - 1].get();
+    if (scene == nullptr || scene->root == nullptr) return;
+    Effect& pbr = *o.pbrEffect;
+    pbr.setFloat("fRoughness", 0.8f);
+    pbr.setFloat("fMetallic", 0.2f);
+    pbr.setFloat("fAmbientStrength", 1.0f);
+    pbr.setFloat("fShadowLOD", 1.0f);
+    pbr.setTexture("texBRDFLUT", o.brdfLut.get());
+    pbr.setFloat2("v2EnvRotation", entry.envRotation);
+    o.defaultRasterizer->apply();
+    shadowPass(entry, progress);
+    gBufferPass(entry, progress);
+    skyPass(entry, progress);
+    o.device().bindBackBuffer();  // unbinds the G-buffer targets
+    postProcess(entry);
+    o.alphaBlend->apply();
+    drawOutput(fade);
+    o.opaqueBlend->apply();
+}
+
+void FrameComposition::shadowPass(const TimelineEntry& entry, float progress) {
+    StartupBuild& o = objects_;
+    GraphicsDevice& device = o.device();
+    const platform::RenderTargetViewHandle view = o.shadowMap->renderTargetView();
+    device.gpu()->setRenderTargets(1, &view, o.shadowDepth->depthStencilView());
+    setViewport(device, shadowMapSize, shadowMapSize);
+    o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, o.shadowEffect.get(), *o.shadowMap);
+}
+
+void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
+    StartupBuild& o = objects_;
+    GraphicsDevice& device = o.device();
+    const platform::RenderTargetViewHandle views[3] = {o.colourTarget->renderTargetView(),
+                                                       o.positionTarget->renderTargetView(),
+                                                       o.normalTarget->renderTargetView()};
+    device.gpu()->setRenderTargets(3, views, o.sceneDepth->depthStencilView());
+    o.shadowMap->generateMips();
+    o.pbrEffect->setTexture("texShadowMap", o.shadowMap.get());
+    setViewport(device, o.renderSize().width, o.renderSize().height);
+    // The camera records its matrices in currentCamera; the steps after this read them.
+    o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, o.pbrEffect.get(), *o.colourTarget);
+}
+
+void FrameComposition::skyPass(const TimelineEntry& entry, float progress) {
+    StartupBuild& o = objects_;
+    Effect& sky = *o.skyEffect;
+    o.noCullRasterizer->apply();
+    const float cameraPosition[3] = {currentCamera.position.x, currentCamera.position.y, currentCamera.position.z};
+    sky.setMatrix("matView", currentCamera.view.data());
+    sky.setMatrix("matProjection", currentCamera.projection.data());
+    sky.setFloat3("v3CameraPosition", cameraPosition);
+    sky.setFloat2("v2EnvRotation", entry.envRotation);
+    sky.setFloat("fSkyBlur", 3.0f);
+    sky.setFloat("fSkyBrightness", entry.skyBrightness);
+    // Drawn around the camera, depth-tested against the scene, into the bound G-buffer.
+    o.skySphere->render(progress, translationMatrix(currentCamera.position), o.device(), &sky, *o.colourTarget);
+}
+
+void FrameComposition::postProcess(const TimelineEntry& entry) {
+    StartupBuild& o = objects_;
+
+    ComputePass& ssao = *o.ssaoPass;
+    ssao.setSampler("smp", o.clampSampler.get());
+    ssao.setMatrix("matView", currentCamera.view.data());
+    ssao.setMatrix("matProjection", currentCamera.projection.data());
+    ssao.setFloat("fSSAOSampleSize", 0.1f);
+    ssao.setFloat("fSSAOStrength", 0.5f);
+    ssao.setFloat("fSSAOBias", -0.04f);
+    ssao.setTexture("texPositionDepth", o.positionTarget.get());
+    ssao.setTexture("texNormal", o.normalTarget.get());
+    ssao.setTexture("texInput", o.colourTarget.get());
+    ssao.setOutput("gOutputBuffer", o.postTargetA.get());
+    ssao.dispatch();
+    ssao.setOutput("gOutputBuffer", nullptr);
+
+    ComputePass& fxaa = *o.fxaaPass;
+    fxaa.setTexture("gInputBuffer", o.postTargetA.get());
+    fxaa.setOutput("gOutputBuffer", o.postTargetB.get());
+    fxaa.dispatch();
+    fxaa.setOutput("gOutputBuffer", nullptr);
+    fxaa.setTexture("gInputBuffer", nullptr);
+
+    ComputePass& dof = *o.dofPass;
+    dof.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
+    dof.setFloat("fDOFFocalDistance", entry.dofFocalDistance);
+    dof.setTexture("texInput", o.postTargetB.get());
+    dof.setTexture("texDepth", o.positionTarget.get());
+    dof.setOutput("gOutputBuffer", o.postTargetA.get());
+    dof.dispatch();
+    dof.setOutput("gOutputBuffer", nullptr);
+    dof.setTexture("texDepth", nullptr);
+    dof.setTexture("texInput", nullptr);
+
+    // Three blur steps, each into a target of half the size of the one before.
+    ComputePass& blur = *o.blurPass;
+    const RenderTarget* input = o.postTargetA.get();
+    for (std::uint32_t i = 0; i < blurTargetCount; ++i) {
+        const RenderTarget* output = o.blurTargets[i].get();
+        blur.setTexture("gInputBuffer", input);
+        blur.setOutput("gOutputBuffer", output);
+        blur.setFloat("fBlurWidth", static_cast<float>(i + 1) * 0.01f);
+        blur.dispatch();
+        blur.setOutput("gOutputBuffer", nullptr);
+        blur.setTexture("gInputBuffer", nullptr);
+        input = output;
+    }
+
+    // The picture plus a red-tinted wide glow from the eighth-size end of the chain.
+    ComputePass& tint = *o.tintPass;
+    tint.setTexture("gInput1", o.postTargetA.get());
+    tint.setTexture("gInput2", o.blurTargets[blurTargetCount - 1].get());
+    tint.setOutput("gOutputBuffer", o.postTargetB.get());
+    tint.setFloat4("v4Tint", glowTint);
+    tint.dispatch();
+    tint.setOutput("gOutputBuffer", nullptr);
+    tint.setTexture("gInput2", nullptr);
+    tint.setTexture("gInput1", nullptr);
+}
+
+void FrameComposition::drawOutput(float fade) {
+    StartupBuild& o = objects_;
+    Effect& output = *o.outputEffect;
+    output.setTexture("texInput", o.postTargetB.get());
+    output.setFloat("fBlend", fade);
+    output.setFloat3("v3ClearColor", fadeColour);
+    output.setFloat2("v2Sizes", sizes_);
+    output.apply();
+    o.outputQuad->bind();
+    o.outputQuad->draw();
+}
+
+void FrameComposition::drawOverlay(int card, float fade) {
+    StartupBuild& o = objects_;
+    o.device().bindBackBuffer();
+    o.alphaBlend->apply();
+    const Texture* texture = card >= 1 && card <= titleCardCount ? o.titleCardTextures[card - 1] : nullptr;
+    if (texture != nullptr) {
+        Effect& overlay = *o.overlayEffect;
+        overlay.setTexture("texInput", texture);
+        overlay.setFloat("fBlend", fade);
+        overlay.setFloat2("v2Sizes", sizes_);
+        overlay.apply();
+        o.overlayQuad->bind();
+        o.overlayQuad->draw();
+    }
+    o.opaqueBlend->apply();
+}
+
+void FrameComposition::drawFadeColour() {
+    StartupBuild& o = objects_;
+    o.device().bindBackBuffer();
+    Effect& output = *o.outputEffect;
+    output.setTexture("texInput", o.colourTarget.get());
+    output.setFloat("fBlend", 0.0f);
+    output.setFloat3("v3ClearColor", fadeColour);
+    output.setFloat2("v2Sizes", sizes_);
+    output.apply();
+    o.outputQuad->bind();
+    o.outputQuad->draw();
+}
+
+}  // namespace vexa

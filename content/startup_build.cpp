@@ -1,0 +1,216 @@
+#include "content/startup_build.h"
+
+#include <string_view>
+
+#include "gpu/graphics_device.h"
+#include "shaders/shader_texts.h"
+
+#if VEXA_HAVE_SCENE_TEXT
+#include "scene/text/image.h"
+#endif
+
+namespace vexa {
+
+RenderSize renderSizeFor(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) return {};
+    // Single precision throughout; volatile keeps every step a float operation.
+    const float ratio = 16.0f / 9.0f;  // 1.7777778
+    const volatile float w = static_cast<float>(width);
+    const volatile float h = static_cast<float>(height);
+    const volatile float aspect = w / h;
+    RenderSize size;
+    if (aspect > ratio) {
+        size.height = static_cast<std::uint32_t>(height);
+        const volatile float scaled = h * ratio;
+        size.width = static_cast<std::uint32_t>(scaled);
+    } else {
+        size.width = static_cast<std::uint32_t>(width);
+        const volatile float scaled = w / ratio;
+        size.height = static_cast<std::uint32_t>(scaled);
+    }
+    return size;
+}
+
+RenderSize blurTargetSize(RenderSize renderSize, std::uint32_t level) {
+    return {renderSize.width >> level, renderSize.height >> level};
+}
+
+namespace {
+
+std::uint32_t length(std::string_view text) { return static_cast<std::uint32_t>(text.size()); }
+
+void compileEffect(Effect& effect, std::string_view text) {
+    effect.compile(text.data(), length(text), EffectVertexStage | EffectPixelStage);
+}
+
+void compilePass(ComputePass& pass, std::string_view text) { pass.compile(text.data(), length(text), "main"); }
+
+// The timeline order of the scenes is not the order they are built in.
+constexpr int sceneBuildOrder[sceneCount] = {2, 7, 4, 3, 1, 6, 5};
+
+}  // namespace
+
+StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {}
+
+StartupBuild::~StartupBuild() = default;
+
+void StartupBuild::note(const char* step) {
+    if (logLength_ < sizeof log_ / sizeof log_[0]) log_[logLength_++] = step;
+}
+
+void StartupBuild::build(RenderSize renderSize) {
+    renderSize_ = renderSize;
+    createTargets();
+    createPasses();
+    createEffects();
+    createQuads();
+    buildScenes();
+    buildTitleCards();
+    buildSkySphere();
+    // (Direct3D builds release their mesh-generation device here; the generators of this
+    // build need none.)
+    createStates();
+}
+
+void StartupBuild::createTargets() {
+    const std::uint32_t w = renderSize_.width, h = renderSize_.height;
+    sceneDepth = std::make_unique<DepthBuffer>(device_);
+    sceneDepth->create(w, h, FormatR24G8Typeless, DepthShaderReadable, nullptr);
+    auto fullSize = [&](std::unique_ptr<RenderTarget>& target) {
+        target = std::make_unique<RenderTarget>(device_);
+        target->create(w, h, FormatRgba32Float, TextureUnorderedAccess, nullptr);
+    };
+    fullSize(colourTarget);
+    fullSize(normalTarget);
+    fullSize(positionTarget);
+    fullSize(postTargetB);
+    fullSize(postTargetA);
+    shadowMap = std::make_unique<RenderTarget>(device_);
+    shadowMap->create(shadowMapSize, shadowMapSize, FormatRg32Float, TextureMipChain, nullptr);
+    shadowDepth = std::make_unique<DepthBuffer>(device_);
+    shadowDepth->create(shadowMapSize, shadowMapSize, FormatR24G8Typeless, DepthShaderReadable, nullptr);
+    for (std::uint32_t i = 0; i < blurTargetCount; ++i) {
+        const RenderSize size = blurTargetSize(renderSize_, i + 1);
+        blurTargets[i] = std::make_unique<RenderTarget>(device_);
+        blurTargets[i]->create(size.width, size.height, FormatRgba32Float, TextureUnorderedAccess, nullptr);
+    }
+    note("targets");
+}
+
+void StartupBuild::createPasses() {
+    auto pass = [&](std::unique_ptr<ComputePass>& p, std::string_view text) {
+        p = std::make_unique<ComputePass>(device_);
+        compilePass(*p, text);
+    };
+    pass(blurPass, shaders::blurProgramText());
+    pass(tintPass, shaders::tintProgramText());
+    pass(brdfPass, shaders::brdfLutProgramText());
+    brdfLut = std::make_unique<RenderTarget>(device_);
+    brdfLut->create(brdfLutSize, brdfLutSize, FormatRg32Float, TextureUnorderedAccess, nullptr);
+    // The lookup table is computed once, here, and never again.
+    brdfPass->setOutput("gOutputBuffer", brdfLut.get());
+    brdfPass->dispatch();
+    brdfPass->setOutput("gOutputBuffer", nullptr);
+    note("brdfLut");
+    pass(fxaaPass, shaders::fxaaProgramText());
+    pass(dofPass, shaders::dofProgramText());
+    pass(ssaoPass, shaders::ssaoProgramText());
+    note("passes");
+}
+
+void StartupBuild::createEffects() {
+    auto effect = [&](std::unique_ptr<Effect>& e, std::string_view text) {
+        e = std::make_unique<Effect>(device_);
+        compileEffect(*e, text);
+    };
+    effect(pbrEffect, shaders::pbrProgramText());
+    effect(skyEffect, shaders::skyProgramText());
+    effect(shadowEffect, shaders::shadowProgramText());
+    effect(outputEffect, shaders::outputProgramText());
+    effect(overlayEffect, shaders::overlayProgramText());
+    note("effects");
+}
+
+void StartupBuild::createQuads() {
+    outputQuad = std::make_unique<FullScreenQuad>(device_, &outputEffect->vertexProgram());
+    outputQuad->create();
+    overlayQuad = std::make_unique<FullScreenQuad>(device_, &overlayEffect->vertexProgram());
+    overlayQuad->create();
+    note("quads");
+}
+
+void StartupBuild::buildScenes() {
+    for (int number : sceneBuildOrder) {
+        std::unique_ptr<Scene>& scene = scenes[number - 1];
+        scene = buildScene(number);
+        if (scene && scene->root) scene->root->create(device_, &pbrEffect->vertexProgram());
+    }
+    note("scenes");
+}
+
+void StartupBuild::buildTitleCards() {
+    for (int i = 0; i < titleCardCount; ++i) {
+        titleCards[i] = buildTitleCard(i + 1);
+#if VEXA_HAVE_SCENE_TEXT
+        if (titleCards[i]) titleCardTextures[i] = titleCards[i]->toTexture(device_);
+#endif
+    }
+    note("titleCards");
+}
+
+void StartupBuild::buildSkySphere() {
+    skySphere = std::make_unique<ShapeNode>();
+    skySphere->setShapeType(ShapeSphere);
+    skySphere->setRadius(100.0f);
+    skySphere->setSphereSegments(64);  // 64 slices and 64 stacks
+    skySphere->buildShape();
+    skySphere->create(device_, &pbrEffect->vertexProgram());
+    note("skySphere");
+}
+
+void StartupBuild::createStates() {
+    wrapSampler = std::make_unique<Sampler>(device_);
+    wrapSampler->create(Sampler::linearWrap());
+    clampSampler = std::make_unique<Sampler>(device_);
+    clampSampler->create(Sampler::linearClamp());
+    defaultRasterizer = std::make_unique<RasterizerState>(device_);
+    defaultRasterizer->create(platform::RasterizerDesc{});
+    opaqueBlend = std::make_unique<BlendState>(device_);
+    opaqueBlend->create(platform::BlendDesc{});
+    alphaBlend = std::make_unique<BlendState>(device_);
+    alphaBlend->create(BlendState::alphaBlending());
+    defaultRasterizer->apply();
+    platform::RasterizerDesc noCull;
+    noCull.cullMode = platform::CullMode::None;
+    noCullRasterizer = std::make_unique<RasterizerState>(device_);
+    noCullRasterizer->create(noCull);
+    note("states");
+}
+
+void StartupBuild::releasePipelineStates() {
+    opaqueBlend.reset();
+    alphaBlend.reset();
+    defaultRasterizer.reset();
+    noCullRasterizer.reset();
+    note("releasePipelineStates");
+}
+
+void StartupBuild::releaseAll() {
+    clampSampler.reset();
+    wrapSampler.reset();
+    skySphere.reset();
+    overlayQuad.reset();
+    outputQuad.reset();
+    for (auto* effect : {&overlayEffect, &outputEffect, &shadowEffect, &skyEffect, &pbrEffect}) effect->reset();
+    for (auto* pass : {&ssaoPass, &dofPass, &fxaaPass}) pass->reset();
+    brdfLut.reset();
+    for (auto* pass : {&brdfPass, &tintPass, &blurPass}) pass->reset();
+    for (std::uint32_t i = blurTargetCount; i-- > 0;) blurTargets[i].reset();
+    for (auto* depth : {&shadowDepth}) depth->reset();
+    for (auto* target : {&shadowMap, &postTargetA, &postTargetB, &positionTarget, &normalTarget, &colourTarget})
+        target->reset();
+    sceneDepth.reset();
+    note("releaseAll");
+}
+
+}  // namespace vexa

@@ -1,0 +1,133 @@
+#pragma once
+// Every object of the presentation, created once before the music starts and in a fixed
+// order: targets, compute passes (with the one-off BRDF lookup table), effects, the two
+// full-screen quads, the seven scenes and three title cards, the sky sphere, samplers and
+// pipeline states. Frame composition refers to them by these names and creates nothing.
+#include <cstdint>
+#include <memory>
+
+#include "content/scene.h"
+#include "content/scene_builders.h"
+#include "content/title_cards.h"
+#include "gpu/compute_pass.h"
+#include "gpu/effect.h"
+#include "gpu/full_screen_quad.h"
+#include "gpu/sampler.h"
+#include "gpu/texture.h"
+#include "scene/shape_node.h"
+
+namespace vexa {
+
+class GraphicsDevice;
+
+struct RenderSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// The 16:9 area inside a screen of `width` x `height`, computed in single precision (in
+// double, 1920 / (16/9) would truncate to 1079). A size that is not positive gives 0 x 0.
+RenderSize renderSizeFor(std::int32_t width, std::int32_t height);
+
+constexpr std::uint32_t shadowMapSize = 2048;
+constexpr std::uint32_t brdfLutSize = 512;
+constexpr std::uint32_t blurTargetCount = 3;
+
+// The blur targets halve the render size once per level with an unsigned shift.
+RenderSize blurTargetSize(RenderSize renderSize, std::uint32_t level);  // level 1..3
+
+class StartupBuild {
+public:
+    explicit StartupBuild(GraphicsDevice& device);
+    ~StartupBuild();
+    StartupBuild(const StartupBuild&) = delete;
+    StartupBuild& operator=(const StartupBuild&) = delete;
+
+    // Creates everything in order. No result is checked: an object that fails stays empty
+    // and drawing with it does nothing.
+    void build(RenderSize renderSize);
+    // The first half of the shutdown: the blend and rasterizer states.
+    void releasePipelineStates();
+    // The second half, after the music has stopped: everything else in reverse order of
+    // creation. The scenes and title cards stay; they go with this object.
+    void releaseAll();
+
+    // The steps of `build` and the two releases in the order they ran, for tests:
+    // "targets", "brdfLut", "passes", "effects", "quads", "scenes", "titleCards",
+    // "skySphere", "states", then "releasePipelineStates" and "releaseAll".
+    const char* const* log() const { return log_; }
+    std::uint32_t logLength() const { return logLength_; }
+
+    RenderSize renderSize() const { return renderSize_; }
+    GraphicsDevice& device() const { return device_; }
+
+    // The objects, null until `build` makes them and again after `releaseAll`.
+    // Targets and depth buffers, in creation order.
+    std::unique_ptr<DepthBuffer> sceneDepth;
+    std::unique_ptr<RenderTarget> colourTarget;
+    std::unique_ptr<RenderTarget> normalTarget;
+    std::unique_ptr<RenderTarget> positionTarget;
+    std::unique_ptr<RenderTarget> postTargetB;
+    std::unique_ptr<RenderTarget> postTargetA;
+    std::unique_ptr<RenderTarget> shadowMap;
+    std::unique_ptr<DepthBuffer> shadowDepth;
+    std::unique_ptr<RenderTarget> blurTargets[blurTargetCount];  // half, quarter, eighth size
+    std::unique_ptr<RenderTarget> brdfLut;
+
+    // Compute passes.
+    std::unique_ptr<ComputePass> blurPass;
+    std::unique_ptr<ComputePass> tintPass;
+    std::unique_ptr<ComputePass> brdfPass;
+    std::unique_ptr<ComputePass> fxaaPass;
+    std::unique_ptr<ComputePass> dofPass;
+    std::unique_ptr<ComputePass> ssaoPass;
+
+    // Effects.
+    std::unique_ptr<Effect> pbrEffect;
+    std::unique_ptr<Effect> skyEffect;
+    std::unique_ptr<Effect> shadowEffect;
+    std::unique_ptr<Effect> outputEffect;
+    std::unique_ptr<Effect> overlayEffect;
+
+    // Meshes.
+    std::unique_ptr<FullScreenQuad> outputQuad;
+    std::unique_ptr<FullScreenQuad> overlayQuad;
+    std::unique_ptr<ShapeNode> skySphere;
+
+    // Content, by timeline number: scenes[0] is Scene 1. A card whose texture could not be
+    // made (or a build without text) has a null entry in titleCardTextures: no overlay.
+    std::unique_ptr<Scene> scenes[sceneCount];
+    TitleCardImage titleCards[titleCardCount];
+    const Texture* titleCardTextures[titleCardCount] = {};
+
+    // Samplers and pipeline states.
+    std::unique_ptr<Sampler> wrapSampler;
+    std::unique_ptr<Sampler> clampSampler;
+    std::unique_ptr<RasterizerState> defaultRasterizer;
+    std::unique_ptr<BlendState> opaqueBlend;
+    std::unique_ptr<BlendState> alphaBlend;
+    std::unique_ptr<RasterizerState> noCullRasterizer;
+
+private:
+    void note(const char* step);
+    void createTargets();
+    void createPasses();
+    void createEffects();
+    void createQuads();
+    void buildScenes();
+    void buildTitleCards();
+    void buildSkySphere();
+    void createStates();
+
+    GraphicsDevice& device_;
+    RenderSize renderSize_;
+    const char* log_[16] = {};
+    std::uint32_t logLength_ = 0;
+};
+
+// The frame constants kept with these objects.
+constexpr float glowTint[4] = {1.0f, 0.44f, 0.44f, 1.0f};
+constexpr float fadeColour[3] = {1.0f, 0.96f, 0.98f};
+constexpr float targetClearColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+}  // namespace vexa

@@ -1,0 +1,62 @@
+// The frame loop allocates nothing: composing frames counts no operator new on the calling
+// thread once every path has run once (the first run may warm caches of the GL driver).
+// A binary of its own, since it replaces the global operator new.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "content/frame_composition.h"
+#include "content/startup_build.h"
+#include "gpu/graphics_device.h"
+
+namespace {
+
+thread_local bool counting = false;
+thread_local long allocations = 0;
+
+}  // namespace
+
+// The replacements pair operator new with malloc and operator delete with free; GCC cannot
+// see that pairing through the replacement and would warn about the self-check below.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace vexa::test {
+namespace {
+
+TEST(FrameLoop, ComposingAFrameAllocatesNothing) {
+    // Kept to the end of the process: the GL driver keeps allocations past a context's end.
+    static GraphicsDevice* device = new GraphicsDevice;
+    std::string error;
+    if (!device->gpu() && !device->createHeadless(160, 120, error)) GTEST_SKIP() << "no headless device: " << error;
+    StartupBuild objects(*device);
+    objects.build(renderSizeFor(160, 120));
+    FrameComposition composition(objects);
+    // A scene, a scene under a title card, and the closing fade colour.
+    const std::uint32_t times[] = {10000, 28000, 135000};
+    for (std::uint32_t t : times) composition.compose(t);
+    counting = true;
+    delete new int(1);  // the count sees this one
+    ASSERT_EQ(allocations, 1);
+    allocations = 0;
+    for (std::uint32_t t : times) {
+        composition.compose(t);
+        device->present();
+    }
+    counting = false;
+    EXPECT_EQ(allocations, 0);
+    objects.releasePipelineStates();
+    objects.releaseAll();
+}
+
+}  // namespace
+}  // namespace vexa::test

@@ -1,0 +1,176 @@
+// The start-up build and frame composition on a small headless device (320 x 240, so the
+// 16:9 picture of 320 x 180 has bars of 30 rows above and below).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/frame_composition.h"
+#include "content/startup_build.h"
+#include "content/timeline.h"
+#include "gpu/graphics_device.h"
+
+namespace vexa::test {
+namespace {
+
+constexpr std::uint32_t screenWidth = 320, screenHeight = 240, barRows = 30;
+
+class PresentationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (device_ == nullptr && unavailable_.empty()) {
+            std::string error;
+            auto* device = new GraphicsDevice;
+            if (!device->createHeadless(screenWidth, screenHeight, error)) {
+                unavailable_ = error.empty() ? "no device" : error;
+                delete device;
+                return;
+            }
+            device_ = device;
+        }
+        if (device_ == nullptr) return;
+        objects_ = std::make_unique<StartupBuild>(*device_);
+        objects_->build(renderSizeFor(screenWidth, screenHeight));
+        composition_ = std::make_unique<FrameComposition>(*objects_);
+    }
+    static void TearDownTestSuite() {
+        composition_.reset();
+        objects_.reset();
+    }
+    void SetUp() override {
+        if (!objects_) GTEST_SKIP() << "no headless OpenGL 4.5 device: " << unavailable_;
+    }
+
+    struct Pixel {
+        int r, g, b, a;
+    };
+    std::vector<std::uint8_t> frameAt(std::uint32_t t) {
+        composition_->compose(t);
+        std::vector<std::uint8_t> pixels(screenWidth * screenHeight * 4);
+        EXPECT_TRUE(device_->readBackBuffer(pixels.data(), pixels.size()));
+        return pixels;
+    }
+    static Pixel at(const std::vector<std::uint8_t>& f, std::uint32_t x, std::uint32_t y) {
+        const std::uint8_t* p = &f[(y * screenWidth + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static bool isFadeColour(Pixel p) {  // (1.0, 0.96, 0.98) as 8-bit values
+        return p.r == 255 && std::abs(p.g - 245) <= 1 && std::abs(p.b - 250) <= 1;
+    }
+    static bool isBlack(Pixel p) { return p.r == 0 && p.g == 0 && p.b == 0; }
+    // Every pixel of the picture area is the fade colour and every bar pixel black.
+    static void expectFlatFadeColourWithBars(const std::vector<std::uint8_t>& f) {
+        int wrong = 0;
+        for (std::uint32_t y = 0; y < screenHeight; ++y)
+            for (std::uint32_t x = 0; x < screenWidth; ++x) {
+                const bool inPicture = y >= barRows && y < screenHeight - barRows;
+                if (inPicture ? !isFadeColour(at(f, x, y)) : !isBlack(at(f, x, y))) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // The device lives until the process ends: the GL driver keeps a few allocations past
+    // the destruction of a context, which leak checking would report.
+    static inline GraphicsDevice* device_ = nullptr;
+    static inline std::unique_ptr<StartupBuild> objects_;
+    static inline std::unique_ptr<FrameComposition> composition_;
+    static inline std::string unavailable_;
+};
+
+TEST_F(PresentationTest, BuildsEveryObjectInOrderWithItsSize) {
+    const StartupBuild& o = *objects_;
+    const std::vector<std::string> steps(o.log(), o.log() + o.logLength());
+    EXPECT_EQ(steps, (std::vector<std::string>{"targets", "brdfLut", "passes", "effects", "quads", "scenes",
+                                               "titleCards", "skySphere", "states"}));
+    for (const RenderTarget* t : {o.colourTarget.get(), o.normalTarget.get(), o.positionTarget.get(),
+                                  o.postTargetA.get(), o.postTargetB.get()}) {
+        EXPECT_EQ(t->width(), 320u);
+        EXPECT_EQ(t->height(), 180u);
+        EXPECT_TRUE(t->unorderedAccessView());
+        EXPECT_TRUE(t->renderTargetView());
+    }
+    EXPECT_EQ(o.sceneDepth->width(), 320u);
+    EXPECT_TRUE(o.sceneDepth->depthStencilView());
+    EXPECT_EQ(o.shadowMap->width(), shadowMapSize);
+    EXPECT_EQ(o.shadowDepth->height(), shadowMapSize);
+    EXPECT_EQ(o.blurTargets[2]->width(), 40u);
+    EXPECT_EQ(o.blurTargets[2]->height(), 22u);
+    EXPECT_EQ(o.brdfLut->width(), brdfLutSize);
+    for (const ComputePass* p : {o.blurPass.get(), o.tintPass.get(), o.brdfPass.get(), o.fxaaPass.get(),
+                                 o.dofPass.get(), o.ssaoPass.get()})
+        EXPECT_TRUE(p->isCompiled());
+    for (const Effect* e : {o.pbrEffect.get(), o.skyEffect.get(), o.shadowEffect.get(), o.outputEffect.get(),
+                            o.overlayEffect.get()}) {
+        EXPECT_TRUE(e->vertexProgram().isCompiled());
+        EXPECT_TRUE(e->pixelProgram().isCompiled());
+    }
+    EXPECT_TRUE(o.outputQuad->layout());
+    EXPECT_TRUE(o.skySphere->mesh() != nullptr);
+    for (int n = 0; n < sceneCount; ++n) EXPECT_TRUE(o.scenes[n] && o.scenes[n]->root) << "scene " << n + 1;
+    if (titleCardsAvailable()) {
+        for (const Texture* card : o.titleCardTextures) EXPECT_TRUE(card != nullptr && card->width() == 1920u);
+    }
+}
+
+TEST_F(PresentationTest, TheBrdfTableIsComputedOnceAtStartUp) {
+    std::vector<float> lut(brdfLutSize * brdfLutSize * 2);
+    ASSERT_TRUE(objects_->brdfLut->readBack(0, lut.data(), lut.size() * sizeof(float)));
+    // A smooth, head-on surface reflects almost everything through the scale term.
+    const float* smoothHeadOn = &lut[((brdfLutSize - 1) * brdfLutSize + 0) * 2];
+    EXPECT_GT(smoothHeadOn[0] + smoothHeadOn[1], 0.9f);
+}
+
+TEST_F(PresentationTest, TheFirstFrameIsTheFadeColourBetweenBlackBars) {
+    expectFlatFadeColourWithBars(frameAt(0));
+}
+
+TEST_F(PresentationTest, TheClosingEntryHoldsTheFadeColour) {
+    expectFlatFadeColourWithBars(frameAt(132815));
+    expectFlatFadeColourWithBars(frameAt(endTime - 1));
+}
+
+TEST_F(PresentationTest, ASceneShowsAPictureAndTheSameTimeGivesTheSamePicture) {
+    const std::vector<std::uint8_t> first = frameAt(10000);  // Scene 1 fully faded in
+    int notFade = 0;
+    for (std::uint32_t y = barRows; y < screenHeight - barRows; ++y)
+        for (std::uint32_t x = 0; x < screenWidth; ++x) notFade += !isFadeColour(at(first, x, y));
+    EXPECT_GT(notFade, 320 * 180 / 4);
+    EXPECT_TRUE(isBlack(at(first, 0, 0)));
+    EXPECT_TRUE(isBlack(at(first, 319, 239)));
+    frameAt(45000);  // another scene in between
+    EXPECT_EQ(frameAt(10000), first);
+}
+
+TEST_F(PresentationTest, ATitleCardIsDrawnOverItsScene) {
+    if (!titleCardsAvailable()) GTEST_SKIP() << "no text in this build";
+    // Title card 1 is fully visible at 28000 ms over Scene 2, whose picture is the same
+    // with or without the card; the card changes some pixels of the upper right.
+    const std::vector<std::uint8_t> withCard = frameAt(28000);
+    const Texture* card = objects_->titleCardTextures[0];
+    objects_->titleCardTextures[0] = nullptr;
+    const std::vector<std::uint8_t> withoutCard = frameAt(28000);
+    objects_->titleCardTextures[0] = card;
+    int changed = 0;
+    for (std::size_t i = 0; i < withCard.size(); ++i) changed += withCard[i] != withoutCard[i];
+    EXPECT_GT(changed, 0);
+}
+
+TEST_F(PresentationTest, ReleaseTakesTheStatesFirstThenEverythingButTheContent) {
+    StartupBuild o(*device_);
+    o.build(renderSizeFor(64, 36));
+    o.releasePipelineStates();
+    EXPECT_FALSE(o.opaqueBlend || o.alphaBlend || o.defaultRasterizer || o.noCullRasterizer);
+    EXPECT_TRUE(o.wrapSampler && o.colourTarget && o.pbrEffect);  // still needed until the music stops
+    o.releaseAll();
+    EXPECT_FALSE(o.wrapSampler || o.clampSampler || o.skySphere || o.outputQuad || o.overlayQuad);
+    EXPECT_FALSE(o.pbrEffect || o.overlayEffect || o.blurPass || o.ssaoPass || o.brdfLut);
+    EXPECT_FALSE(o.sceneDepth || o.colourTarget || o.shadowMap || o.shadowDepth || o.blurTargets[0]);
+    EXPECT_TRUE(o.scenes[0] && o.scenes[6]);  // scenes and cards live on
+    const std::vector<std::string> steps(o.log() + o.logLength() - 2, o.log() + o.logLength());
+    EXPECT_EQ(steps, (std::vector<std::string>{"releasePipelineStates", "releaseAll"}));
+}
+
+}  // namespace
+}  // namespace vexa::test

@@ -1,0 +1,22 @@
+#pragma once
+// The command line of vexa-capture.
+#include <cstdint>
+#include <string>
+
+namespace vexa::capture {
+
+struct CaptureOptions {
+    std::string output;     // video file (-o), or
+    std::string framesDir;  // folder of PNGs (--frames-dir)
+    std::uint32_t fps = 30;
+    std::uint32_t width = 1280, height = 720;
+    std::uint32_t fromMs = 0;
+    std::uint32_t toMs = 0;  // set to the end of the presentation by the parser
+};
+
+enum class ParseOutcome { Run, Help, BadInput };
+
+// On BadInput `message` holds one line; on Help, the usage text.
+ParseOutcome parseCaptureOptions(int argc, char** argv, CaptureOptions& options, std::string& message);
+
+}  // namespace vexa::capture

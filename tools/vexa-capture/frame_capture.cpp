@@ -1,0 +1,36 @@
+#include "tools/vexa-capture/frame_capture.h"
+
+#include <chrono>
+#include <string>
+
+#include "tools/common/tool_error.h"
+
+namespace vexa::capture {
+
+FrameCapture::FrameCapture(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {
+    std::string error;
+    if (!device_.createHeadless(width, height, error)) throw tools::failure("no graphics device: " + error);
+    objects_ = std::make_unique<StartupBuild>(device_);
+    objects_->build(renderSizeFor(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
+    composition_ = std::make_unique<FrameComposition>(*objects_);
+    pixels_.resize(static_cast<std::size_t>(width) * height * 4);
+}
+
+FrameCapture::~FrameCapture() {
+    // The presentation's shutdown order, without music to stop in between.
+    objects_->releasePipelineStates();
+    objects_->releaseAll();
+    composition_.reset();
+    device_.destroy();
+}
+
+const std::vector<std::uint8_t>& FrameCapture::frameAt(std::uint32_t t) {
+    const auto start = std::chrono::steady_clock::now();
+    composition_->compose(t);
+    // The read-back waits for the GPU, so the time includes all of the frame's drawing.
+    if (!device_.readBackBuffer(pixels_.data(), pixels_.size())) throw tools::failure("cannot read the frame back");
+    renderSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return pixels_;
+}
+
+}  // namespace vexa::capture

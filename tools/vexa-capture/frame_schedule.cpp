@@ -1,0 +1,23 @@
+#include "tools/vexa-capture/frame_schedule.h"
+
+namespace vexa::capture {
+
+namespace {
+
+// The smallest k with k x 1000 / fps >= ms, i.e. ceil(ms x fps / 1000).
+std::int64_t firstFrameAtOrAfter(std::uint32_t ms, std::uint32_t fps) {
+    return (static_cast<std::int64_t>(ms) * fps + 999) / 1000;
+}
+
+}  // namespace
+
+FrameSchedule scheduleFrames(std::uint32_t fps, std::uint32_t fromMs, std::uint32_t toMs) {
+    FrameSchedule s;
+    s.fps = fps;
+    s.firstFrame = firstFrameAtOrAfter(fromMs, fps);
+    s.endFrame = firstFrameAtOrAfter(toMs, fps);
+    if (s.endFrame < s.firstFrame) s.endFrame = s.firstFrame;
+    return s;
+}
+
+}  // namespace vexa::capture
