@@ -17,6 +17,9 @@ if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
 fi
 
 mkdir -p out
-echo "No display: capturing the presentation headless to out/vexa.mp4 instead (this takes a while)"
+# Software rendering is slow: without arguments the capture is made at 640x360, which takes
+# minutes rather than hours on a small machine. `./run.sh --size 1280x720` gives more detail.
+(($#)) || set -- --size 640x360
+echo "No display: capturing the presentation headless to out/vexa.mp4 instead ($*; this takes a while)"
 build/bin/vexa-capture -o out/vexa.mp4 "$@"
 echo "Wrote out/vexa.mp4"
