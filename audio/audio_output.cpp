@@ -97,6 +97,7 @@ void AudioOutput::renderPass() {
 
 void AudioOutput::threadMain() {
     if (!buffer_->play()) {
+        playFailed_ = true;
         stop_ = -1;
         return;
     }
@@ -112,7 +113,8 @@ std::uint32_t AudioOutput::musicTime() {
     if (!started_) return 0;
     // Without a sound device nothing is played, so there is no buffer delay either: the
     // clock runs on the time source alone from the start of the music.
-    if (!buffer_) return clock_.elapsedMs();
+    // The same holds when the device refused to play: the pictures still run to their end.
+    if (!buffer_ || playFailed_) return clock_.elapsedMs();
     std::int64_t frames = framesWritten_;
     if (!writing_) frames += freeFrames(writePosition_);
     return clock_.musicTime(frames);

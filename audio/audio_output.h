@@ -66,6 +66,7 @@ private:
     std::atomic<int> writePosition_{0};
     std::atomic<std::int64_t> framesWritten_{-kStreamFrames};
     std::atomic<bool> writing_{false};
+    std::atomic<bool> playFailed_{false};
     std::atomic<int> stop_{-1};  // 0 running, 1 stop requested, -1 stopped
     std::thread thread_;
     bool started_ = false;

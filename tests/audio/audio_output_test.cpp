@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "audio/audio_output.h"
@@ -138,6 +140,20 @@ TEST(AudioOutput, WithoutADeviceTheClockRunsOnTime) {
     time.now = 1500;
     EXPECT_EQ(output.musicTime(), 1500u);
     output.stopMusic();
+}
+
+TEST(AudioOutput, ARefusedPlayLeavesTheClockOnTime) {
+    Output o;
+    o.buffer->playable = false;
+    ASSERT_TRUE(o.output.startMusic(silentSong()));
+    o.time.now = 2500;
+    std::uint32_t ms = 0;
+    for (int i = 0; i < 200 && ms == 0; ++i) {  // the render thread gives up at once
+        ms = o.output.musicTime();
+        if (ms == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(ms, 2500u);
+    o.output.stopMusic();  // returns although the thread has already ended
 }
 
 TEST(AudioOutput, TheRenderThreadStopsTheBuffer) {
