@@ -1,0 +1,126 @@
+#include "app/windows_presentation.h"
+
+#include "data/compiled_song.h"
+#include "platform/acm/windows_sample_services.h"
+#include "platform/d3d11/d3d11_device_factory.h"
+#include "platform/dsound/directsound_stream_buffer.h"
+#include "platform/gdi/auxiliary_device.h"
+#include "platform/gdi/gdi_text_backend.h"
+#include "platform/win32/setup_dialog.h"
+#include "platform/win32/startup_error.h"
+#include "platform/win32/win32_window.h"
+#include "scene/text/text_backend.h"
+
+namespace vexa {
+
+namespace {
+
+// After the scenes are built no text mesh is made again, so the auxiliary device goes.
+void endMeshGeneration() {
+    if (auto* gdi = dynamic_cast<platform::GdiTextBackend*>(&textBackend())) gdi->endMeshGeneration();
+    platform::releaseAuxiliaryDevice();
+}
+
+}  // namespace
+
+WindowsPresentation::~WindowsPresentation() {
+    // A run that ended early still stops the music before the device goes.
+    stopMusic();
+    composition_.reset();
+    objects_.reset();
+    device_.destroy();
+    platform::releaseAuxiliaryDevice();
+}
+
+bool WindowsPresentation::showSetup(StartupSettings& settings) {
+    platform::StartupSettings dialogSettings;
+    dialogSettings.width = settings.width;
+    dialogSettings.height = settings.height;
+    dialogSettings.windowStyle = settings.windowStyle;
+    dialogSettings.matchDisplayMode = settings.matchDisplayMode;
+    dialogSettings.instance = instance_;
+    smoke_.startDialogHelper();
+    const bool run = platform::SetupDialog().show(instance_, dialogSettings);
+    smoke_.finishDialog(run, dialogSettings.width, dialogSettings.height, dialogSettings.windowStyle);
+    if (!run) return false;
+    settings.width = dialogSettings.width;
+    settings.height = dialogSettings.height;
+    settings.windowStyle = dialogSettings.windowStyle;
+    return true;
+}
+
+bool WindowsPresentation::createDevice(const StartupSettings& settings) {
+    // Mesh generation needs its Direct3D 9 device before the scenes are built; without it
+    // the text meshes stay empty.
+    platform::createAuxiliaryDevice();
+    platform::WindowDesc desc;
+    desc.width = static_cast<std::uint32_t>(settings.width > 0 ? settings.width : 0);
+    desc.height = static_cast<std::uint32_t>(settings.height > 0 ? settings.height : 0);
+    desc.style = static_cast<platform::WindowStyle>(settings.windowStyle);
+    desc.title = platform::kDefaultWindowTitle;
+    device_.attach(platform::d3d11::createWindowDevice(desc, settings.matchDisplayMode, error_));
+    deviceFailed_ = device_.gpu() == nullptr;
+    if (!deviceFailed_) {
+        const RenderSize render = renderSizeFor(settings.width, settings.height);
+        smoke_.deviceCreated(device_.width(), device_.height(), render.width, render.height);
+    }
+    return !deviceFailed_;
+}
+
+void WindowsPresentation::reportDeviceError() {
+    if (smoke_.enabled())
+        smoke_.deviceFailed(error_.c_str());
+    else
+        platform::showStartupError();
+}
+
+void WindowsPresentation::destroyDevice() {
+    composition_.reset();
+    // The scenes and title cards outlive the device; their GPU objects go with it.
+    device_.destroy();
+    platform::releaseAuxiliaryDevice();
+}
+
+void WindowsPresentation::build(RenderSize renderSize) {
+    smoke_.buildStarted();
+    objects_ = std::make_unique<StartupBuild>(device_);
+    objects_->build(renderSize);
+    endMeshGeneration();
+    composition_ = std::make_unique<FrameComposition>(*objects_);
+    smoke_.buildFinished(*objects_);
+}
+
+void WindowsPresentation::startMusic() {
+    // The stream buffer cooperates with the foreground window, which is the presentation's.
+    std::string why;
+    auto buffer = platform::DirectSoundStreamBuffer::open(nullptr, &why);
+    const bool withSound = buffer != nullptr;
+    audio_ = std::make_unique<audio::AudioOutput>(std::move(buffer), time_);
+    audio_->startMusic(data::compiledSong(), platform::defaultSampleServices());
+    smoke_.musicStarted(withSound);
+}
+
+std::uint32_t WindowsPresentation::musicTime() {
+    lastTime_ = audio_ ? audio_->musicTime() : 0;
+    return lastTime_;
+}
+
+void WindowsPresentation::composeFrame(std::uint32_t t) {
+    composition_->compose(t);
+    if (smoke_.lastFrameDue()) smoke_.readBack(*objects_);
+}
+
+void WindowsPresentation::present() {
+    device_.present();
+    smoke_.framePresented(lastTime_);
+}
+
+void WindowsPresentation::stopMusic() {
+    if (!audio_) return;
+    audio_->stopMusic();
+    audio_.reset();  // releases the DirectSound buffers
+}
+
+void WindowsPresentation::releaseAll() { objects_->releaseAll(); }
+
+}  // namespace vexa

@@ -1,0 +1,56 @@
+#pragma once
+// The presentation on Windows: the setup dialog, the window with the Direct3D 11 device
+// (its failure shown in the start-up error box), the auxiliary Direct3D 9 device for the
+// text meshes while the scenes are built, the start-up build and frame composition, and the
+// music through DirectSound on the performance counter with the ACM and system sound-bank
+// sample services. Without a sound device the music runs silently on the counter alone.
+#include <memory>
+#include <string>
+
+#include "app/demo_driver.h"
+#include "app/windows_smoke.h"
+#include "audio/audio_output.h"
+#include "content/frame_composition.h"
+#include "content/startup_build.h"
+#include "gpu/graphics_device.h"
+#include "platform/dsound/performance_counter_time_source.h"
+
+namespace vexa {
+
+class WindowsPresentation final : public DemoSystem {
+public:
+    // `instance` is the executable's module handle (HINSTANCE), kept for the dialog.
+    explicit WindowsPresentation(void* instance) : instance_(instance) {}
+    ~WindowsPresentation() override;
+
+    bool showSetup(StartupSettings& settings) override;
+    bool createDevice(const StartupSettings& settings) override;
+    void reportDeviceError() override;
+    void destroyDevice() override;
+    void build(RenderSize renderSize) override;
+    void startMusic() override;
+    bool quitRequested() override { return device_.quitRequested() || smoke_.quitRequested(); }
+    std::uint32_t musicTime() override;
+    void composeFrame(std::uint32_t t) override;
+    void present() override;
+    void releasePipelineStates() override { objects_->releasePipelineStates(); }
+    void stopMusic() override;
+    void releaseAll() override;
+
+    bool deviceFailed() const { return deviceFailed_; }
+    WindowsSmoke& smoke() { return smoke_; }
+
+private:
+    void* instance_;
+    WindowsSmoke smoke_;
+    GraphicsDevice device_;
+    std::string error_;
+    bool deviceFailed_ = false;
+    std::unique_ptr<StartupBuild> objects_;
+    std::unique_ptr<FrameComposition> composition_;
+    platform::PerformanceCounterTimeSource time_;
+    std::unique_ptr<audio::AudioOutput> audio_;
+    std::uint32_t lastTime_ = 0;
+};
+
+}  // namespace vexa

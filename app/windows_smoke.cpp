@@ -1,0 +1,198 @@
+#include "app/windows_smoke.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "content/startup_build.h"
+#include "gpu/graphics_device.h"
+#include "platform/win32/setup_dialog.h"
+
+namespace vexa {
+
+namespace {
+
+double seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string windowText(HWND window) {
+    char buffer[128] = {};
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::string comboText(HWND combo) {
+    const LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (index < 0) return "(none)";
+    char buffer[128] = {};
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer));
+    return buffer;
+}
+
+const char* styleName(std::int32_t style) {
+    switch (style) {
+    case 0: return "Windowed";
+    case 1: return "Fullscreen";
+    case 2: return "Borderless";
+    default: return "?";
+    }
+}
+
+}  // namespace
+
+WindowsSmoke::WindowsSmoke() {
+    const char* value = std::getenv("VEXA_SMOKE");
+    if (value == nullptr || *value == '\0') return;
+    enabled_ = true;
+    if (std::strcmp(value, "cancel") == 0) {
+        cancel_ = true;
+    } else {
+        const long frames = std::strtol(value, nullptr, 10);
+        frameLimit_ = frames > 0 ? static_cast<std::uint32_t>(frames) : 1;
+    }
+    if (const char* style = std::getenv("VEXA_SMOKE_STYLE"); style != nullptr && *style >= '0' && *style <= '2')
+        style_ = *style - '0';
+}
+
+WindowsSmoke::~WindowsSmoke() {
+    if (helper_.joinable()) helper_.join();
+}
+
+void WindowsSmoke::line(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::fputs("smoke: ", stdout);
+    std::vprintf(format, arguments);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    va_end(arguments);
+}
+
+void WindowsSmoke::startDialogHelper() {
+    if (enabled_) helper_ = std::thread([this] { answerDialog(); });
+}
+
+void WindowsSmoke::answerDialog() {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 400 && dialog == nullptr; ++i) {  // up to 20 s
+        dialog = FindWindowA(nullptr, "quorvel vexa engine");
+        if (dialog == nullptr) Sleep(50);
+    }
+    if (dialog == nullptr) {
+        line("the setup dialog did not appear");
+        return;
+    }
+    HWND modes = GetDlgItem(dialog, platform::kResolutionList);
+    HWND styles = GetDlgItem(dialog, platform::kWindowStyleList);
+    line("setup dialog \"%s\": %ld resolutions, selected \"%s\", style \"%s\", buttons \"%s\" / \"%s\"",
+         windowText(dialog).c_str(), static_cast<long>(SendMessageA(modes, CB_GETCOUNT, 0, 0)),
+         comboText(modes).c_str(), comboText(styles).c_str(), windowText(GetDlgItem(dialog, IDOK)).c_str(),
+         windowText(GetDlgItem(dialog, IDCANCEL)).c_str());
+    if (!cancel_ && style_ >= 0) {
+        SendMessageA(styles, CB_SETCURSEL, static_cast<WPARAM>(style_), 0);
+        line("selected style \"%s\"", comboText(styles).c_str());
+    }
+    const int button = cancel_ ? IDCANCEL : IDOK;
+    line("pressing %s", cancel_ ? "Cancel" : "Run");
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+}
+
+void WindowsSmoke::finishDialog(bool run, std::int32_t width, std::int32_t height, std::int32_t windowStyle) {
+    if (!enabled_) return;
+    if (helper_.joinable()) helper_.join();
+    if (run)
+        line("dialog returned Run: %d x %d, %s", width, height, styleName(windowStyle));
+    else
+        line("dialog returned Cancel: nothing is created");
+}
+
+void WindowsSmoke::deviceCreated(std::uint32_t width, std::uint32_t height, std::uint32_t renderWidth,
+                                 std::uint32_t renderHeight) {
+    if (!enabled_) return;
+    HWND window = GetForegroundWindow();
+    RECT client{};
+    if (window != nullptr) GetClientRect(window, &client);
+    wchar_t title[96] = {};
+    if (window != nullptr) GetWindowTextW(window, title, 96);
+    char utf8[192] = {};
+    WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
+    line("window \"%s\" (client %ld x %ld) and Direct3D 11 device: back buffer %u x %u, render size %u x %u", utf8,
+         static_cast<long>(client.right), static_cast<long>(client.bottom), width, height, renderWidth, renderHeight);
+}
+
+void WindowsSmoke::deviceFailed(const char* error) {
+    if (enabled_) line("Error creating Vexa window / D3D11 device! (%s)", error);
+}
+
+void WindowsSmoke::buildStarted() {
+    if (enabled_) buildStart_ = seconds();
+}
+
+void WindowsSmoke::buildFinished(const StartupBuild& objects) {
+    if (!enabled_) return;
+    std::string steps;
+    for (std::uint32_t i = 0; i < objects.logLength(); ++i) steps += (i ? " " : "") + std::string(objects.log()[i]);
+    line("start-up build in %.2f s: %s", seconds() - buildStart_, steps.c_str());
+
+    struct Program {
+        const char* name;
+        bool compiled;
+    };
+    auto effect = [](const std::unique_ptr<Effect>& e) {
+        return e && e->vertexProgram().isCompiled() && e->pixelProgram().isCompiled();
+    };
+    auto pass = [](const std::unique_ptr<ComputePass>& p) { return p && p->isCompiled(); };
+    const Program programs[] = {
+        {"pbr", effect(objects.pbrEffect)},       {"sky", effect(objects.skyEffect)},
+        {"shadow", effect(objects.shadowEffect)}, {"output", effect(objects.outputEffect)},
+        {"overlay", effect(objects.overlayEffect)}, {"blur", pass(objects.blurPass)},
+        {"tint", pass(objects.tintPass)},         {"brdf", pass(objects.brdfPass)},
+        {"fxaa", pass(objects.fxaaPass)},         {"dof", pass(objects.dofPass)},
+        {"ssao", pass(objects.ssaoPass)},
+    };
+    std::string compiled, empty;
+    for (const Program& p : programs) (p.compiled ? compiled : empty) += std::string(" ") + p.name;
+    line("programs compiled:%s; left empty:%s", compiled.empty() ? " none" : compiled.c_str(),
+         empty.empty() ? " none" : empty.c_str());
+    int cards = 0;
+    for (const Texture* card : objects.titleCardTextures) cards += card != nullptr;
+    line("%u scenes, %d of %u title-card textures", sceneCount, cards, titleCardCount);
+    const GraphicsDevice& device = objects.device();
+    pixels_.resize(static_cast<std::size_t>(device.width()) * device.height() * 4);
+}
+
+void WindowsSmoke::musicStarted(bool withSound) {
+    if (!enabled_) return;
+    line("music started (%s)", withSound ? "DirectSound" : "no sound device: silent, clock on the performance counter");
+    loopStart_ = seconds();
+}
+
+void WindowsSmoke::readBack(const StartupBuild& objects) {
+    if (pixels_.empty() || !objects.device().readBackBuffer(pixels_.data(), pixels_.size())) {
+        line("last frame: read-back failed");
+        return;
+    }
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < pixels_.size(); i += 4) lit += (pixels_[i] | pixels_[i + 1] | pixels_[i + 2]) != 0;
+    line("last frame: %zu of %zu pixels not black", lit, pixels_.size() / 4);
+}
+
+void WindowsSmoke::framePresented(std::uint32_t musicTime) {
+    if (!enabled_) return;
+    if (frames_ == 0) firstTime_ = musicTime;
+    lastTime_ = musicTime;
+    if (++frames_ == frameLimit_)
+        line("%u frames presented in %.2f s, musicTime %u .. %u ms; quitting", frames_, seconds() - loopStart_,
+             firstTime_, lastTime_);
+}
+
+void WindowsSmoke::shutdownFinished(int exitCode) {
+    if (enabled_) line("shutdown complete, exit code %d", exitCode);
+}
+
+}  // namespace vexa
