@@ -101,7 +101,7 @@ void WindowsPresentation::startMusic() {
 }
 
 std::uint32_t WindowsPresentation::musicTime() {
-    lastTime_ = audio_ ? audio_->musicTime() : 0;
+    lastTime_ = (audio_ ? audio_->musicTime() : 0) + smoke_.clockOffset();
     return lastTime_;
 }
 
@@ -113,6 +113,11 @@ void WindowsPresentation::composeFrame(std::uint32_t t) {
 void WindowsPresentation::present() {
     device_.present();
     smoke_.framePresented(lastTime_);
+}
+
+void WindowsPresentation::releasePipelineStates() {
+    quitByWindow_ = device_.quitRequested();
+    objects_->releasePipelineStates();
 }
 
 void WindowsPresentation::stopMusic() {

@@ -33,11 +33,13 @@ public:
     std::uint32_t musicTime() override;
     void composeFrame(std::uint32_t t) override;
     void present() override;
-    void releasePipelineStates() override { objects_->releasePipelineStates(); }
+    void releasePipelineStates() override;
     void stopMusic() override;
     void releaseAll() override;
 
     bool deviceFailed() const { return deviceFailed_; }
+    // Whether the window asked to quit (Escape or closing), as it stood at shutdown.
+    bool quitByWindow() const { return quitByWindow_; }
     WindowsSmoke& smoke() { return smoke_; }
 
 private:
@@ -46,6 +48,7 @@ private:
     GraphicsDevice device_;
     std::string error_;
     bool deviceFailed_ = false;
+    bool quitByWindow_ = false;
     std::unique_ptr<StartupBuild> objects_;
     std::unique_ptr<FrameComposition> composition_;
     platform::PerformanceCounterTimeSource time_;

@@ -57,6 +57,10 @@ WindowsSmoke::WindowsSmoke() {
     }
     if (const char* style = std::getenv("VEXA_SMOKE_STYLE"); style != nullptr && *style >= '0' && *style <= '2')
         style_ = *style - '0';
+    if (const char* from = std::getenv("VEXA_SMOKE_FROM"); from != nullptr) {
+        const long ms = std::strtol(from, nullptr, 10);
+        clockOffset_ = ms > 0 && ms < 139805 ? static_cast<std::uint32_t>(ms) : 0;
+    }
 }
 
 WindowsSmoke::~WindowsSmoke() {
@@ -168,7 +172,8 @@ void WindowsSmoke::buildFinished(const StartupBuild& objects) {
 
 void WindowsSmoke::musicStarted(bool withSound) {
     if (!enabled_) return;
-    line("music started (%s)", withSound ? "DirectSound" : "no sound device: silent, clock on the performance counter");
+    line("music started (%s)%s", withSound ? "DirectSound" : "no sound device: silent, clock on the performance counter",
+         clockOffset_ ? (", clock shifted by " + std::to_string(clockOffset_) + " ms").c_str() : "");
     loopStart_ = seconds();
 }
 
@@ -186,13 +191,20 @@ void WindowsSmoke::framePresented(std::uint32_t musicTime) {
     if (!enabled_) return;
     if (frames_ == 0) firstTime_ = musicTime;
     lastTime_ = musicTime;
-    if (++frames_ == frameLimit_)
-        line("%u frames presented in %.2f s, musicTime %u .. %u ms; quitting", frames_, seconds() - loopStart_,
-             firstTime_, lastTime_);
+    if (++frames_ != frameLimit_) return;
+    line("%u frames presented in %.2f s, musicTime %u .. %u ms; pressing Escape", frames_, seconds() - loopStart_,
+         firstTime_, lastTime_);
+    HWND window = FindWindowW(L"vexa", nullptr);
+    if (window == nullptr || !PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1)) line("the window is gone: no Escape");
 }
 
-void WindowsSmoke::shutdownFinished(int exitCode) {
-    if (enabled_) line("shutdown complete, exit code %d", exitCode);
+void WindowsSmoke::shutdownFinished(int exitCode, bool quitByWindow) {
+    if (!enabled_) return;
+    if (frames_ > 0 && quitByWindow)
+        line("the window's quit request ended the loop %u frame(s) after Escape", frames_ - frameLimit_);
+    else if (frames_ > 0)
+        line("Escape did not end the loop; it was ended after %u more frames", frames_ - frameLimit_);
+    line("shutdown complete, exit code %d", exitCode);
 }
 
 }  // namespace vexa

@@ -2,10 +2,14 @@
 // The unattended mode of the Windows presentation, for scripts/wine-run-vexa.sh only. It is
 // off unless the environment variable VEXA_SMOKE is set:
 //   VEXA_SMOKE=N        a helper thread waits for the setup dialog, reports what it shows and
-//                       presses Run; the main loop ends after N presented frames. Progress
-//                       lines go to standard output.
+//                       presses Run; after N presented frames an Escape key press is posted
+//                       to the window, which ends the main loop as a user's would (should it
+//                       not within 30 more frames, the loop is ended anyway and that is
+//                       reported). Progress lines go to standard output.
 //   VEXA_SMOKE=cancel   the helper presses Cancel instead.
 //   VEXA_SMOKE_STYLE=0|1|2  (optional) the window style the helper selects before Run.
+//   VEXA_SMOKE_FROM=MS  (optional) the clock the main loop reads starts MS milliseconds in,
+//                       so that a short run reaches a later part of the timeline.
 // A device failure is printed instead of shown in a message box, so nothing waits for a user.
 #include <cstdint>
 #include <string>
@@ -42,18 +46,22 @@ public:
     bool lastFrameDue() const { return enabled_ && frames_ + 1 == frameLimit_; }
     void readBack(const StartupBuild& objects);
     void framePresented(std::uint32_t musicTime);
-    bool quitRequested() const { return enabled_ && frames_ >= frameLimit_; }
-    void shutdownFinished(int exitCode);
+    bool quitRequested() const { return enabled_ && frames_ >= frameLimit_ + kEscapeFrames; }
+    std::uint32_t clockOffset() const { return clockOffset_; }
+    // How the loop ended; after the shutdown.
+    void shutdownFinished(int exitCode, bool quitByWindow);
 
     static void line(const char* format, ...);
 
 private:
+    static constexpr std::uint32_t kEscapeFrames = 30;
     void answerDialog();
 
     bool enabled_ = false;
     bool cancel_ = false;
     std::int32_t style_ = -1;  // the style to select, or -1 to keep the preselected one
     std::uint32_t frameLimit_ = 0;
+    std::uint32_t clockOffset_ = 0;
     std::uint32_t frames_ = 0;
     std::uint32_t firstTime_ = 0;
     std::uint32_t lastTime_ = 0;
