@@ -102,6 +102,7 @@ void WindowsPresentation::startMusic() {
 
 std::uint32_t WindowsPresentation::musicTime() {
     lastTime_ = (audio_ ? audio_->musicTime() : 0) + smoke_.clockOffset();
+    smoke_.clockRead(lastTime_);
     return lastTime_;
 }
 

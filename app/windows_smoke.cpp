@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "content/startup_build.h"
+#include "content/timeline.h"
 #include "gpu/graphics_device.h"
 #include "platform/win32/setup_dialog.h"
 
@@ -185,6 +186,23 @@ void WindowsSmoke::readBack(const StartupBuild& objects) {
     std::size_t lit = 0;
     for (std::size_t i = 0; i < pixels_.size(); i += 4) lit += (pixels_[i] | pixels_[i + 1] | pixels_[i + 2]) != 0;
     line("last frame: %zu of %zu pixels not black", lit, pixels_.size() / 4);
+    if (const char* path = std::getenv("VEXA_SMOKE_SHOT"); path != nullptr && *path != '\0')
+        writeShot(path, objects.device().width(), objects.device().height());
+}
+
+void WindowsSmoke::writeShot(const char* path, std::uint32_t width, std::uint32_t height) const {
+    // Binary PPM, written under a temporary name and renamed when complete.
+    const std::string partial = std::string(path) + ".partial";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    bool ok = file != nullptr;
+    if (ok) {
+        ok = std::fprintf(file, "P6\n%u %u\n255\n", width, height) > 0;
+        for (std::size_t i = 0; ok && i < pixels_.size(); i += 4) ok = std::fwrite(&pixels_[i], 1, 3, file) == 3;
+        ok = std::fclose(file) == 0 && ok;
+    }
+    if (ok) ok = MoveFileExA(partial.c_str(), path, MOVEFILE_REPLACE_EXISTING) != 0;
+    if (!ok) std::remove(partial.c_str());
+    line(ok ? "last frame written to %s" : "could not write %s", path);
 }
 
 void WindowsSmoke::framePresented(std::uint32_t musicTime) {
@@ -192,16 +210,20 @@ void WindowsSmoke::framePresented(std::uint32_t musicTime) {
     if (frames_ == 0) firstTime_ = musicTime;
     lastTime_ = musicTime;
     if (++frames_ != frameLimit_) return;
-    line("%u frames presented in %.2f s, musicTime %u .. %u ms; pressing Escape", frames_, seconds() - loopStart_,
-         firstTime_, lastTime_);
+    line("frame %u presented at musicTime %u ms; pressing Escape", frames_, lastTime_);
     HWND window = FindWindowW(L"vexa", nullptr);
     if (window == nullptr || !PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1)) line("the window is gone: no Escape");
 }
 
 void WindowsSmoke::shutdownFinished(int exitCode, bool quitByWindow) {
     if (!enabled_) return;
-    if (frames_ > 0 && quitByWindow)
+    if (frames_ > 0)
+        line("%u frames presented in %.2f s, musicTime %u .. %u ms", frames_, seconds() - loopStart_, firstTime_,
+             lastTime_);
+    if (quitByWindow)
         line("the window's quit request ended the loop %u frame(s) after Escape", frames_ - frameLimit_);
+    else if (lastClock_ >= endTime)
+        line("the clock reached the end (%u ms) after %u frames", lastClock_, frames_);
     else if (frames_ > 0)
         line("Escape did not end the loop; it was ended after %u more frames", frames_ - frameLimit_);
     line("shutdown complete, exit code %d", exitCode);

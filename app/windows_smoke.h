@@ -8,6 +8,7 @@
 //                       reported). Progress lines go to standard output.
 //   VEXA_SMOKE=cancel   the helper presses Cancel instead.
 //   VEXA_SMOKE_STYLE=0|1|2  (optional) the window style the helper selects before Run.
+//   VEXA_SMOKE_SHOT=PATH  (optional) the last frame read back is written there as a PPM.
 //   VEXA_SMOKE_FROM=MS  (optional) the clock the main loop reads starts MS milliseconds in,
 //                       so that a short run reaches a later part of the timeline.
 // A device failure is printed instead of shown in a message box, so nothing waits for a user.
@@ -45,6 +46,7 @@ public:
     // The last frame is read back (before it is presented) to count the pixels it drew.
     bool lastFrameDue() const { return enabled_ && frames_ + 1 == frameLimit_; }
     void readBack(const StartupBuild& objects);
+    void clockRead(std::uint32_t musicTime) { lastClock_ = musicTime; }
     void framePresented(std::uint32_t musicTime);
     bool quitRequested() const { return enabled_ && frames_ >= frameLimit_ + kEscapeFrames; }
     std::uint32_t clockOffset() const { return clockOffset_; }
@@ -56,6 +58,7 @@ public:
 private:
     static constexpr std::uint32_t kEscapeFrames = 30;
     void answerDialog();
+    void writeShot(const char* path, std::uint32_t width, std::uint32_t height) const;
 
     bool enabled_ = false;
     bool cancel_ = false;
@@ -65,6 +68,7 @@ private:
     std::uint32_t frames_ = 0;
     std::uint32_t firstTime_ = 0;
     std::uint32_t lastTime_ = 0;
+    std::uint32_t lastClock_ = 0;
     double buildStart_ = 0.0;
     double loopStart_ = 0.0;
     std::thread helper_;

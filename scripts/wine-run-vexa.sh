@@ -5,7 +5,9 @@
 # Prints what the program reported and fails unless both runs exit 0. Not part of CI.
 #   scripts/wine-run-vexa.sh [FRAMES] [WxH]      (defaults: 180 frames, a 1280x720 desktop)
 # Environment: VEXA_SMOKE_STYLE=0|1|2 selects Windowed, Fullscreen or Borderless in the
-# dialog (default: the preselected Fullscreen); WINEPREFIX overrides build-windows/wine-prefix.
+# dialog (default: the preselected Fullscreen); VEXA_SMOKE_FROM=MS starts the clock MS
+# milliseconds in (27000 shows the first title card); WINEPREFIX overrides
+# build-windows/wine-prefix. The last frame is kept in build-windows/vexa-run/last-frame.ppm.
 # Needs: g++-mingw-w64-x86-64 wine wine64 xvfb, and pulseaudio for DirectSound (without it
 # the music runs silently on the performance counter).
 set -euo pipefail
@@ -29,6 +31,9 @@ chmod 700 "$run/xdg"
 export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=" HOME=$root/$run/home XDG_RUNTIME_DIR=$root/$run/xdg
 export VEXA_SMOKE_STYLE=${VEXA_SMOKE_STYLE:-} VEXA_SMOKE_FROM=${VEXA_SMOKE_FROM:-}
+# The last frame read back, as a PPM (a Windows path for the program).
+shot=$root/$run/last-frame.ppm
+export VEXA_SMOKE_SHOT="Z:${shot//\//\\}"
 
 # A null sink gives DirectSound a play cursor that moves in real time.
 pulse_pid=
