@@ -50,8 +50,8 @@ bool WindowsPresentation::showSetup(StartupSettings& settings) {
 }
 
 bool WindowsPresentation::createDevice(const StartupSettings& settings) {
-    // Mesh generation needs its Direct3D 9 device before the scenes are built; without it
-    // the text meshes stay empty.
+    // The Direct3D 9 device of the text meshes comes before the window; should it fail here,
+    // the text backend tries again on first use.
     platform::createAuxiliaryDevice();
     platform::WindowDesc desc;
     desc.width = static_cast<std::uint32_t>(settings.width > 0 ? settings.width : 0);

@@ -84,8 +84,10 @@ void WindowsSmoke::startDialogHelper() {
 
 void WindowsSmoke::answerDialog() {
     HWND dialog = nullptr;
+    // The dialog is shown once WM_INITDIALOG has filled its lists.
     for (int i = 0; i < 400 && dialog == nullptr; ++i) {  // up to 20 s
         dialog = FindWindowA(nullptr, "quorvel vexa engine");
+        if (dialog != nullptr && !IsWindowVisible(dialog)) dialog = nullptr;
         if (dialog == nullptr) Sleep(50);
     }
     if (dialog == nullptr) {
