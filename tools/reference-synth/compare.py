@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Renders random well-formed songs with vexa-song and with ref_synth.py and compares them.
+
+Usage: compare.py [--type T ...] [--songs N] [--seed S] [--frames F] [--block B]
+                  [--bin build/bin/vexa-song] [--keep DIR]
+For every song prints the largest absolute difference and the first frame where it
+exceeds the tolerance (1e-4 of full scale).
+"""
+import argparse
+import math
+import os
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import ref_synth  # noqa: E402
+
+TOL = 1e-4
+FF = 0xFF
+
+
+def block(rows, D=0, rs=0, re=65535):
+    """A device block from row lists (each row the full record)."""
+    C = len(rows)
+    R = len(rows[0])
+    out = bytearray(struct.pack('<HHHB', rs, re, C, D))
+    for j in range(R):
+        for i in range(C):
+            out.append(rows[i][j])
+    return bytes(out)
+
+
+def song(tempo, rpb, types, order, conns, blocks, ctrl=None):
+    N = len(types)
+    b = bytearray(b'KSB\0')
+    b += bytes([tempo, rpb])
+    b += struct.pack('<I', 960)
+    b.append(N)
+    b += bytes(types)
+    b += bytes(order + [0] * (N - len(order)))
+    b.append(len(conns))
+    for c in conns:
+        b += bytes(c)
+    ctrl = ctrl or ([FF], [FF], [FF])
+    b += struct.pack('<H', len(ctrl[0]))
+    for col in ctrl:
+        b += bytes(col)
+    for blk in blocks:
+        b += blk
+    return bytes(b)
+
+
+def sparse(rng, first, count, ranges, change=0.15):
+    """count rows; the first is `first`, later ones change a parameter now and then."""
+    rows = [list(first)]
+    for _ in range(count - 1):
+        r = []
+        for j, (lo, hi) in enumerate(ranges):
+            r.append(rng.randint(lo, hi) if rng.random() < change else FF)
+        rows.append(r)
+    return rows
+
+
+def note(rng):
+    return (rng.randint(3, 5) << 4) | rng.randint(1, 12)
+
+
+# ------------------------------------------------------------------ instruments
+UNISON_RANGES = [(1, 5), (0, 5), (0, 255), (116, 140), (0, 5), (0, 255), (116, 140), (0, 5), (0, 255),
+                 (116, 140), (0, 255), (0, 6), (30, 255), (10, 255), (0, 10), (0, 10), (0, 255), (0, 3),
+                 (1, 20), (0, 10), (0, 10), (0, 255), (0, 3), (1, 20), (0, 255), (0, 255), (0, 255),
+                 (0, 0), (0, 255)]
+
+
+def unison_block(rng, nrows, D=2, simple=False, glide=None, rs=1, re=65535):
+    first = [rng.randint(lo, hi) for lo, hi in UNISON_RANGES]
+    if simple:
+        first = [1, 1, 200, 128, 0, 0, 128, 0, 0, 128, 0, 0, 0, 128, 1, 5, 180, 2, 10,
+                 0, 0, 0, 0, 1, 128, 0, 128, 0, 128]
+    if glide is None:
+        glide = rng.choice([0, 0, 0, rng.randint(1, 6)])
+    first[27] = glide
+    ranges = list(UNISON_RANGES)
+    ranges[27] = (glide, glide)
+    rows = sparse(rng, first, nrows, ranges, 0.0 if simple else 0.1)
+    for r in rows:
+        for _ in range(D):
+            x = rng.random()
+            r.append(note(rng) if x < 0.35 else (FF if x < 0.45 else 0))
+    rows[0][29] = note(rng)
+    return block(rows, D, rs, re)
+
+
+# ------------------------------------------------------------------ effects
+EFFECT_RANGES = {
+    22: [(0, 255), (0, 255), (0, 255), (0, 255), (0, 255)],
+    24: [(0, 255), (0, 255), (0, 255), (0, 255), (0, 255), (0, 255), (1, 255), (0, 6)],
+    5: [(0, 255), (0, 255), (0, 255), (0, 255), (1, 255), (1, 255), (0, 255), (0, 255), (0, 255), (0, 255)],
+    4: [(0, 4), (0, 254), (0, 254)],
+    9: [(0, 254), (0, 254), (0, 254), (0, 254), (0, 254), (0, 254), (0, 254), (0, 254), (0, 254)],
+    16: [(0, 255), (0, 255), (0, 255), (0, 255), (0, 255)],
+    2: [(0, 254), (0, 254)],
+    6: [(0, 254), (1, 254), (0, 254)],
+    15: [(0, 254), (1, 254), (0, 254)],
+    25: [(0, 254), (0, 254), (0, 254)],
+    8: [(0, 254), (0, 254), (0, 7)],
+}
+
+
+def effect_block(rng, t, nrows):
+    ranges = EFFECT_RANGES[t]
+    first = [rng.randint(lo, hi) for lo, hi in ranges]
+    if t == 5 and rng.random() < 0.5:  # short echoes so they show within the render
+        first[4] = rng.randint(1, 30)
+        first[5] = rng.randint(1, 30)
+    rows = sparse(rng, first, nrows, ranges, 0.1)
+    return block(rows)
+
+
+def make_song(rng, t, nrows):
+    tempo = rng.randint(110, 200)
+    rpb = rng.randint(4, 8)
+    if t == 20:
+        types = [0, 20, 20]
+        blocks = [unison_block(rng, nrows, D=rng.randint(1, 2)),
+                  unison_block(rng, nrows, D=1, rs=rng.randint(1, 4), re=rng.randint(nrows // 2, nrows))]
+        conns = [(1, 0, rng.randint(100, 255)), (2, 0, rng.randint(100, 255))]
+        return song(tempo, rpb, types, [1, 2], conns, blocks)
+    types = [0, 20, t]
+    blocks = [unison_block(rng, nrows, D=1, simple=True, glide=0, re=rng.randint(nrows // 3, nrows)),
+              effect_block(rng, t, nrows)]
+    conns = [(1, 2, rng.randint(100, 255)), (2, 0, 255)]
+    if rng.random() < 0.3:
+        conns.insert(0, (1, 0, rng.randint(0, 255)))
+    return song(tempo, rpb, types, [1, 2], conns, blocks)
+
+
+def read_f32_wav(path):
+    with open(path, 'rb') as fh:
+        data = fh.read()
+    assert data[:4] == b'RIFF' and data[8:12] == b'WAVE', 'not a WAV file'
+    pos = 12
+    fmt = None
+    while pos + 8 <= len(data):
+        cid = data[pos:pos + 4]
+        size = struct.unpack('<I', data[pos + 4:pos + 8])[0]
+        body = data[pos + 8:pos + 8 + size]
+        if cid == b'fmt ':
+            fmt = struct.unpack('<HHIIHH', body[:16])
+        elif cid == b'data':
+            assert fmt and fmt[0] in (3, 0xFFFE) and fmt[5] == 32, 'not 32-bit float: %r' % (fmt,)
+            return list(struct.unpack('<%df' % (size // 4), body))
+        pos += 8 + size + (size & 1)
+    raise ValueError('no data chunk')
+
+
+def compare(a, b):
+    worst = 0.0
+    first = None
+    for i, (x, y) in enumerate(zip(a, b)):
+        if not (math.isfinite(x) and math.isfinite(y)):
+            d = math.inf if (math.isfinite(x) != math.isfinite(y)) else 0.0
+        else:
+            d = abs(x - y)
+        if d > worst:
+            worst = d
+        if first is None and d > TOL:
+            first = i
+    return worst, first
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--type', type=int, action='append')
+    ap.add_argument('--songs', type=int, default=5)
+    ap.add_argument('--seed', type=int, default=1)
+    ap.add_argument('--rows', type=int, default=24)
+    ap.add_argument('--frames', type=int, default=0, help='0: the song rows')
+    ap.add_argument('--block', type=int, default=44100)
+    ap.add_argument('--bin', default=os.path.join(HERE, '..', '..', 'build', 'bin', 'vexa-song'))
+    ap.add_argument('--keep', default=None)
+    a = ap.parse_args()
+    types = a.type or [20]
+    tmp = a.keep or tempfile.mkdtemp(prefix='refsynth')
+    os.makedirs(tmp, exist_ok=True)
+    bad = 0
+    for t in types:
+        for n in range(a.songs):
+            rng = random.Random(a.seed * 1000003 + t * 7919 + n)
+            blob = make_song(rng, t, a.rows)
+            path = os.path.join(tmp, 't%d_s%d_%d.ksb' % (t, a.seed, n))
+            with open(path, 'wb') as fh:
+                fh.write(blob)
+            spr = 2646000 // (blob[4] * blob[5])
+            frames = a.frames or spr * a.rows
+            wav = path + '.wav'
+            subprocess.run([a.bin, 'render', path, '-o', wav, '--format', 'f32', '--frames', str(frames),
+                            '--block', str(a.block)], check=True)
+            cpp = read_f32_wav(wav)
+            ref = ref_synth.Renderer(blob).render(frames, a.block)
+            worst, first = compare(cpp, ref)
+            peak = max((abs(x) for x in ref if math.isfinite(x)), default=0.0)
+            status = 'ok' if first is None and len(cpp) == len(ref) else 'DIFF'
+            if status != 'ok':
+                bad += 1
+            where = '' if first is None else ' first>tol at frame %d ch %d (cpp %.7g ref %.7g)' % (
+                first // 2, first & 1, cpp[first], ref[first])
+            print('type %2d song %d: %s max|diff| %.3g peak %.3g frames %d%s  [%s]' % (
+                t, n, status, worst, peak, frames, where, path), flush=True)
+    return 1 if bad else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

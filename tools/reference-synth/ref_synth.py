@@ -1,0 +1,921 @@
+#!/usr/bin/env python3
+"""Independent reference renderer of the song synthesizer (standard library only).
+
+Reads a song blob and renders the master bus as float frames, written from the
+written description of the song format, the renderer and the devices, without
+looking at the C++ sources.  Single precision is emulated with f32() wherever the
+description says single; everything else is double.
+
+Usage: ref_synth.py SONG FRAMES [--block N] [-o out.f32]
+The output file holds 2 x FRAMES little-endian floats (left, right interleaved).
+"""
+import math
+import struct
+import sys
+
+_F = struct.Struct('<f')
+
+
+def f32(x):
+    try:
+        return _F.unpack(_F.pack(x))[0]
+    except OverflowError:
+        return math.inf if x > 0 else -math.inf
+
+
+EPS = f32(1e-24)
+TWO_PI_F = f32(6.2831855)
+
+
+def trunc(x):
+    return int(x)  # toward zero
+
+
+# ---------------------------------------------------------------- shared state
+class Shared:
+    def __init__(self):
+        self.seed = 1
+        self.noise_index = 0
+        self.wave = [[0.0] * 2048 for _ in range(6)]
+        for j in range(2048):
+            f = f32(j / 2048)
+            self.wave[0][j] = f32(math.sin(2 * 3.14 * f))
+            self.wave[1][j] = 1.0 if j < 1024 else -1.0
+            self.wave[2][j] = f32(f - 0.5)
+            self.wave[3][j] = f32(self.rand() / 16383.5 - 1)
+            self.wave[4][j] = f32((2 - j / 1024 if j > 1024 else j / 1024) - 0.5)
+        self.curve_a = [0] * 2048
+        self.curve_b = [0] * 2048
+        for i in range(2048):
+            a = i / 2048
+            self.curve_a[i] = trunc((1 - math.sqrt(math.sqrt(a))) * 65535)
+            self.curve_b[i] = trunc((1 - a * a * a) * 65535)
+        self.noise = [self.rand_unit() for _ in range(1 << 20)]
+
+    def rand(self):
+        self.seed = (self.seed * 214013 + 2531011) & 0xFFFFFFFF
+        return (self.seed >> 16) & 0x7FFF
+
+    def rand_unit(self):
+        return f32(self.rand() / 32767)
+
+    def next_noise(self):
+        self.noise_index = (self.noise_index + 1) & 0xFFFFF
+        return self.noise[self.noise_index]
+
+    def sample_wave(self, table, phase):
+        if table == 1:
+            return 1.0 if math.fmod(phase, 1) < 0.5 else -1.0
+        T = self.wave[table]
+        t = f32(phase * 2048)
+        i = trunc(t)
+        a = T[i & 2047]
+        b = T[(i + 1) & 2047]
+        return f32(f32(a + f32(f32(b - a) * f32(t - i))) + EPS)
+
+    def curve_blend(self, shape, x):
+        off = math.floor(x * 2048) if x < 0 else trunc(x * 2048)
+        if off >= 2048 or off < 0:
+            return 0.0
+        v = ((self.curve_b[off] * (65535 - shape)) >> 16) + ((self.curve_a[off] * shape) >> 16)
+        return (v & 0xFFFFFFFF) / 65535
+
+
+def note_table():
+    t = []
+    for n in range(255):
+        e = f32((12 * (n >> 4) + (n & 15) - 1) / 12)
+        t.append(f32(16.3516 * f32(2.0 ** e)))
+    return t
+
+
+# ---------------------------------------------------------------- device base
+class Device:
+    NPARAM = 0
+    INSTRUMENT = False
+
+    def __init__(self, sh, C, R, data, D=0):
+        self.sh = sh
+        self.row_index = 0
+        self.row_count = C
+        self.D = D
+        self.rows = [[data[i + j * C] for j in range(R)] for i in range(C)]
+        self.p = [0] * self.NPARAM
+        self.changed = [False] * self.NPARAM
+
+    def tick(self):
+        if self.row_index >= self.row_count:
+            return None
+        row = self.rows[self.row_index]
+        self.row_index += 1
+        for j in range(self.NPARAM):
+            self.changed[j] = row[j] != 0xFF
+            if row[j] != 0xFF:
+                self.p[j] = row[j]
+        self.after_tick(row)
+        return row
+
+    def after_tick(self, row):
+        pass
+
+
+# ---------------------------------------------------------------- type 20
+class Env:
+    def __init__(self):
+        self.A = self.Dc = self.H = self.R = 0
+        self.S = 0.0
+        self.level = 0.0
+        self.time = 2 ** 31 - 1
+        self.released = True
+
+    def step(self):
+        if self.released:
+            if self.time > self.R:
+                return 0.0
+            v = f32((1 - self.time / self.R) * self.level)
+            self.time += 1
+            return v
+        t = self.time
+        if t < self.A:
+            v = t / self.A
+        elif t < self.A + self.Dc:
+            v = (1 - (t - self.A) / self.Dc) * (1 - self.S) + self.S
+        else:
+            v = self.S
+        v = f32(v)
+        self.level = v
+        self.time += 1
+        if self.time > self.A + self.Dc + self.H:
+            self.time = 0
+            self.released = True
+        return v
+
+    def finished(self):
+        return self.released and self.time > self.R
+
+    def restart(self):
+        self.time = 0
+        self.released = False
+
+    def release(self):
+        if not self.released:
+            self.time = 0
+            self.released = True
+
+
+class Biquad:
+    def __init__(self):
+        self.x1 = self.x2 = self.y1 = self.y2 = 0.0
+
+    def clear(self):
+        self.x1 = self.x2 = self.y1 = self.y2 = 0.0
+
+
+class UnisonVoice:
+    def __init__(self, dev):
+        self.dev = dev
+        self.idle = True
+        self.amp = Env()
+        self.flt = Env()
+        self.inc = [0.0, 0.0, 0.0]
+        self.gstep = [0.0, 0.0, 0.0]
+        self.glide_left = 0
+        sh = dev.sh
+        self.ph = [[0.0] * 32 for _ in range(3)]
+        for i in range(32):
+            for j in range(3):
+                self.ph[j][i] = sh.rand_unit()
+        self.lfo_phase = 0.0
+        self.lfo_step = 0.0
+        self.fl = Biquad()
+        self.fr = Biquad()
+
+    def refresh(self):
+        p = self.dev.p
+        self.U = p[0]
+        self.wave = [p[1], p[4], p[7]]
+        self.level = [p[2] / 255, p[5] / 255, p[8] / 255]
+        self.transpose = [p[3] - 128, p[6] - 128, p[9] - 128]
+        self.detune = p[10] / 255 * 0.0002
+        self.ftype = p[11]
+        self.cutoff = (p[12] / 255) ** 2 * 22050
+        self.Q = p[13] / 255 * 10
+        for env, base in ((self.amp, 14), (self.flt, 19)):
+            env.A = p[base] * 441
+            env.Dc = p[base + 1] * 441
+            env.S = p[base + 2] / 255
+            env.H = p[base + 3] * 4410
+            env.R = p[base + 4] * 441
+        self.fenv_amount = p[24] / 255 * 44100 - 22050
+        self.lfo_step = p[25] / 255 / 44100 * 32
+        self.lfo_amount = p[26] / 255 * 44100 - 22050
+        self.glide = p[27]
+        self.spread = p[28] / 255
+
+    def increments(self, n):
+        out = []
+        for j in range(3):
+            k = 12 * (n >> 4) + (n & 15) + self.transpose[j]
+            q = int(k / 12)
+            r = k - q * 12
+            idx = (q << 4) | r
+            out.append(f32(self.dev.freq[idx] * 0.5 / 44100))
+        return out
+
+    def note(self, n):
+        new = self.increments(n)
+        if self.glide == 0 or self.amp.finished():
+            self.fl.clear()
+            self.fr.clear()
+            self.inc = new
+            self.idle = False
+            self.glide_left = 0
+            self.gstep = [0.0, 0.0, 0.0]
+            self.amp.restart()
+            self.flt.restart()
+        else:
+            g = self.glide * 510
+            self.glide_left = g
+            self.gstep = [(new[j] - self.inc[j]) / g for j in range(3)]
+            self.idle = False
+            for env in (self.amp, self.flt):
+                if not env.released and env.time > env.A + env.Dc:
+                    env.time = env.A + env.Dc
+
+    def release(self):
+        self.amp.release()
+        self.flt.release()
+
+    def shape(self, w, x):
+        if w == 0:
+            return 0.0
+        if w == 1:
+            return f32(math.sin(f32(x) * 3.14 * 2))
+        if w == 2:
+            return f32((x - math.floor(x)) - 0.5)
+        if w == 3:
+            return 1.0 if x - math.floor(f32(x)) < 0.5 else -1.0
+        if w == 4:
+            return f32(self.dev.sh.rand() / 16383.5 - 1)
+        if w == 5:
+            a = math.fmod(f32(x), 2)
+            return f32(((2 - a if a > 1 else a) - 0.5) * 2)
+        return 0.0
+
+    def filt(self, st, x, cutoff):
+        t = self.ftype
+        if t == 0:
+            return x
+        w0 = TWO_PI_F * cutoff / 44100
+        c = math.cos(w0)
+        s = math.sin(w0)
+        al = s / (2 * self.Q)
+        a0 = 1 + al
+        a1 = -2 * c
+        a2 = 1 - al
+        if t == 1:
+            b0, b1, b2 = (1 - c) / 2, 1 - c, (1 - c) / 2
+        elif t == 2:
+            b0, b1, b2 = (1 + c) / 2, -(1 + c), (1 + c) / 2
+        elif t == 3:
+            b0, b1, b2 = s / 2, 0.0, -s / 2
+        elif t == 4:
+            b0, b1, b2 = al, 0.0, -al
+        elif t == 5:
+            b0, b1, b2 = 1.0, -2 * c, 1.0
+        else:
+            b0, b1, b2 = 1 - al, -2 * c, 1 + al
+        b0 /= a0; b1 /= a0; b2 /= a0; a1 /= a0; a2 /= a0
+        y = b0 * x + b1 * st.x1 + b2 * st.x2 - a1 * st.y1 - a2 * st.y2
+        st.x2 = st.x1; st.x1 = x; st.y2 = st.y1; st.y1 = y
+        return y
+
+    def render(self, buf, frames, scale):
+        if not self.idle and self.amp.finished():
+            self.idle = True
+        if self.idle:
+            self.lfo_phase += frames * self.lfo_step
+            return
+        U = self.U
+        ph1, ph2, ph3 = self.ph
+        w1, w2, w3 = self.wave
+        l1, l2, l3 = self.level
+        i1, i2, i3 = self.inc
+        shape = self.shape
+        for fr in range(frames):
+            lfo = (math.sin(f32(self.lfo_phase)) + 1) * 0.5
+            self.lfo_phase += self.lfo_step
+            a = self.amp.step()
+            f = self.flt.step()
+            wL = self.spread * 0.5
+            wR = 1 - wL
+            left = right = 0.0
+            for i in range(U):
+                v = (l3 * shape(w3, ph3[i]) + (l2 * shape(w2, ph2[i]) + l1 * shape(w1, ph1[i]))) / 3
+                if (U & 1) and i == U - 1:
+                    wL = wR = 0.5
+                left += v * wL
+                right += v * wR
+                d = i * self.detune / U
+                ph1[i] += i1 + d
+                ph2[i] += i2 + d
+                ph3[i] += i3 + d
+                wL = 1 - wL
+                wR = 1 - wR
+            left /= U
+            right /= U
+            cut = self.fenv_amount * f + self.cutoff + self.lfo_amount * lfo
+            cut = min(max(cut, 10.0), 22000.0)
+            yl = self.filt(self.fl, left * a, cut)
+            yr = self.filt(self.fr, right * a, cut)
+            buf[2 * fr] = f32(buf[2 * fr] + f32(yl * scale))
+            buf[2 * fr + 1] = f32(buf[2 * fr + 1] + f32(yr * scale))
+            if self.glide_left > 0:
+                self.glide_left -= 1
+                i1 = self.inc[0] = f32(self.inc[0] + f32(self.gstep[0]))
+                i2 = self.inc[1] = f32(self.inc[1] + f32(self.gstep[1]))
+                i3 = self.inc[2] = f32(self.inc[2] + f32(self.gstep[2]))
+
+
+class UnisonSynth(Device):
+    NPARAM = 29
+    INSTRUMENT = True
+
+    def __init__(self, sh, C, data, D):
+        super().__init__(sh, C, 29 + D, data, D)
+        self.freq = note_table()
+        self.voices = [UnisonVoice(self) for _ in range(2 * D)]
+        for v in self.voices:
+            v.refresh()
+        self.pending = [0] * D
+        self.toggle = [0] * D
+
+    def after_tick(self, row):
+        D = self.D
+        for c in range(D):
+            b = row[29 + c]
+            if b:
+                self.pending[c] = b
+        for v in self.voices:
+            v.refresh()
+        for c in range(D):
+            b = self.pending[c]
+            t = self.toggle[c]
+            if b == 0xFF:
+                for v in (self.voices[2 * c], self.voices[2 * c + 1]):
+                    if not v.idle:
+                        v.release()
+            elif b:
+                if self.p[27] == 0:
+                    self.voices[2 * c + t].release()
+                    self.voices[2 * c + 1 - t].note(b)
+                    self.toggle[c] = 1 - t
+                else:
+                    self.voices[2 * c + t].note(b)
+                self.pending[c] = 0
+
+    def render(self, buf, frames, scale):
+        for i in range(2 * frames):
+            buf[i] = 0.0
+        for v in self.voices:
+            v.render(buf, frames, scale)
+        return 1 if self.voices else 0
+
+
+# ---------------------------------------------------------------- type 22
+class Reverb(Device):
+    NPARAM = 5
+    COMBS = (1557, 1617, 1491, 1422, 1277, 1356, 1188, 1116)
+    APS = (225, 557, 441, 341)
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 5, data)
+        self.cb = [[[0.0] * n for n in self.COMBS] for _ in range(2)]
+        self.ab = [[[0.0] * n for n in self.APS] for _ in range(2)]
+        self.cpos = [0] * 8
+        self.apos = [0] * 4
+        self.mem = [[0.0] * 8 for _ in range(2)]
+
+    def render(self, buf, frames, scale):
+        p = self.p
+        dry = f32(p[0] / 255)
+        wet = f32(p[1] / 255)
+        wet = f32(wet * wet)
+        room = f32(p[2] / 255)
+        damp = f32(p[3] / 255)
+        diff = f32(p[4] / 255)
+        undamp = f32(1 - damp)
+        scale = f32(scale)
+        for fr in range(frames):
+            for ch in range(2):
+                x = f32(buf[2 * fr + ch] / scale)
+                s = 0.0
+                cb = self.cb[ch]
+                mem = self.mem[ch]
+                for k in range(8):
+                    line = cb[k]
+                    pos = self.cpos[k]
+                    out = line[pos]
+                    m = f32(f32(mem[k] * damp) + f32(out * undamp))
+                    mem[k] = m
+                    line[pos] = f32(f32(x + f32(m * room)) + EPS)
+                    s = f32(s + out)
+                y = s
+                ab = self.ab[ch]
+                for j in range(4):
+                    line = ab[j]
+                    pos = self.apos[j]
+                    b = line[pos]
+                    line[pos] = f32(f32(y + f32(b * diff)) + EPS)
+                    y = f32(b - y)
+                buf[2 * fr + ch] = f32(f32(f32(f32(x * dry) + f32(y * wet)) * scale) + EPS)
+            for k in range(8):
+                self.cpos[k] = (self.cpos[k] + 1) % self.COMBS[k]
+            for j in range(4):
+                self.apos[j] = (self.apos[j] + 1) % self.APS[j]
+        return 1
+
+
+# ---------------------------------------------------------------- type 24
+class Chorus(Device):
+    NPARAM = 8
+    N = 88200
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 8, data)
+        self.lines = [[[0.0] * self.N for _ in range(2)] for _ in range(6)]
+        self.pos = [[0, 0] for _ in range(6)]
+        self.phase = [[0.0, 0.0] for _ in range(6)]
+
+    def render(self, buf, frames, scale):
+        p = self.p
+        dry = p[0] / 255
+        wet = p[1] / 255
+        delay = p[2] / 255
+        depth = p[3] / 255
+        fb = p[4] / 255
+        rate = p[5] / 255 / 44100 * 10
+        off = (p[6] - 1) / 255 * 3.14 * 0.5
+        taps = p[7]
+        N = self.N
+        for i in range(2 * frames):
+            c = i & 1
+            x = buf[i]
+            total = 0.0
+            for j in range(taps):
+                line = self.lines[j][c]
+                pos = self.pos[j][c]
+                base = (delay - j / 100) * 14112
+                self.phase[j][c] += rate
+                t = f32(math.sin(self.phase[j][c] + (off if c == 1 else 0)) * (base * depth) + 1 + base)
+                k = math.floor(t)
+                a = line[((pos - k + 88200) & 0xFFFFFFFF) % N]
+                b = line[((pos - k + 88201) & 0xFFFFFFFF) % N]
+                y = f32(a + f32(f32(b - a) * f32(t - k)))
+                out = f32(f32(y * wet) + f32(x * dry))
+                line[pos] = f32(out * fb + x)
+                self.pos[j][c] = (pos + 1) % N
+                total = f32(total + out)
+            buf[i] = total
+        return 1
+
+
+# ---------------------------------------------------------------- type 5
+class Echo(Device):
+    NPARAM = 10
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 10, data)
+        self.lines = [[0.0] * 88200, [0.0] * 88200]
+        self.pos = [0, 0]
+
+    def render(self, buf, frames, scale):
+        p = self.p
+        for ch in range(2):
+            dry = p[0 + ch] / 255
+            wet = p[2 + ch] / 255
+            length = p[4 + ch] * 340
+            fb = p[8 + ch] / 255
+            line = self.lines[ch]
+            pos = self.pos[ch]
+            for fr in range(frames):
+                x = buf[2 * fr + ch]
+                d = line[pos]
+                buf[2 * fr + ch] = f32(dry * x + wet * d + 1e-24)
+                line[pos] = f32(f32(fb * d + x) + EPS)
+                pos = (pos + 1) % length
+            self.pos[ch] = pos
+        return 1
+
+
+# ---------------------------------------------------------------- SVF and type 4
+class SVF:
+    def __init__(self):
+        self.f = self.q = 0.0
+        self.low = self.high = self.band = self.notch = 0.0
+
+    def setup(self, cutoff, res):
+        self.f = f32(f32(math.sin(f32(cutoff * f32(3.5618967e-5)))) + EPS)
+        self.q = f32(f32(1 - res) + EPS)
+
+    def process(self, x, mode):
+        if mode == 0:
+            return x
+        f, q = self.f, self.q
+        self.low = f32(f32(self.low + f32(f * self.band)) + EPS)
+        self.high = f32(f32(f32(f32(q * f32(x + EPS)) - self.low) - f32(q * self.band)) + EPS)
+        self.band = f32(f32(self.band + f32(f * self.high)) + EPS)
+        self.notch = f32(f32(self.high + self.low) + EPS)
+        if mode == 1:
+            return self.low
+        if mode == 2:
+            return self.high
+        if mode == 3:
+            return self.band
+        if mode == 4:
+            return self.notch
+        return x
+
+
+class FilterDevice(Device):
+    NPARAM = 3
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 3, data)
+        self.l = SVF()
+        self.r = SVF()
+
+    def after_tick(self, row):
+        if self.changed[1] or self.changed[2]:
+            self.l.setup(f32(self.p[1] * f32(172.94118)), f32(self.p[2] / 255))
+            self.r.f, self.r.q = self.l.f, self.l.q
+
+    def render(self, buf, frames, scale):
+        m = self.p[0]
+        for fr in range(frames):
+            buf[2 * fr] = self.l.process(buf[2 * fr], m)
+            buf[2 * fr + 1] = self.r.process(buf[2 * fr + 1], m)
+        return 1
+
+
+# ---------------------------------------------------------------- type 9
+class Equalizer(Device):
+    NPARAM = 9
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 9, data)
+        self.b = [SVF(), SVF(), SVF()]
+
+    def after_tick(self, row):
+        p = self.p
+        ch = self.changed
+        if ch[3] or ch[4]:
+            self.b[0].setup(p[3] * 2, f32(p[4] / 255))
+        if ch[5] or ch[6]:
+            self.b[1].setup(f32(p[5] / 255 * 44100), f32(p[6] / 255))
+        if ch[7] or ch[8]:
+            self.b[2].setup(f32(p[7] / 255 * 44100), f32(p[8] / 255))
+
+    def render(self, buf, frames, scale):
+        p = self.p
+        b1, b2, b3 = self.b
+
+        def boost(a):
+            return f32((a - 128) / 127 * 20)
+        for i in range(2 * frames):
+            x = buf[i]
+            a = p[0]
+            if a > 128:
+                y = f32(x + f32(b1.process(x, 1) * boost(a)))
+            else:
+                h = b1.process(x, 2)
+                y = f32(h + f32(f32(x - h) * f32(a / 128)))
+            a = p[1]
+            if a > 128:
+                y = f32(y + f32(b2.process(y, 3) * boost(a)))
+            else:
+                n = b2.process(y, 4)
+                y = f32(n + f32(f32(y - n) * f32(a / 128)))
+            a = p[2]
+            if a > 128:
+                y = f32(y + f32(b3.process(y, 2) * boost(a)))
+            else:
+                lo = b3.process(y, 1)
+                y = f32(lo + f32(f32(y - lo) * f32(a / 128)))
+            buf[i] = y
+        return 1
+
+
+# ---------------------------------------------------------------- type 16
+class CombReverb(Device):
+    NPARAM = 5
+    LENS = (1116, 1139, 1188, 1211, 1277, 1300, 1356, 1379)
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 5, data)
+        self.lines = [[0.0] * n for n in self.LENS]
+        self.pos = [0] * 8
+
+    def render(self, buf, frames, scale):
+        p = self.p
+        dry = f32(p[0] / 255)
+        wet = f32(p[1] / 255)
+        fb = f32(p[2] / 255 * 0.25 + 0.73)
+        damp = f32(p[3] / 255)
+        undamp = f32(1 - damp)
+        for fr in range(frames):
+            L = buf[2 * fr]
+            R = buf[2 * fr + 1]
+            if math.isnan(L):
+                L = 0.0
+            if math.isnan(R):
+                R = 0.0
+            sL = sR = 0.0
+            for k in range(8):
+                line = self.lines[k]
+                for ch in range(2):
+                    x = f32((L if ch == 0 else R) + EPS)
+                    pos = self.pos[k]
+                    d = line[pos]
+                    y = f32(f32(f32(x * undamp) + f32(d * damp)) + EPS)
+                    line[pos] = f32(f32(f32(fb * d) + x) + EPS)
+                    self.pos[k] = (pos + 1) % self.LENS[k]
+                    if ch == 0:
+                        sL = f32(sL + y)
+                    else:
+                        sR = f32(sR + y)
+            buf[2 * fr] = f32(f32(f32(sL + EPS) * wet) + f32(L * dry))
+            buf[2 * fr + 1] = f32(f32(f32(sR + EPS) * wet) + f32(R * dry))
+        return 1
+
+
+# ---------------------------------------------------------------- types 2, 6, 15
+class Clipper(Device):
+    NPARAM = 2
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 2, data)
+
+    def render(self, buf, frames, scale):
+        gain = self.p[0] / 25.5 + 1
+        L = self.p[1] / 255
+        for i in range(2 * frames):
+            x = buf[i] / scale * gain
+            if x > L:
+                x = L
+            if x < -L:
+                x = -L
+            buf[i] = f32(x * scale)
+        return 1
+
+
+class Compressor(Device):
+    NPARAM = 3
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 3, data)
+
+    def render(self, buf, frames, scale):
+        T = self.p[0] / 255
+        R = self.p[1]
+        G = self.p[2] / 255 * 20
+        for i in range(2 * frames):
+            c = buf[i] / scale
+            m = abs(c)
+            if m > T:
+                m = T + (m - T) / R
+            buf[i] = f32(m * G * (-1 if c < 0 else 1) * scale)
+        return 1
+
+
+class Folder(Device):
+    NPARAM = 3
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 3, data)
+
+    def render(self, buf, frames, scale):
+        gain = self.p[0] / 2.55 + 1
+        T = self.p[1] / 255
+        F = self.p[2] / 255
+        for i in range(2 * frames):
+            x = buf[i] / scale * gain
+            if x > T:
+                x = abs(F * math.fmod(F * (x - T), 2 * T) - T)
+            if x < -T:
+                x = -abs(F * math.fmod(F * (-x - T), 2 * T) - T)
+            buf[i] = f32(x * scale)
+        return 1
+
+
+# ---------------------------------------------------------------- type 25
+class CombFilter(Device):
+    NPARAM = 3
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 3, data)
+        self.lines = [[0.0] * 88200, [0.0] * 88200]
+        self.mem = [0.0, 0.0]
+        self.pos = [0, 0]
+
+    def render(self, buf, frames, scale):
+        damp = f32(self.p[2] / 255)
+        fb = f32(self.p[1] / 255)
+        length = self.p[0] * 8 + 1
+        for fr in range(frames):
+            for ch in range(2):
+                x = buf[2 * fr + ch] / scale
+                line = self.lines[ch]
+                pos = self.pos[ch]
+                out = line[pos]
+                self.mem[ch] = f32(f32(f32(1 - damp) * out) + f32(damp * self.mem[ch]))
+                line[pos] = f32(f32(x + f32(fb * self.mem[ch])) + EPS)
+                self.pos[ch] = (pos + 1) % length
+                buf[2 * fr + ch] = f32(out * scale)
+        return 1
+
+
+# ---------------------------------------------------------------- type 8
+class ModDelay(Device):
+    NPARAM = 3
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 3, data)
+        self.line = [0.0] * 88200
+        self.pos = 0
+        self.t = 0
+
+    def render(self, buf, frames, scale):
+        p = self.p
+        w = f32(f32(f32(f32(p[0] / 25.5) * 2) * f32(3.14159)) / 44100)
+        depth = p[1]
+        mode = p[2]
+        line = self.line
+        for fr in range(frames):
+            m = f32(math.sin(f32(f32(self.t) * w)))
+            d = f32(f32(m + f32(1.1)) * depth)
+            k = trunc(d)
+            frac = f32(d - k)
+            a = line[trunc(self.pos - d + 88200) % 88200]
+            b = line[trunc(self.pos - d - 1 + 88200) % 88200]
+            wv = f32(f32(f32(a * f32(1 - frac)) + f32(b * frac)) + EPS)
+            line[self.pos] = buf[2 * fr]
+            self.pos = (self.pos + 1) % 88200
+            for ch in range(2):
+                x = buf[2 * fr + ch]
+                if mode == 0:
+                    o = wv
+                elif mode == 1:
+                    o = x + wv
+                elif mode == 2:
+                    o = x - wv
+                elif mode == 3:
+                    o = wv - x
+                elif mode == 4:
+                    o = (x / scale) * (wv / scale) * scale
+                else:
+                    o = x
+                buf[2 * fr + ch] = f32(o)
+            self.t = (self.t + 1) & 0xFFFFFFFF
+        return 1
+
+
+# ---------------------------------------------------------------- song
+BASE_PER = [(5, 0), (14, 3), (2, 0), (10, 1), (3, 0), (10, 0), (3, 0), (17, 1), (3, 0), (9, 0),
+            (0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (3, 0), (5, 0), (13, 1), (0, 5), (8, 0),
+            (29, 1), (16, 1), (5, 0), (17, 1), (8, 0), (3, 0)]
+FIXED_R = {1, 2, 3, 4, 5, 8, 9}
+INSTRUMENTS = {1, 3, 7, 17, 18, 20, 21, 23}
+ALWAYS = {5, 16, 22}
+
+
+def make_device(sh, t, C, data, D):
+    if t == 20:
+        return UnisonSynth(sh, C, data, D)
+    ctor = {22: Reverb, 24: Chorus, 5: Echo, 4: FilterDevice, 9: Equalizer, 16: CombReverb,
+            2: Clipper, 6: Compressor, 15: Folder, 25: CombFilter, 8: ModDelay}.get(t)
+    if ctor is None:
+        raise SystemExit('reference: device type %d not implemented' % t)
+    return ctor(sh, C, data)
+
+
+class Renderer:
+    def __init__(self, blob):
+        self.sh = Shared()
+        b = blob
+        self.tempo = b[4]
+        self.rpb = b[5]
+        self.spr = 2646000 // (self.tempo * self.rpb)
+        N = self.N = b[10]
+        self.types = list(b[11:11 + N])
+        self.order = list(b[11 + N:11 + 2 * N])
+        M = b[11 + 2 * N]
+        cur = 12 + 2 * N
+        self.conns = []
+        for _ in range(M):
+            self.conns.append((b[cur], b[cur + 1], f32(b[cur + 2] / 255)))
+            cur += 3
+        self.dev = [None] * N
+        self.rs = [0] * N
+        self.re = [0] * N
+        self.ctrl = ([], [], [])
+        for s in range(N):
+            t = self.types[s]
+            if t == 0:
+                S = b[cur] | b[cur + 1] << 8
+                cur += 2
+                self.ctrl = (list(b[cur:cur + S]), list(b[cur + S:cur + 2 * S]), list(b[cur + 2 * S:cur + 3 * S]))
+                cur += 3 * S
+            elif 1 <= t <= 9 or 15 <= t <= 25:
+                self.rs[s] = b[cur] | b[cur + 1] << 8
+                self.re[s] = b[cur + 2] | b[cur + 3] << 8
+                C = b[cur + 4] | b[cur + 5] << 8
+                D = b[cur + 6]
+                cur += 7
+                base, per = BASE_PER[t]
+                R = base + per if t in FIXED_R else base + per * D
+                self.dev[s] = make_device(self.sh, t, C, b[cur:cur + C * R], D)
+                cur += C * R
+        self.row_counter = 0
+        self.left = 0
+        self.volume = 254
+        self.bufs = [[0.0] * (2 * 44100) for _ in range(N)]
+
+    def advance_row(self):
+        for s in range(1, self.N):
+            if self.dev[s]:
+                self.dev[s].tick()
+        vol, rpb, tempo = self.ctrl
+        if self.row_counter < len(vol):
+            k = self.row_counter
+            if vol[k] != 0xFF:
+                self.volume = vol[k]
+            if rpb[k] != 0xFF:
+                self.rpb = rpb[k]
+            if tempo[k] != 0xFF:
+                self.tempo = tempo[k]
+            self.spr = 2646000 // (self.tempo * self.rpb)
+        self.row_counter += 1
+        self.left = self.spr
+
+    def render_block(self, frames):
+        n2 = 2 * frames
+        has = [False] * self.N
+        for buf in self.bufs:
+            for i in range(n2):
+                buf[i] = 0.0
+        for k in range(self.N - 1):
+            s = self.order[k]
+            t = self.types[s]
+            d = self.dev[s]
+            if d is None:
+                continue
+            if t in INSTRUMENTS:
+                go = self.rs[s] <= self.row_counter <= self.re[s] or has[s]
+            elif t in ALWAYS:
+                go = True
+            else:
+                go = has[s]
+            if not go:
+                continue
+            if d.render(self.bufs[s], frames, 1.0):
+                src = self.bufs[s]
+                for (a, dst, g) in self.conns:
+                    if a != s:
+                        continue
+                    db = self.bufs[dst]
+                    for i in range(n2):
+                        db[i] = f32(db[i] + f32(src[i] * g))
+                    has[dst] = True
+        return self.bufs[0][:n2]
+
+    def render(self, frames, block=44100):
+        out = []
+        remaining = frames
+        while remaining > 0:
+            if self.left == 0:
+                self.advance_row()
+            n = min(self.left, block, remaining)
+            out.extend(self.render_block(n))
+            self.left -= n
+            remaining -= n
+        return out
+
+
+def main(argv):
+    import argparse
+    ap = argparse.ArgumentParser()
+    ap.add_argument('song')
+    ap.add_argument('frames', type=int)
+    ap.add_argument('--block', type=int, default=44100)
+    ap.add_argument('-o', '--output', required=True)
+    a = ap.parse_args(argv)
+    with open(a.song, 'rb') as fh:
+        blob = fh.read()
+    out = Renderer(blob).render(a.frames, a.block)
+    with open(a.output, 'wb') as fh:
+        fh.write(struct.pack('<%df' % len(out), *out))
+
+
+if __name__ == '__main__':
+    main(sys.argv[1:])
