@@ -25,6 +25,8 @@ def f32(x):
 
 EPS = f32(1e-24)
 TWO_PI_F = f32(6.2831855)
+import os
+FLOAT_BIQUAD = os.environ.get('REF_DOUBLE_BIQUAD') is None
 
 
 def trunc(x):
@@ -132,16 +134,17 @@ class Env:
         if self.released:
             if self.time > self.R:
                 return 0.0
-            v = f32((1 - self.time / self.R) * self.level)
+            v = f32(f32(1 - f32(self.time / self.R)) * self.level)
             self.time += 1
             return v
         t = self.time
         if t < self.A:
             v = t / self.A
         elif t < self.A + self.Dc:
-            v = (1 - (t - self.A) / self.Dc) * (1 - self.S) + self.S
+            S = f32(self.S)
+            v = f32(f32(f32(1 - f32((t - self.A) / self.Dc)) * f32(1 - S)) + S)
         else:
-            v = self.S
+            v = f32(self.S)
         v = f32(v)
         self.level = v
         self.time += 1
@@ -266,6 +269,40 @@ class UnisonVoice:
         t = self.ftype
         if t == 0:
             return x
+        if not FLOAT_BIQUAD:
+            return self.filt_double(st, x, cutoff)
+        # Single precision throughout: the description's constant 6.2831855 is the float value of 2 pi.
+        w0 = f32(f32(TWO_PI_F * f32(cutoff)) / 44100)
+        c = f32(math.cos(w0))
+        s = f32(math.sin(w0))
+        q = f32(self.Q)
+        al = f32(s / f32(2 * q))
+        a0 = f32(1 + al)
+        if t == 1:
+            b0, b1, b2 = f32(f32(1 - c) / 2), f32(1 - c), f32(f32(1 - c) / 2)
+        elif t == 2:
+            b0, b1, b2 = f32(f32(1 + c) / 2), -f32(1 + c), f32(f32(1 + c) / 2)
+        elif t == 3:
+            b0, b1, b2 = f32(s / 2), 0.0, f32(-s / 2)
+        elif t == 4:
+            b0, b1, b2 = al, 0.0, -al
+        elif t == 5:
+            b0, b1, b2 = 1.0, f32(-2 * c), 1.0
+        else:
+            b0, b1, b2 = f32(1 - al), f32(-2 * c), f32(1 + al)
+        b0 = f32(b0 / a0); b1 = f32(b1 / a0); b2 = f32(b2 / a0)
+        a1 = f32(f32(-2 * c) / a0); a2 = f32(f32(1 - al) / a0)
+        x = f32(x)
+        y = f32(b0 * x)
+        y = f32(y + f32(b1 * st.x1))
+        y = f32(y + f32(b2 * st.x2))
+        y = f32(y - f32(a1 * st.y1))
+        y = f32(y - f32(a2 * st.y2))
+        st.x2 = st.x1; st.x1 = x; st.y2 = st.y1; st.y1 = y
+        return y
+
+    def filt_double(self, st, x, cutoff):
+        t = self.ftype
         w0 = TWO_PI_F * cutoff / 44100
         c = math.cos(w0)
         s = math.sin(w0)
@@ -300,9 +337,22 @@ class UnisonVoice:
         ph1, ph2, ph3 = self.ph
         w1, w2, w3 = self.wave
         l1, l2, l3 = self.level
+        if FLOAT_BIQUAD:
+            l1, l2, l3 = f32(l1), f32(l2), f32(l3)
+        wLf, wRf = [], []
+        wl = f32(f32(self.spread) * 0.5)
+        wr = f32(1 - wl)
+        for i in range(U):
+            if (U & 1) and i == U - 1:
+                wl = wr = 0.5
+            wLf.append(wl)
+            wRf.append(wr)
+            wl = f32(1 - wl)
+            wr = f32(1 - wr)
         i1, i2, i3 = self.inc
         shape = self.shape
         for fr in range(frames):
+            lfo_phase_before = self.lfo_phase
             lfo = (math.sin(f32(self.lfo_phase)) + 1) * 0.5
             self.lfo_phase += self.lfo_step
             a = self.amp.step()
@@ -311,20 +361,35 @@ class UnisonVoice:
             wR = 1 - wL
             left = right = 0.0
             for i in range(U):
-                v = (l3 * shape(w3, ph3[i]) + (l2 * shape(w2, ph2[i]) + l1 * shape(w1, ph1[i]))) / 3
+                o1 = l1 * shape(w1, ph1[i])
+                o2 = l2 * shape(w2, ph2[i])
+                o3 = l3 * shape(w3, ph3[i])
                 if (U & 1) and i == U - 1:
                     wL = wR = 0.5
-                left += v * wL
-                right += v * wR
+                if FLOAT_BIQUAD:
+                    v = f32(f32(f32(o3) + f32(f32(o2) + f32(o1))) / 3)
+                    left = f32(left + f32(v * wLf[i]))
+                    right = f32(right + f32(v * wRf[i]))
+                else:
+                    v = (o3 + (o2 + o1)) / 3
+                    left += v * wL
+                    right += v * wR
                 d = i * self.detune / U
                 ph1[i] += i1 + d
                 ph2[i] += i2 + d
                 ph3[i] += i3 + d
                 wL = 1 - wL
                 wR = 1 - wR
-            left /= U
-            right /= U
+            if FLOAT_BIQUAD:
+                left = f32(left / U)
+                right = f32(right / U)
+            else:
+                left /= U
+                right /= U
             cut = self.fenv_amount * f + self.cutoff + self.lfo_amount * lfo
+            if FLOAT_BIQUAD:
+                lfo = f32(f32(f32(math.sin(f32(lfo_phase_before))) + 1) * 0.5)
+                cut = f32(f32(f32(f32(self.fenv_amount) * f) + f32(self.cutoff)) + f32(f32(self.lfo_amount) * lfo))
             cut = min(max(cut, 10.0), 22000.0)
             yl = self.filt(self.fl, left * a, cut)
             yr = self.filt(self.fr, right * a, cut)
