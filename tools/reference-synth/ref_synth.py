@@ -211,6 +211,8 @@ class UnisonVoice:
             env.R = p[base + 4] * 441
         self.fenv_amount = p[24] / 255 * 44100 - 22050
         self.lfo_step = p[25] / 255 / 44100 * 32
+        if FLOAT_BIQUAD:
+            self.lfo_step = f32(f32(f32(p[25] / 255) / 44100) * 32)
         self.lfo_amount = p[26] / 255 * 44100 - 22050
         self.glide = p[27]
         self.spread = p[28] / 255
