@@ -525,6 +525,13 @@ class Chorus(Device):
         off = (p[6] - 1) / 255 * 3.14 * 0.5
         taps = p[7]
         N = self.N
+        if FLOAT_BIQUAD:  # the gains and steps the description leaves untyped, in single precision
+            dry, wet, delay, depth, fb = (f32(v) for v in (dry, wet, delay, depth, fb))
+            rate = f32(f32(f32(p[5] / 255) / 44100) * 10)
+            off = f32(f32(f32(f32((p[6] - 1) / 255) * f32(3.14))) * 0.5)
+        bases = [(delay - j / 100) * 14112 for j in range(6)]
+        if FLOAT_BIQUAD:
+            bases = [f32(f32(delay - f32(j / 100)) * 14112) for j in range(6)]
         for i in range(2 * frames):
             c = i & 1
             x = buf[i]
@@ -532,7 +539,7 @@ class Chorus(Device):
             for j in range(taps):
                 line = self.lines[j][c]
                 pos = self.pos[j][c]
-                base = (delay - j / 100) * 14112
+                base = bases[j]
                 self.phase[j][c] += rate
                 t = f32(math.sin(self.phase[j][c] + (off if c == 1 else 0)) * (base * depth) + 1 + base)
                 k = math.floor(t)
