@@ -26,6 +26,19 @@ def f32(x):
 EPS = f32(1e-24)
 TWO_PI_F = f32(6.2831855)
 import os
+import ctypes
+import ctypes.util
+try:  # the C library's single-precision sine and cosine, as float code calls them
+    _libm = ctypes.CDLL(ctypes.util.find_library('m') or 'libm.so.6')
+    _libm.sinf.restype = _libm.cosf.restype = ctypes.c_float
+    _libm.sinf.argtypes = _libm.cosf.argtypes = [ctypes.c_float]
+    sinf, cosf = _libm.sinf, _libm.cosf
+except OSError:
+    def sinf(x):
+        return f32(math.sin(x))
+
+    def cosf(x):
+        return f32(math.cos(x))
 FLOAT_BIQUAD = os.environ.get('REF_DOUBLE_BIQUAD') is None
 
 
@@ -213,6 +226,11 @@ class UnisonVoice:
         self.lfo_step = p[25] / 255 / 44100 * 32
         if FLOAT_BIQUAD:
             self.lfo_step = f32(f32(f32(p[25] / 255) / 44100) * 32)
+            c = f32(p[12] / 255)
+            self.cutoff = f32(f32(c * c) * 22050)
+            self.Q = f32(f32(p[13] / 255) * 10)
+            self.fenv_amount = f32(f32(f32(p[24] / 255) * 44100) - 22050)
+            self.lfo_amount = f32(f32(f32(p[26] / 255) * 44100) - 22050)
         self.lfo_amount = p[26] / 255 * 44100 - 22050
         self.glide = p[27]
         self.spread = p[28] / 255
@@ -275,8 +293,8 @@ class UnisonVoice:
             return self.filt_double(st, x, cutoff)
         # Single precision throughout: the description's constant 6.2831855 is the float value of 2 pi.
         w0 = f32(f32(TWO_PI_F * f32(cutoff)) / 44100)
-        c = f32(math.cos(w0))
-        s = f32(math.sin(w0))
+        c = cosf(w0)
+        s = sinf(w0)
         q = f32(self.Q)
         al = f32(s / f32(2 * q))
         a0 = f32(1 + al)
