@@ -223,6 +223,7 @@ class UnisonVoice:
             env.H = p[base + 3] * 4410
             env.R = p[base + 4] * 441
         self.fenv_amount = p[24] / 255 * 44100 - 22050
+        self.lfo_amount = p[26] / 255 * 44100 - 22050
         self.lfo_step = p[25] / 255 / 44100 * 32
         if FLOAT_BIQUAD:
             self.lfo_step = f32(f32(f32(p[25] / 255) / 44100) * 32)
@@ -231,7 +232,6 @@ class UnisonVoice:
             self.Q = f32(f32(p[13] / 255) * 10)
             self.fenv_amount = f32(f32(f32(p[24] / 255) * 44100) - 22050)
             self.lfo_amount = f32(f32(f32(p[26] / 255) * 44100) - 22050)
-        self.lfo_amount = p[26] / 255 * 44100 - 22050
         self.glide = p[27]
         self.spread = p[28] / 255
 
@@ -408,7 +408,7 @@ class UnisonVoice:
                 right /= U
             cut = self.fenv_amount * f + self.cutoff + self.lfo_amount * lfo
             if FLOAT_BIQUAD:
-                lfo = f32(f32(f32(math.sin(f32(lfo_phase_before))) + 1) * 0.5)
+                lfo = f32(f32(sinf(f32(lfo_phase_before)) + 1) * 0.5)
                 cut = f32(f32(f32(f32(self.fenv_amount) * f) + f32(self.cutoff)) + f32(f32(self.lfo_amount) * lfo))
             cut = min(max(cut, 10.0), 22000.0)
             yl = self.filt(self.fl, left * a, cut)
