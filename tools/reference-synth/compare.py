@@ -121,7 +121,34 @@ def effect_block(rng, t, nrows):
     return block(rows)
 
 
+POLY_RANGES = [(100, 156), (0, 5), (0, 5), (0, 255), (0, 255), (0, 255), (0, 10), (0, 10), (0, 255),
+               (0, 5), (1, 20), (0, 4), (0, 254), (0, 254), (1, 254), (0, 254), (0, 254)]
+
+
+def note_block(rng, nrows, ranges, D, rs=1, re=65535, change=0.1):
+    first = [rng.randint(lo, hi) for lo, hi in ranges]
+    rows = sparse(rng, first, nrows, ranges, change)
+    for r in rows:
+        for _ in range(D):
+            x = rng.random()
+            r.append(note(rng) if x < 0.35 else (FF if x < 0.45 else 0))
+    rows[0][len(ranges)] = note(rng)
+    return block(rows, D, rs, re)
+
+
+INSTRUMENT_RANGES = {7: POLY_RANGES}
+
+
 def make_song(rng, t, nrows):
+    tempo = rng.randint(110, 200)
+    rpb = rng.randint(4, 8)
+    if t in INSTRUMENT_RANGES:
+        types = [0, t, t]
+        blocks = [note_block(rng, nrows, INSTRUMENT_RANGES[t], rng.randint(1, 2)),
+                  note_block(rng, nrows, INSTRUMENT_RANGES[t], 1, rs=rng.randint(1, 4),
+                             re=rng.randint(nrows // 2, nrows))]
+        conns = [(1, 0, rng.randint(100, 255)), (2, 0, rng.randint(100, 255))]
+        return song(tempo, rpb, types, [1, 2], conns, blocks)
     tempo = rng.randint(110, 200)
     rpb = rng.randint(4, 8)
     if t == 20:

@@ -872,6 +872,140 @@ class ModDelay(Device):
         return 1
 
 
+
+# ---------------------------------------------------------------- type 7
+class PolyVoice:
+    def __init__(self, dev):
+        self.dev = dev
+        self.inc1 = self.ph1 = self.inc2 = self.ph2 = 0.0
+        self.env_pos = 0.0
+        self.amp = 0.0
+        self.att = self.rel = self.dec = self.sus = 0
+        self.idle = True
+        self.svf = SVF()
+
+    def start(self, n):
+        p = self.dev.p
+        self.rel = 0
+        self.inc1 = self.dev.freq[n]
+        det = f32(f32(1.0594631) ** f32((p[5] - 128) * 0.0078125))
+        self.inc2 = f32(self.inc1 * det)
+        self.inc1 = f32(f32(self.inc1 * 0.5) / 44100)
+        self.inc2 = f32(f32(self.inc2 * 0.5) / 44100)
+        self.att = self.dec = self.sus = 0
+        self.idle = False
+        self.ph1 = self.ph2 = 0.0
+        self.env_pos = 0.0
+        self.amp = 0.0
+        self.svf.low = self.svf.high = self.svf.band = 0.0
+
+    def release(self):
+        if self.rel == 0:
+            self.rel = self.dev.p[10] * 441
+
+    def render(self, buf, frames, scale):
+        p = self.dev.p
+        sh = self.dev.sh
+        l1 = f32(p[3] / 255)
+        l2 = f32(p[4] / 255)
+        rate = f32(f32(256 / p[14]) / 44100) if p[14] else math.inf
+        base = f32(p[12] * f32(86.47059))
+        res = f32(p[13] / 256)
+        depth = p[16] * 100
+        pitch = f32(f32(1.0594631) ** f32((p[0] - 128) / 10))
+        A = p[6] * 441
+        Dl = p[7] * 441
+        R = p[10] * 441
+        T = p[9] * 4410
+        S = f32(p[8] / 256)
+        mode = p[11]
+        w1, w2 = p[1], p[2]
+        scale = f32(scale)
+        for fr in range(frames):
+            a = f32(sh.sample_wave(w1, self.ph1) * l1)
+            b = f32(sh.sample_wave(w2, self.ph2) * l2)
+            s = f32(f32(f32(b + a) * 0.5) * scale)
+            if mode != 0:
+                e = f32(f32(sh.curve_blend(p[15] * 255, self.env_pos)) * depth) if self.env_pos <= 1 else 0.0
+                self.svf.setup(f32(base + e), res)
+            y = self.svf.process(s, mode)
+            if self.rel != 0:
+                y = f32(f32(f32(y * self.amp) * self.rel) / R)
+                self.rel -= 1
+                if self.rel == 0:
+                    self.idle = True
+                    return
+            else:
+                if self.att < A:
+                    self.amp = f32(self.att / A)
+                    self.att += 1
+                elif self.dec < Dl:
+                    self.amp = f32(f32(f32(1 - f32(self.dec / Dl)) * f32(1 - S)) + S)
+                    self.dec += 1
+                else:
+                    self.amp = S
+                    if self.sus <= T:
+                        self.sus += 1
+                    else:
+                        self.rel = R
+                y = f32(y * self.amp)
+            buf[2 * fr] = f32(buf[2 * fr] + y)
+            buf[2 * fr + 1] = f32(buf[2 * fr + 1] + y)
+            self.env_pos = f32(self.env_pos + rate)
+            self.ph1 = f32(self.ph1 + f32(self.inc1 * pitch))
+            if self.ph1 > 1:
+                self.ph1 = f32(self.ph1 - 1)
+            self.ph2 = f32(self.ph2 + f32(self.inc2 * pitch))
+            if self.ph2 > 1:
+                self.ph2 = f32(self.ph2 - 1)
+
+
+class PolySynth(Device):
+    NPARAM = 17
+
+    def __init__(self, sh, C, data, D):
+        super().__init__(sh, C, 17 + D, data, D)
+        self.freq = note_table()
+        self.voices = [PolyVoice(self) for _ in range(2 * D)]
+        self.busy = [False] * (2 * D)
+        self.pending = [0] * D
+
+    def after_tick(self, row):
+        for c in range(self.D):
+            if row[17 + c]:
+                self.pending[c] = row[17 + c]
+        for c in range(self.D):
+            b = self.pending[c]
+            A, B = self.voices[2 * c], self.voices[2 * c + 1]
+            if b == 255:
+                if self.busy[2 * c]:
+                    A.release()
+                if self.busy[2 * c + 1]:
+                    B.release()
+            elif b:
+                if not self.busy[2 * c]:
+                    A.start(b)
+                    if self.busy[2 * c + 1] and B.rel == 0:
+                        B.rel = self.p[10] * 441
+                    self.busy[2 * c] = True
+                else:
+                    if A.rel == 0:
+                        A.rel = self.p[10] * 441
+                    B.start(b)
+                    self.busy[2 * c + 1] = True
+                self.pending[c] = 0
+
+    def render(self, buf, frames, scale):
+        for i in range(2 * frames):
+            buf[i] = 0.0
+        result = 0
+        for k, v in enumerate(self.voices):
+            if self.busy[k]:
+                v.render(buf, frames, scale)
+                result = 1
+            self.busy[k] = not v.idle
+        return result
+
 # ---------------------------------------------------------------- song
 BASE_PER = [(5, 0), (14, 3), (2, 0), (10, 1), (3, 0), (10, 0), (3, 0), (17, 1), (3, 0), (9, 0),
             (0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (3, 0), (5, 0), (13, 1), (0, 5), (8, 0),
@@ -884,6 +1018,8 @@ ALWAYS = {5, 16, 22}
 def make_device(sh, t, C, data, D):
     if t == 20:
         return UnisonSynth(sh, C, data, D)
+    if t == 7:
+        return PolySynth(sh, C, data, D)
     ctor = {22: Reverb, 24: Chorus, 5: Echo, 4: FilterDevice, 9: Equalizer, 16: CombReverb,
             2: Clipper, 6: Compressor, 15: Folder, 25: CombFilter, 8: ModDelay}.get(t)
     if ctor is None:
