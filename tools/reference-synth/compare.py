@@ -136,7 +136,9 @@ def note_block(rng, nrows, ranges, D, rs=1, re=65535, change=0.1):
     return block(rows, D, rs, re)
 
 
-INSTRUMENT_RANGES = {7: POLY_RANGES}
+SAW_RANGES = [(100, 156), (0, 255), (0, 10), (0, 10), (0, 255), (0, 5), (0, 20), (0, 4), (0, 254), (0, 254),
+              (0, 254), (0, 254), (0, 254)]
+INSTRUMENT_RANGES = {7: POLY_RANGES, 17: SAW_RANGES}
 
 
 def make_song(rng, t, nrows):

@@ -1006,6 +1006,181 @@ class PolySynth(Device):
             self.busy[k] = not v.idle
         return result
 
+
+# ---------------------------------------------------------------- type 17
+_T_INT = f32(math.atan(f32(0.00031415926)))
+LEAK_C = f32(-f32(1 - _T_INT) / f32(1 + _T_INT))
+
+
+class SawOsc:
+    def __init__(self):
+        self.phase = 0.0
+        self.inc = 0.0
+        self.P = 0.0
+        self.M = 0
+        self.r = 0.0
+        self.rM = 0.0
+        self.px = 0.0
+        self.py = 0.0
+        self.started = False
+
+    def recompute(self, w):
+        self.inc = w
+        self.P = f32(1 / w)
+        self.M = math.floor(f32(self.P / 2)) + 1
+        self.r = f32(0.5 ** f32(2 / self.P))
+        self.rM = f32(self.r ** self.M)
+
+    def step(self, w):
+        if not self.started:
+            self.started = True
+            self.recompute(w)
+        if self.phase >= 1:
+            self.phase = f32(self.phase - 1)
+            self.recompute(w)
+        th = f32(TWO_PI_F * self.phase)
+        M, r, rM, P = self.M, self.r, self.rM, self.P
+        c1 = cosf(th)
+        cM = cosf(f32(M * th))
+        cM1 = cosf(f32((M - 1) * th))
+        num = f32(f32(1 - f32(rM * cM)) - f32(r * f32(c1 - f32(rM * cM1))))
+        den = f32(P * f32(f32(1 - f32(f32(2 * r) * c1)) + f32(r * r)))
+        x = f32(f32(num / den) - self.inc)
+        self.phase = f32(self.phase + self.inc)
+        y = f32(f32(f32(x + self.px) * 0.5) - f32(LEAK_C * self.py))
+        self.px = x
+        self.py = y
+        return y
+
+
+class SawVoice:
+    def __init__(self, dev):
+        self.dev = dev
+        self.playing = False
+        self.inc1 = self.inc2 = 0.0
+        self.env_pos = 0.0
+        self.level = 0.0
+        self.att = self.dec = self.hold = self.rel = 0
+        self.o1 = SawOsc()
+        self.o2 = SawOsc()
+        self.svf = SVF()
+
+    def start(self, n):
+        p = self.dev.p
+        f = self.dev.freq[n]
+        det = f32(f32(1.0594631) ** f32((p[1] - 128) / 128))
+        self.rel = 0
+        self.inc1 = f32(f32(f * 0.5) / 44100)
+        self.inc2 = f32(f32(f32(f * det) * 0.5) / 44100)
+        self.att = self.dec = self.hold = 0
+        self.env_pos = 0.0
+        self.level = 0.0
+        self.svf.low = self.svf.high = self.svf.band = 0.0
+        self.playing = True
+
+    def release(self):
+        if self.rel == 0:
+            self.rel = self.dev.p[6] * 441
+
+    def render(self, buf, frames, scale):
+        p = self.dev.p
+        sh = self.dev.sh
+        tune = f32(f32(1.0594631) ** f32((p[0] - 128) / 10))
+        A = p[2] * 441
+        Dl = p[3] * 441
+        S = f32(p[4] / 256)
+        H = p[5] * 4410
+        R = p[6] * 441
+        mode = p[7]
+        cutoff = f32(p[8] * f32(86.47058868408203))
+        res = f32(p[9] / 256)
+        rate = f32(f32(256 / p[10]) / 44100) if p[10] else math.inf
+        shape = p[11] * 255
+        amount = p[12] * 100
+        scale = f32(scale)
+        for fr in range(frames):
+            o1 = self.o1.step(f32(tune * self.inc1))
+            o2 = self.o2.step(f32(tune * self.inc2))
+            x = f32(f32(f32(o2 + o1) * 0.5) * scale)
+            if mode != 0:
+                e = f32(f32(sh.curve_blend(shape, self.env_pos)) * amount) if self.env_pos <= 1 else 0.0
+                self.svf.setup(f32(cutoff + e), res)
+                y = self.svf.process(x, mode)
+            else:
+                y = x
+            if self.rel > 0:
+                y = f32(f32(y * f32(self.rel / R)) * self.level)
+                self.rel -= 1
+                if self.rel == 0:
+                    self.playing = False
+                    return
+            else:
+                if self.att < A:
+                    self.level = f32(self.att / A)
+                    self.att += 1
+                elif self.dec < Dl:
+                    self.level = f32(f32(f32(1 - f32(self.dec / Dl)) * f32(1 - S)) + S)
+                    self.dec += 1
+                else:
+                    self.level = S
+                    if self.hold > H:
+                        self.rel = R
+                    else:
+                        self.hold += 1
+                y = f32(y * self.level)
+            buf[2 * fr] = f32(buf[2 * fr] + y)
+            buf[2 * fr + 1] = f32(buf[2 * fr + 1] + y)
+            self.env_pos = f32(self.env_pos + rate)
+
+
+class SawSynth(Device):
+    NPARAM = 13
+
+    def __init__(self, sh, C, data, D):
+        super().__init__(sh, C, 13 + D, data, D)
+        self.freq = note_table()
+        self.voices = [SawVoice(self) for _ in range(2 * D)]
+        self.armed = [False] * (2 * D)
+        self.pending = [0] * D
+
+    def after_tick(self, row):
+        for c in range(self.D):
+            if row[13 + c]:
+                self.pending[c] = row[13 + c]
+        for c in range(self.D):
+            b = self.pending[c]
+            A, B = self.voices[2 * c], self.voices[2 * c + 1]
+            if b == 255:
+                if self.armed[2 * c]:
+                    A.release()
+                if self.armed[2 * c + 1]:
+                    B.release()
+            elif b:
+                if self.armed[2 * c]:
+                    A.release()
+                    B.start(b)
+                    self.armed[2 * c + 1] = True
+                elif not self.armed[2 * c + 1]:
+                    A.start(b)
+                    self.armed[2 * c] = True
+                else:
+                    A.start(b)
+                    B.release()
+                    self.armed[2 * c] = True
+                self.pending[c] = 0
+
+    def render(self, buf, frames, scale):
+        for i in range(2 * frames):
+            buf[i] = 0.0
+        result = 0
+        for k, v in enumerate(self.voices):
+            if self.armed[k]:
+                v.render(buf, frames, scale)
+                result = 1
+        for k, v in enumerate(self.voices):
+            self.armed[k] = v.playing
+        return result
+
 # ---------------------------------------------------------------- song
 BASE_PER = [(5, 0), (14, 3), (2, 0), (10, 1), (3, 0), (10, 0), (3, 0), (17, 1), (3, 0), (9, 0),
             (0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (3, 0), (5, 0), (13, 1), (0, 5), (8, 0),
@@ -1020,6 +1195,8 @@ def make_device(sh, t, C, data, D):
         return UnisonSynth(sh, C, data, D)
     if t == 7:
         return PolySynth(sh, C, data, D)
+    if t == 17:
+        return SawSynth(sh, C, data, D)
     ctor = {22: Reverb, 24: Chorus, 5: Echo, 4: FilterDevice, 9: Equalizer, 16: CombReverb,
             2: Clipper, 6: Compressor, 15: Folder, 25: CombFilter, 8: ModDelay}.get(t)
     if ctor is None:
