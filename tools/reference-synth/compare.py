@@ -138,7 +138,8 @@ def note_block(rng, nrows, ranges, D, rs=1, re=65535, change=0.1):
 
 SAW_RANGES = [(100, 156), (0, 255), (0, 10), (0, 10), (0, 255), (0, 5), (0, 20), (0, 4), (0, 254), (0, 254),
               (0, 254), (0, 254), (0, 254)]
-INSTRUMENT_RANGES = {7: POLY_RANGES, 17: SAW_RANGES}
+MONO_RANGES = [(0, 5), (0, 5), (0, 255), (0, 255), (0, 255), (0, 4), (0, 254), (0, 254), (0, 254), (0, 254)]
+INSTRUMENT_RANGES = {7: POLY_RANGES, 17: SAW_RANGES, 3: MONO_RANGES}
 
 
 def make_song(rng, t, nrows):
@@ -146,7 +147,7 @@ def make_song(rng, t, nrows):
     rpb = rng.randint(4, 8)
     if t in INSTRUMENT_RANGES:
         types = [0, t, t]
-        blocks = [note_block(rng, nrows, INSTRUMENT_RANGES[t], rng.randint(1, 2)),
+        blocks = [note_block(rng, nrows, INSTRUMENT_RANGES[t], 1 if t == 3 else rng.randint(1, 2)),
                   note_block(rng, nrows, INSTRUMENT_RANGES[t], 1, rs=rng.randint(1, 4),
                              re=rng.randint(nrows // 2, nrows))]
         conns = [(1, 0, rng.randint(100, 255)), (2, 0, rng.randint(100, 255))]

@@ -1181,6 +1181,113 @@ class SawSynth(Device):
             self.armed[k] = v.playing
         return result
 
+
+# ---------------------------------------------------------------- type 3
+class MonoVoice:
+    def __init__(self):
+        self.bytes = [2, 0, 0, 0, 0, 0, 0, 0, 0, 0]
+        self.inc1 = self.inc2 = 0.0
+        self.ph1 = self.ph2 = 0.0
+        self.env_pos = 0.0
+        self.rate = 0.0
+        self.l1 = self.l2 = self.base = self.res = self.depth = 0.0
+        self.att = 0
+        self.rel = 0
+        self.active = False
+        self.svf = SVF()
+
+    def copy(self):
+        w = MonoVoice()
+        w.__dict__.update(self.__dict__)
+        w.bytes = list(self.bytes)
+        w.svf = SVF()
+        w.svf.__dict__.update(self.svf.__dict__)
+        return w
+
+    def sample(self, sh, scale):
+        b_ = self.bytes
+        a = f32(sh.sample_wave(b_[0], f32(self.ph1)) * self.l1)
+        b = f32(sh.sample_wave(b_[1], f32(self.ph2)) * self.l2)
+        s = f32(f32(f32(b + a) * 0.5) * scale)
+        if self.rel != 0:
+            s = f32(f32(s * self.rel) / 600)
+            self.rel -= 1
+        if self.att < 60:
+            s = f32(f32(s * self.att) / 60)
+            self.att += 1
+        mode = b_[5]
+        if mode != 0:
+            e = f32(f32(sh.curve_blend(65535, self.env_pos)) * self.depth) if self.env_pos <= 1 else 0.0
+            self.svf.setup(min(f32(self.base + e), 22050.0), self.res)
+        y = self.svf.process(s, mode)
+        self.env_pos = f32(self.env_pos + self.rate)
+        self.ph1 += self.inc1
+        self.ph2 += self.inc2
+        return y
+
+
+class MonoSynth(Device):
+    NPARAM = 10
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 11, data)
+        self.p[0] = 2
+        self.freq = note_table()
+        self.V = MonoVoice()
+        self.V.bytes = self.p
+        self.W = MonoVoice()
+        self.cmd = 255
+
+    def after_tick(self, row):
+        if row[10] != 0:
+            self.cmd = row[10]
+
+    def render(self, buf, frames, scale):
+        V = self.V
+        p = self.p
+        if self.cmd == 255:
+            self.W = V.copy()
+            self.W.rel = 600
+            V.active = False
+            self.cmd = 0
+        elif self.cmd:
+            self.W = V.copy()
+            self.W.rel = 600
+            V.rel = 0
+            V.inc1 = self.freq[self.cmd]
+            det = f32(f32(1.0594631) ** f32((p[4] - 128) * 0.0078125))
+            V.inc2 = f32(V.inc1 * det)
+            V.inc1 = f32(f32(V.inc1 * 0.5) / 44100)
+            V.inc2 = f32(f32(V.inc2 * 0.5) / 44100)
+            V.att = 0
+            V.active = True
+            V.ph1 = V.ph2 = 0.0
+            V.env_pos = 0.0
+            V.svf.low = V.svf.high = V.svf.band = 0.0
+            self.cmd = 0
+        V.l1 = f32(p[2] / 255)
+        V.l2 = f32(p[3] / 255)
+        V.rate = f32(f32(256 / p[8]) / 44100) if p[8] else math.inf
+        V.base = f32(p[6] * f32(86.47059))
+        V.res = f32(p[7] / 256)
+        V.depth = f32(p[9] * 100)
+        W = self.W
+        sh = self.sh
+        scale = f32(scale)
+        for fr in range(frames):
+            l = r = 0.0
+            if W.active and W.rel != 0:
+                y = W.sample(sh, scale)
+                l = f32(l + y)
+                r = f32(r + y)
+            if V.active:
+                y = V.sample(sh, scale)
+                l = f32(l + y)
+                r = f32(r + y)
+            buf[2 * fr] = l
+            buf[2 * fr + 1] = r
+        return 1
+
 # ---------------------------------------------------------------- song
 BASE_PER = [(5, 0), (14, 3), (2, 0), (10, 1), (3, 0), (10, 0), (3, 0), (17, 1), (3, 0), (9, 0),
             (0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (3, 0), (5, 0), (13, 1), (0, 5), (8, 0),
@@ -1197,6 +1304,8 @@ def make_device(sh, t, C, data, D):
         return PolySynth(sh, C, data, D)
     if t == 17:
         return SawSynth(sh, C, data, D)
+    if t == 3:
+        return MonoSynth(sh, C, data)
     ctor = {22: Reverb, 24: Chorus, 5: Echo, 4: FilterDevice, 9: Equalizer, 16: CombReverb,
             2: Clipper, 6: Compressor, 15: Folder, 25: CombFilter, 8: ModDelay}.get(t)
     if ctor is None:
