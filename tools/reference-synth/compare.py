@@ -142,6 +142,25 @@ MONO_RANGES = [(0, 5), (0, 5), (0, 255), (0, 255), (0, 255), (0, 4), (0, 254), (
 INSTRUMENT_RANGES = {7: POLY_RANGES, 17: SAW_RANGES, 3: MONO_RANGES}
 
 
+PERC_RANGES = [(0, 254)] * 14 + [(0, 254)] * 3
+
+
+def perc_block(rng, nrows, rs=1, re=65535):
+    first = [rng.randint(lo, hi) for lo, hi in PERC_RANGES]
+    for j in (2, 4, 8, 10, 12):
+        first[j] = rng.randint(1, 254)
+    rows = [first]
+    for _ in range(nrows - 1):
+        r = [FF] * 17
+        for j in range(14):
+            if rng.random() < 0.08:
+                r[j] = rng.randint(1, 254) if j in (2, 4, 8, 10, 12) else rng.randint(0, 254)
+        for j in (14, 15, 16):
+            r[j] = rng.randint(1, 254) if rng.random() < 0.4 else FF
+        rows.append(r)
+    return block(rows, 0, rs, re)
+
+
 def make_song(rng, t, nrows):
     tempo = rng.randint(110, 200)
     rpb = rng.randint(4, 8)
@@ -158,6 +177,11 @@ def make_song(rng, t, nrows):
         types = [0, 20, 20]
         blocks = [unison_block(rng, nrows, D=rng.randint(1, 2)),
                   unison_block(rng, nrows, D=1, rs=rng.randint(1, 4), re=rng.randint(nrows // 2, nrows))]
+        conns = [(1, 0, rng.randint(100, 255)), (2, 0, rng.randint(100, 255))]
+        return song(tempo, rpb, types, [1, 2], conns, blocks)
+    if t == 1:
+        types = [0, 1, 1]
+        blocks = [perc_block(rng, nrows), perc_block(rng, nrows, rs=rng.randint(1, 4), re=rng.randint(nrows // 2, nrows))]
         conns = [(1, 0, rng.randint(100, 255)), (2, 0, rng.randint(100, 255))]
         return song(tempo, rpb, types, [1, 2], conns, blocks)
     types = [0, 20, t]

@@ -89,9 +89,10 @@ class Shared:
         return f32(f32(a + f32(f32(b - a) * f32(t - i))) + EPS)
 
     def curve_blend(self, shape, x):
-        off = math.floor(x * 2048) if x < 0 else trunc(x * 2048)
-        if off >= 2048 or off < 0:
+        t = f32(x * 2048)
+        if not (0 <= t < 2048):
             return 0.0
+        off = trunc(t)
         v = ((self.curve_b[off] * (65535 - shape)) >> 16) + ((self.curve_a[off] * shape) >> 16)
         return (v & 0xFFFFFFFF) / 65535
 
@@ -1288,6 +1289,85 @@ class MonoSynth(Device):
             buf[2 * fr + 1] = r
         return 1
 
+
+# ---------------------------------------------------------------- type 1
+def _rate(v):
+    return f32(f32(256 / v) / 44100) if v else math.inf
+
+
+class Percussion(Device):
+    NPARAM = 17
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 17, data)
+        self.aL = self.aPh = self.aPp = self.aPr = self.aAp = self.aAr = 0.0
+        self.bL = self.bPh = self.bM = self.bPp = self.bPr = self.bAp = self.bAr = 0.0
+        self.cL = self.cAp = self.cAr = 0.0
+        self.aF = self.bF = 0.0
+
+    def render(self, buf, frames, scale):
+        p = self.p
+        sh = self.sh
+        if p[14]:
+            self.aL = f32(p[14] / 255)
+            self.aPh = self.aPp = self.aAp = 0.0
+            self.aPr = _rate(p[2])
+            self.aAr = _rate(p[4])
+            p[14] = 0
+        if p[15]:
+            self.bL = f32(p[15] / 255)
+            self.bPh = 0.0
+            self.bM = f32(p[7] / 256)
+            self.bPp = self.bAp = 0.0
+            self.bPr = _rate(p[8])
+            self.bAr = _rate(p[10])
+            p[15] = 0
+        if p[16]:
+            self.cL = f32(p[16] / 255)
+            self.cAp = 0.0
+            self.cAr = _rate(p[12])
+            p[16] = 0
+        F0 = f32(p[0] * 21.5)
+        F1 = f32(p[1] * 21.5)
+        G = f32(p[6] * 21.5)
+        scale = f32(scale)
+        running = False
+        for i in range(frames):
+            if i % 8 == 0:
+                self.aF = f32(F1 + f32(f32(F1 - F0) * f32(sh.curve_blend(p[3] * 256, self.aPp))))
+                self.bF = f32(G * f32(sh.curve_blend(p[9] * 256, self.bPp)))
+            if self.aAp <= 1:
+                running = True
+                a = f32(self.aL * f32(f32(sh.curve_blend(p[5] * 256, self.aAp)) * sh.sample_wave(0, self.aPh)))
+            else:
+                a = 0.0
+            if self.cAp <= 1:
+                running = True
+                nz = f32(f32(sh.next_noise() - 0.5) * 2)
+                c = f32(self.cL * f32(f32(sh.curve_blend(p[13] * 256, self.cAp)) * nz))
+            else:
+                c = 0.0
+            if self.bAp <= 1:
+                running = True
+                n = f32(f32(sh.next_noise() - 0.5) * 2)
+                w = sh.sample_wave(0, self.bPh)
+                m = self.bM
+                mix = f32(f32(f32(1 - m) * n) + f32(m * w))
+                b = f32(self.bL * f32(f32(sh.curve_blend(p[11] * 256, self.bAp)) * mix))
+            else:
+                b = 0.0
+            y = f32(f32(f32(c + a) + b) * scale)
+            buf[2 * i] = y
+            buf[2 * i + 1] = y
+            self.aPp = f32(self.aPp + self.aPr)
+            self.aAp = f32(self.aAp + self.aAr)
+            self.aPh = f32(self.aPh + f32(f32(self.aF * 0.5) / 44100))
+            self.bPp = f32(self.bPp + self.bPr)
+            self.bAp = f32(self.bAp + self.bAr)
+            self.bPh = f32(self.bPh + f32(f32(self.bF * 0.5) / 44100))
+            self.cAp = f32(self.cAp + self.cAr)
+        return 1 if running else 0
+
 # ---------------------------------------------------------------- song
 BASE_PER = [(5, 0), (14, 3), (2, 0), (10, 1), (3, 0), (10, 0), (3, 0), (17, 1), (3, 0), (9, 0),
             (0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (3, 0), (5, 0), (13, 1), (0, 5), (8, 0),
@@ -1306,6 +1386,8 @@ def make_device(sh, t, C, data, D):
         return SawSynth(sh, C, data, D)
     if t == 3:
         return MonoSynth(sh, C, data)
+    if t == 1:
+        return Percussion(sh, C, data)
     ctor = {22: Reverb, 24: Chorus, 5: Echo, 4: FilterDevice, 9: Equalizer, 16: CombReverb,
             2: Clipper, 6: Compressor, 15: Folder, 25: CombFilter, 8: ModDelay}.get(t)
     if ctor is None:
