@@ -108,12 +108,25 @@ EFFECT_RANGES = {
     15: [(0, 254), (1, 254), (0, 254)],
     25: [(0, 254), (0, 254), (0, 254)],
     8: [(0, 254), (0, 254), (0, 7)],
+    19: [(0, 6), (1, 20), (1, 40), (0, 3), (0, 16), (1, 40), (0, 254), (1, 254)],
 }
 
 
 def effect_block(rng, t, nrows):
     ranges = EFFECT_RANGES[t]
     first = [rng.randint(lo, hi) for lo, hi in ranges]
+    if t == 19:
+        first[0] = rng.randint(0, 6)
+        rows = [first]
+        for _ in range(nrows - 1):
+            r = [FF] * 8
+            if rng.random() < 0.3:
+                r[0] = rng.randint(0, 6)
+            for j in range(1, 8):
+                if rng.random() < 0.08:
+                    r[j] = rng.randint(*ranges[j])
+            rows.append(r)
+        return block(rows)
     if t == 5 and rng.random() < 0.5:  # short echoes so they show within the render
         first[4] = rng.randint(1, 30)
         first[5] = rng.randint(1, 30)

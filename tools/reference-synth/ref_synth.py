@@ -1368,6 +1368,100 @@ class Percussion(Device):
             self.cAp = f32(self.cAp + self.cAr)
         return 1 if running else 0
 
+
+# ---------------------------------------------------------------- type 19
+class Stutter(Device):
+    NPARAM = 8
+
+    def __init__(self, sh, C, data):
+        super().__init__(sh, C, 8, data)
+        self.p[:] = [255, 1, 1, 0, 0, 0, 0, 0]
+        self.mode = 0
+        self.counter = 0
+        self.cap = [0.0] * (2 * 132300)
+        self.A = self.B = self.J = 0.0
+        self.cf = 0
+        self.hl = self.hr = 0.0
+
+    def render(self, buf, frames, scale):
+        p = self.p
+        if p[0] != 255:
+            self.J = 0.0
+            self.counter = 0
+            self.A = 0.0
+            self.cf = 0
+            self.B = 0.0
+            self.mode = p[0]
+            p[0] = 255
+        mode = self.mode
+        cap = self.cap
+        scale = f32(scale)
+        for fr in range(frames):
+            k = self.counter
+            i = 2 * fr
+            if mode == 1:
+                P = p[1] * 88
+                r = k % (2 * P)
+                if r >= P:
+                    e = r - P
+                    if e < 100:
+                        g = f32((100 - e) / 100)
+                    else:
+                        f = 2 * P - r
+                        g = f32((100 - f) / 100) if 0 <= f < 100 else 0.0
+                    buf[i] = f32(buf[i] * g)
+                    buf[i + 1] = f32(buf[i + 1] * g)
+            elif mode == 2:
+                L = p[2] * 88
+                if k < 44100:
+                    cap[2 * k] = buf[i]
+                    cap[2 * k + 1] = buf[i + 1]
+                st = p[3]
+                if st == 0:
+                    j = k % L
+                elif st == 1:
+                    j = k % L if k % (2 * L) < L else L - (k % L)
+                else:
+                    j = None
+                if j is not None:
+                    buf[i] = cap[2 * j]
+                    buf[i + 1] = cap[2 * j + 1]
+            elif mode == 3:
+                step = 1 << p[4]
+                if k % p[5] == 0:
+                    held = []
+                    for ch in range(2):
+                        v = f32(buf[i + ch] / scale)
+                        q = trunc(f32(v * 65536))
+                        q = trunc(q / step) * step
+                        held.append(f32(f32(f32(q) * f32(1 / 65536)) * scale))
+                    self.hl, self.hr = held
+                buf[i] = self.hl
+                buf[i + 1] = self.hr
+            elif mode == 4:
+                S = p[7] * 8
+                if k < 88200:
+                    cap[2 * k] = buf[i]
+                    cap[2 * k + 1] = buf[i + 1]
+                if k % S == 0:
+                    self.cf = 0
+                    self.B = self.A
+                    self.A = self.J
+                if self.A >= 88200:
+                    buf[i] = buf[i + 1] = 0.0
+                else:
+                    w = f32(min(self.cf, 64) / 64)
+                    self.cf += 1
+                    a = trunc(self.A)
+                    b = trunc(self.B)
+                    for ch in range(2):
+                        buf[i + ch] = f32(f32(cap[2 * a + ch] * w) + f32(cap[2 * b + ch] * f32(1 - w)))
+                self.A = f32(self.A + 1)
+                self.B = f32(self.B + 1)
+                self.J = f32(self.J + f32(p[6] / 254))
+            self.counter = (k + 1) & 0xFFFFFFFF
+        return 1
+
 # ---------------------------------------------------------------- song
 BASE_PER = [(5, 0), (14, 3), (2, 0), (10, 1), (3, 0), (10, 0), (3, 0), (17, 1), (3, 0), (9, 0),
             (0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (3, 0), (5, 0), (13, 1), (0, 5), (8, 0),
@@ -1388,7 +1482,7 @@ def make_device(sh, t, C, data, D):
         return MonoSynth(sh, C, data)
     if t == 1:
         return Percussion(sh, C, data)
-    ctor = {22: Reverb, 24: Chorus, 5: Echo, 4: FilterDevice, 9: Equalizer, 16: CombReverb,
+    ctor = {19: Stutter, 22: Reverb, 24: Chorus, 5: Echo, 4: FilterDevice, 9: Equalizer, 16: CombReverb,
             2: Clipper, 6: Compressor, 15: Folder, 25: CombFilter, 8: ModDelay}.get(t)
     if ctor is None:
         raise SystemExit('reference: device type %d not implemented' % t)
