@@ -34,8 +34,18 @@ def block(rows, D=0, rs=0, re=65535):
     return bytes(out)
 
 
+CTRL_RNG = None  # set by main: a generator for random control tracks, or None for a still one
+
+
 def song(tempo, rpb, types, order, conns, blocks, ctrl=None):
     N = len(types)
+    if ctrl is None and CTRL_RNG is not None:
+        rng = CTRL_RNG
+        S = rng.randint(1, 10)
+        vol = [rng.choice([FF, rng.randint(0, 254)]) for _ in range(S)]
+        rp = [rng.choice([FF, FF, rng.randint(3, 8)]) for _ in range(S)]
+        tp = [rng.choice([FF, FF, rng.randint(110, 220)]) for _ in range(S)]
+        ctrl = (vol, rp, tp)
     b = bytearray(b'KSB\0')
     b += bytes([tempo, rpb])
     b += struct.pack('<I', 960)
@@ -250,6 +260,7 @@ def main():
     ap.add_argument('--block', type=int, default=44100)
     ap.add_argument('--bin', default=os.path.join(HERE, '..', '..', 'build', 'bin', 'vexa-song'))
     ap.add_argument('--keep', default=None)
+    ap.add_argument('--tempo-changes', action='store_true', help='random control tracks')
     a = ap.parse_args()
     types = a.type or [20]
     tmp = a.keep or tempfile.mkdtemp(prefix='refsynth')
@@ -258,12 +269,14 @@ def main():
     for t in types:
         for n in range(a.songs):
             rng = random.Random(a.seed * 1000003 + t * 7919 + n)
+            global CTRL_RNG
+            CTRL_RNG = random.Random(rng.random()) if a.tempo_changes else None
             blob = make_song(rng, t, a.rows)
             path = os.path.join(tmp, 't%d_s%d_%d.ksb' % (t, a.seed, n))
             with open(path, 'wb') as fh:
                 fh.write(blob)
             spr = 2646000 // (blob[4] * blob[5])
-            frames = a.frames or spr * a.rows
+            frames = a.frames or min(spr * a.rows, 60000)
             wav = path + '.wav'
             subprocess.run([a.bin, 'render', path, '-o', wav, '--format', 'f32', '--frames', str(frames),
                             '--block', str(a.block)], check=True)
