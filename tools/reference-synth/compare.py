@@ -216,6 +216,14 @@ def make_song(rng, t, nrows):
     return song(tempo, rpb, types, [1, 2], conns, blocks)
 
 
+def _all_ranges():
+    d = dict(EFFECT_RANGES)
+    d.update(INSTRUMENT_RANGES)
+    d[20] = UNISON_RANGES
+    d[1] = PERC_RANGES
+    return d
+
+
 def read_f32_wav(path):
     with open(path, 'rb') as fh:
         data = fh.read()
@@ -250,7 +258,12 @@ def compare(a, b):
     return worst, first
 
 
+ALL_RANGES = None
+
+
 def main():
+    global ALL_RANGES
+    ALL_RANGES = _all_ranges()
     ap = argparse.ArgumentParser()
     ap.add_argument('--type', type=int, action='append')
     ap.add_argument('--songs', type=int, default=5)
@@ -261,6 +274,8 @@ def main():
     ap.add_argument('--bin', default=os.path.join(HERE, '..', '..', 'build', 'bin', 'vexa-song'))
     ap.add_argument('--keep', default=None)
     ap.add_argument('--tempo-changes', action='store_true', help='random control tracks')
+    ap.add_argument('--extreme', action='store_true',
+                    help='any parameter byte 0..254 (zero divisors too); only checks that vexa-song stays finite')
     a = ap.parse_args()
     types = a.type or [20]
     tmp = a.keep or tempfile.mkdtemp(prefix='refsynth')
@@ -271,7 +286,14 @@ def main():
             rng = random.Random(a.seed * 1000003 + t * 7919 + n)
             global CTRL_RNG
             CTRL_RNG = random.Random(rng.random()) if a.tempo_changes else None
+            if a.extreme:
+                saved = {k: list(v) for k, v in ALL_RANGES.items()}
+                for v in ALL_RANGES.values():
+                    v[:] = [(0, 254)] * len(v)
             blob = make_song(rng, t, a.rows)
+            if a.extreme:
+                for k, v in saved.items():
+                    ALL_RANGES[k][:] = v
             path = os.path.join(tmp, 't%d_s%d_%d.ksb' % (t, a.seed, n))
             with open(path, 'wb') as fh:
                 fh.write(blob)
@@ -281,6 +303,13 @@ def main():
             subprocess.run([a.bin, 'render', path, '-o', wav, '--format', 'f32', '--frames', str(frames),
                             '--block', str(a.block)], check=True)
             cpp = read_f32_wav(wav)
+            if a.extreme:
+                bad_n = sum(1 for x in cpp if not math.isfinite(x))
+                peak = max((abs(x) for x in cpp if math.isfinite(x)), default=0.0)
+                print('type %2d song %d: %s non-finite %d peak %.3g  [%s]' % (
+                    t, n, 'ok' if bad_n == 0 else 'NONFINITE', bad_n, peak, path), flush=True)
+                bad += bad_n > 0
+                continue
             ref = ref_synth.Renderer(blob).render(frames, a.block)
             worst, first = compare(cpp, ref)
             peak = max((abs(x) for x in ref if math.isfinite(x)), default=0.0)
