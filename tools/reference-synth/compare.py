@@ -184,9 +184,46 @@ def perc_block(rng, nrows, rs=1, re=65535):
     return block(rows, 0, rs, re)
 
 
+def mix_song(rng, nrows):
+    """Several devices in a random processing order with random routing (type 0 in --type)."""
+    tempo = rng.randint(110, 200)
+    rpb = rng.randint(4, 8)
+    n = rng.randint(3, 6)
+    kinds = [rng.choice([20, 7, 17, 3, 1]) for _ in range(2)] + [
+        rng.choice([22, 24, 5, 4, 9, 16, 2, 6, 15, 25, 8, 19, 20, 7]) for _ in range(n - 2)]
+    rng.shuffle(kinds)
+    types = [0] + kinds
+    blocks = []
+    for t in kinds:
+        rs = rng.choice([1, 1, rng.randint(1, nrows)])
+        re = rng.choice([65535, rng.randint(rs, nrows + 2)])
+        if t == 20:
+            blocks.append(unison_block(rng, nrows, D=rng.randint(1, 2), rs=rs, re=re))
+        elif t == 1:
+            blocks.append(perc_block(rng, nrows, rs, re))
+        elif t in INSTRUMENT_RANGES:
+            blocks.append(note_block(rng, nrows, INSTRUMENT_RANGES[t], 1 if t == 3 else rng.randint(1, 2), rs, re))
+        else:
+            blocks.append(effect_block(rng, t, nrows))
+    order = list(range(1, n + 1))
+    rng.shuffle(order)
+    conns = []
+    for _ in range(rng.randint(n, 2 * n + 2)):
+        src = rng.randint(1, n)
+        dst = rng.choice([0, 0, rng.randint(1, n)])
+        if dst != src:
+            conns.append((src, dst, rng.randint(0, 255)))
+    for s_ in range(1, n + 1):
+        if rng.random() < 0.5:
+            conns.append((s_, 0, rng.randint(50, 255)))
+    return song(tempo, rpb, types, order, conns, blocks)
+
+
 def make_song(rng, t, nrows):
     tempo = rng.randint(110, 200)
     rpb = rng.randint(4, 8)
+    if t == 0:
+        return mix_song(rng, nrows)
     if t in INSTRUMENT_RANGES:
         types = [0, t, t]
         blocks = [note_block(rng, nrows, INSTRUMENT_RANGES[t], 1 if t == 3 else rng.randint(1, 2)),
