@@ -184,6 +184,34 @@ def perc_block(rng, nrows, rs=1, re=65535):
     return block(rows, 0, rs, re)
 
 
+GRAIN_RANGES = [(0, 254), (0, 254), (0, 254), (0, 254), (0, 254), (0, 254)] + [(0, 120)] * 5 + [(0, 120)] * 5
+
+
+def sampler_block(rng, nrows, D=1, rs=1, re=65535):
+    """Type 21 with a raw sample: a decaying tone with some noise."""
+    n = rng.randint(500, 12000)
+    f = rng.uniform(0.002, 0.05)
+    samples = [max(-32768, min(32767, int(20000 * math.exp(-i / n * 2) * math.sin(2 * math.pi * f * i)
+                                      + rng.randint(-800, 800)))) for i in range(n)]
+    extra = bytearray(struct.pack('<HHIIHHH', 1, 1, 44100, 88200, 2, 16, 0)) + bytes(2)
+    extra.append(rng.choice([0, 1, 2, 3]))
+    extra.append(0)
+    extra += struct.pack('<I', n) + struct.pack('<%dh' % n, *samples)
+    first = [rng.randint(lo, hi) for lo, hi in GRAIN_RANGES]
+    rows = sparse(rng, first, nrows, GRAIN_RANGES, 0.1)
+    for r in rows:
+        for _ in range(D):
+            x = rng.random()
+            r.append(note(rng) if x < 0.35 else (FF if x < 0.45 else 0))
+    rows[0][16] = note(rng)
+    C = len(rows)
+    out = bytearray(struct.pack('<HHHB', rs, re, C, D)) + extra
+    for j in range(len(rows[0])):
+        for i in range(C):
+            out.append(rows[i][j])
+    return bytes(out)
+
+
 def mix_song(rng, nrows):
     """Several devices in a random processing order with random routing (type 0 in --type)."""
     tempo = rng.randint(110, 200)
@@ -224,6 +252,12 @@ def make_song(rng, t, nrows):
     rpb = rng.randint(4, 8)
     if t == 0:
         return mix_song(rng, nrows)
+    if t == 21:
+        types = [0, 21, 21]
+        blocks = [sampler_block(rng, nrows, D=rng.randint(1, 2)),
+                  sampler_block(rng, nrows, 1, rs=rng.randint(1, 4), re=rng.randint(nrows // 2, nrows))]
+        conns = [(1, 0, rng.randint(100, 255)), (2, 0, rng.randint(100, 255))]
+        return song(tempo, rpb, types, [1, 2], conns, blocks)
     if t in INSTRUMENT_RANGES:
         types = [0, t, t]
         blocks = [note_block(rng, nrows, INSTRUMENT_RANGES[t], 1 if t == 3 else rng.randint(1, 2)),

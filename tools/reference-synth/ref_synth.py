@@ -1462,6 +1462,185 @@ class Stutter(Device):
             self.counter = (k + 1) & 0xFFFFFFFF
         return 1
 
+
+# ---------------------------------------------------------------- type 21 (raw samples only)
+def grain_time(p):
+    return trunc(f32(f32(f32(p / 255) ** 4) * 440999) + 1)
+
+
+def env_value(t, A, D, S, H, R):
+    if t < A:
+        return f32(t / A), False
+    if t < A + D:
+        return f32(S + f32(f32(1 - f32((t - A) / D)) * f32(1 - S))), False
+    if t < A + D + H:
+        return S, False
+    if t < A + D + H + R:
+        return f32(S * f32(1 - f32((t - A - D - H) / R))), False
+    return 0.0, True
+
+
+class Grain:
+    __slots__ = ('active', 'pos', 'dir', 'pan', 'gain', 'step', 'age')
+
+    def __init__(self):
+        self.active = False
+        self.pos = self.pan = self.gain = self.step = 0.0
+        self.dir = 1
+        self.age = 0
+
+
+class GranularVoice:
+    def __init__(self, dev):
+        self.dev = dev
+        self.idle = True
+        self.ratio = 0.0
+        self.countdown = 0
+        self.time = 0
+        self.grains = [Grain() for _ in range(128)]
+        self.refresh()
+
+    def refresh(self):
+        p = self.dev.p
+        L = self.dev.L
+        self.interval = trunc(f32(f32(p[0] / 255) * 88199) + 1)
+        self.centre = trunc(f32(f32(L - 3) * f32(p[1] / 255)) + 1)
+        self.spread = f32(f32(p[2] / 255) * 44100)
+        self.level = f32(p[3] / 255)
+        self.gspread = f32(p[4] / 255)
+        self.pspread = f32(p[5] / 255)
+        self.genv = (grain_time(p[6]), grain_time(p[7]), f32(p[8] / 255), grain_time(p[9]), grain_time(p[10]))
+        self.venv = (grain_time(p[11]), grain_time(p[12]), f32(p[13] / 255), grain_time(p[14]), grain_time(p[15]))
+
+    def start(self, n):
+        self.idle = False
+        self.time = 0
+        self.countdown = 0
+        self.ratio = f32(self.dev.freq[n] / self.dev.freq[0x41])
+
+    def release(self):
+        A, D, S, H, R = self.genv
+        self.time = max(self.time, A + D + H)
+
+    def render(self, buf, frames, scale):
+        if self.idle:
+            return
+        dev = self.dev
+        sh = dev.sh
+        smp = dev.sample
+        L = dev.L
+        mode = dev.loop
+        gA, gD, gS, gH, gR = self.genv
+        for fr in range(frames):
+            if self.countdown == 0:
+                self.countdown = self.interval
+                for g in self.grains:
+                    if not g.active:
+                        pos = f32(f32(f32(sh.rand_unit() * self.spread) + self.centre) - f32(self.spread / 2))
+                        if pos <= 1:
+                            pos = 1.0
+                        if pos >= L:
+                            pos = float(L)
+                        g.pos = pos
+                        g.dir = -1 if sh.rand() & 1 else 1
+                        gain = f32(f32(f32(sh.rand_unit() * self.gspread) + self.level) - self.gspread)
+                        g.gain = min(max(gain, 0.0), 1.0)
+                        g.step = self.ratio
+                        g.pan = f32(f32(f32(sh.rand_unit() * self.pspread) + 0.5) - f32(self.pspread / 2))
+                        g.age = 0
+                        g.active = True
+                        break
+            left = right = 0.0
+            for g in self.grains:
+                if not g.active:
+                    continue
+                k = math.floor(g.pos)
+                a = f32(f32(smp[k] * g.gain) / 32766)
+                b = f32(f32(smp[k + 1] * g.gain) / 32766)
+                v = f32(a + f32(f32(b - a) * f32(g.pos - k)))
+                e, ended = env_value(g.age, gA, gD, gS, gH, gR)
+                v = f32(v * e)
+                if ended:
+                    g.active = False
+                g.age += 1
+                left = f32(left + f32(f32(math.sqrt(f32(1 - g.pan))) * v))
+                right = f32(right + f32(f32(math.sqrt(g.pan)) * v))
+                g.pos = f32(g.pos + f32(g.step * g.dir))
+                p = g.pos
+                if mode == 1:
+                    if p <= 0:
+                        g.pos = float(L - 1)
+                    elif p >= L - 1:
+                        g.pos = 0.0
+                elif mode == 2:
+                    if p <= 0:
+                        g.pos = float(L - 1)
+                        g.dir = -1
+                    elif p >= L - 1:
+                        g.pos = 0.0
+                        g.dir = 1
+                else:
+                    if p <= 0 or p >= L - 1:
+                        g.active = False
+            e, ended = env_value(self.time, *self.venv)
+            if ended:
+                self.idle = True
+            buf[2 * fr] = f32(buf[2 * fr] + f32(f32(left * scale) * e))
+            buf[2 * fr + 1] = f32(buf[2 * fr + 1] + f32(f32(right * scale) * e))
+            self.time += 1
+            self.countdown -= 1
+            if self.idle:
+                return
+
+
+class GranularSampler(Device):
+    NPARAM = 16
+
+    def __init__(self, sh, C, extra, D):
+        loop = extra[20]
+        compressed = extra[21]
+        if compressed:
+            raise SystemExit('reference: compressed type-21 samples are not modelled')
+        n = struct.unpack_from('<I', extra, 22)[0]
+        self.sample = list(struct.unpack_from('<%dh' % n, extra, 26)) + [0, 0]
+        self.L = n
+        self.loop = loop
+        self.extra_len = 26 + 2 * n
+        data = extra[self.extra_len:]
+        self.sh = sh
+        self.p = [0] * 16
+        super().__init__(sh, C, 16 + D, data, D)
+        self.freq = note_table()
+        self.voices = [GranularVoice(self) for _ in range(2 * D)]
+        self.pending = [0] * D
+        self.toggle = [0] * D
+
+    def after_tick(self, row):
+        for c in range(self.D):
+            if row[16 + c]:
+                self.pending[c] = row[16 + c]
+        for v in self.voices:
+            v.refresh()
+        for c in range(self.D):
+            b = self.pending[c]
+            t = self.toggle[c]
+            if b == 0xFF:
+                for v in (self.voices[2 * c], self.voices[2 * c + 1]):
+                    if not v.idle:
+                        v.release()
+            elif b:
+                self.voices[2 * c + t].release()
+                self.voices[2 * c + 1 - t].start(b)
+                self.toggle[c] = 1 - t
+                self.pending[c] = 0
+
+    def render(self, buf, frames, scale):
+        for i in range(2 * frames):
+            buf[i] = 0.0
+        for v in self.voices:
+            v.render(buf, frames, f32(scale))
+        return 1 if self.voices else 0
+
 # ---------------------------------------------------------------- song
 BASE_PER = [(5, 0), (14, 3), (2, 0), (10, 1), (3, 0), (10, 0), (3, 0), (17, 1), (3, 0), (9, 0),
             (0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (3, 0), (5, 0), (13, 1), (0, 5), (8, 0),
@@ -1524,6 +1703,11 @@ class Renderer:
                 cur += 7
                 base, per = BASE_PER[t]
                 R = base + per if t in FIXED_R else base + per * D
+                if t == 21:
+                    dev = GranularSampler(self.sh, C, b[cur:], D)
+                    self.dev[s] = dev
+                    cur += dev.extra_len + C * R
+                    continue
                 self.dev[s] = make_device(self.sh, t, C, b[cur:cur + C * R], D)
                 cur += C * R
         self.row_counter = 0
