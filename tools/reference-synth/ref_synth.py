@@ -585,17 +585,17 @@ class Echo(Device):
     def render(self, buf, frames, scale):
         p = self.p
         for ch in range(2):
-            dry = p[0 + ch] / 255
-            wet = p[2 + ch] / 255
+            dry = f32(p[0 + ch] / 255)
+            wet = f32(p[2 + ch] / 255)
             length = p[4 + ch] * 340
-            fb = p[8 + ch] / 255
+            fb = f32(p[8 + ch] / 255)
             line = self.lines[ch]
             pos = self.pos[ch]
             for fr in range(frames):
                 x = buf[2 * fr + ch]
                 d = line[pos]
-                buf[2 * fr + ch] = f32(dry * x + wet * d + 1e-24)
-                line[pos] = f32(f32(fb * d + x) + EPS)
+                buf[2 * fr + ch] = f32(f32(f32(dry * x) + f32(wet * d)) + EPS)
+                line[pos] = f32(f32(f32(fb * d) + x) + EPS)
                 pos = (pos + 1) % length
             self.pos[ch] = pos
         return 1
@@ -750,10 +750,11 @@ class Clipper(Device):
         super().__init__(sh, C, 2, data)
 
     def render(self, buf, frames, scale):
-        gain = self.p[0] / 25.5 + 1
-        L = self.p[1] / 255
+        gain = f32(f32(self.p[0] / 25.5) + 1)
+        L = f32(self.p[1] / 255)
+        scale = f32(scale)
         for i in range(2 * frames):
-            x = buf[i] / scale * gain
+            x = f32(f32(buf[i] / scale) * gain)
             if x > L:
                 x = L
             if x < -L:
@@ -769,15 +770,16 @@ class Compressor(Device):
         super().__init__(sh, C, 3, data)
 
     def render(self, buf, frames, scale):
-        T = self.p[0] / 255
+        T = f32(self.p[0] / 255)
         R = self.p[1]
-        G = self.p[2] / 255 * 20
+        G = f32(f32(self.p[2] / 255) * 20)
+        scale = f32(scale)
         for i in range(2 * frames):
-            c = buf[i] / scale
+            c = f32(buf[i] / scale)
             m = abs(c)
             if m > T:
-                m = T + (m - T) / R
-            buf[i] = f32(m * G * (-1 if c < 0 else 1) * scale)
+                m = f32(T + f32(f32(m - T) / R))
+            buf[i] = f32(f32(f32(m * G) * (-1 if c < 0 else 1)) * scale)
         return 1
 
 
