@@ -212,6 +212,57 @@ def sampler_block(rng, nrows, D=1, rs=1, re=65535):
     return bytes(out)
 
 
+GSM_BIN = None  # vexa-song, set by main
+
+
+def gsm_sample(rng, tmp):
+    """A short tone encoded with vexa-song gsm-encode: (wave format, data, decoded length)."""
+    import wave
+    rate = rng.choice([8000, 22050, 44100])
+    n = 320 * rng.randint(2, 40)
+    f = rng.uniform(100, 2000) / rate
+    samples = [int(16000 * math.exp(-3 * i / n) * math.sin(2 * math.pi * f * i)) + rng.randint(-500, 500)
+               for i in range(n)]
+    wav = os.path.join(tmp, 'gsm_in.wav')
+    with wave.open(wav, 'wb') as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(struct.pack('<%dh' % n, *samples))
+    out = os.path.join(tmp, 'gsm_out.bin')
+    subprocess.run([GSM_BIN, 'gsm-encode', wav, '-o', out], check=True)
+    with open(out, 'rb') as fh:
+        enc = fh.read()
+    return enc[:20], enc[20:], n
+
+
+def kit_block(rng, nrows, tmp, D=1, rs=1, re=65535):
+    K = rng.randint(1, 3)
+    slots = rng.sample(range(10), K)
+    extra = bytearray([K])
+    for sl in slots:
+        fmt, data, n = gsm_sample(rng, tmp)
+        extra.append(sl)
+        extra += struct.pack('<II', len(data), n) + fmt + data
+    rows = []
+    for i in range(nrows):
+        r = []
+        for _ in range(D):
+            x = rng.random()
+            nb = note(rng) if x < 0.45 or i == 0 else (FF if x < 0.55 else 0)
+            slot = rng.choice(slots) if rng.random() < 0.9 else rng.randint(0, 12)
+            cmd = rng.choice([FF, FF, 9, 237, 3])
+            val = rng.choice([FF, rng.randint(0, 254)]) if cmd != 237 else rng.randint(0, 20)
+            r += [nb, slot, rng.randint(0, 255), cmd, val]
+        rows.append(r)
+    C = len(rows)
+    out = bytearray(struct.pack('<HHHB', rs, re, C, D)) + extra
+    for j in range(5 * D):
+        for i in range(C):
+            out.append(rows[i][j])
+    return bytes(out)
+
+
 def mix_song(rng, nrows):
     """Several devices in a random processing order with random routing (type 0 in --type)."""
     tempo = rng.randint(110, 200)
@@ -252,6 +303,14 @@ def make_song(rng, t, nrows):
     rpb = rng.randint(4, 8)
     if t == 0:
         return mix_song(rng, nrows)
+    if t == 18:
+        import tempfile as _t
+        tmp = _t.mkdtemp(prefix='refkit')
+        types = [0, 18, 18]
+        blocks = [kit_block(rng, nrows, tmp, D=rng.randint(1, 2)),
+                  kit_block(rng, nrows, tmp, 1, rs=rng.randint(1, 4), re=rng.randint(nrows // 2, nrows))]
+        conns = [(1, 0, rng.randint(100, 255)), (2, 0, rng.randint(100, 255))]
+        return song(tempo, rpb, types, [1, 2], conns, blocks)
     if t == 21:
         types = [0, 21, 21]
         blocks = [sampler_block(rng, nrows, D=rng.randint(1, 2)),
@@ -333,7 +392,7 @@ ALL_RANGES = None
 
 
 def main():
-    global ALL_RANGES
+    global ALL_RANGES, GSM_BIN
     ALL_RANGES = _all_ranges()
     ap = argparse.ArgumentParser()
     ap.add_argument('--type', type=int, action='append')
@@ -349,6 +408,7 @@ def main():
                     help='any parameter byte 0..254 (zero divisors too); only checks that vexa-song stays finite')
     a = ap.parse_args()
     types = a.type or [20]
+    GSM_BIN = a.bin
     tmp = a.keep or tempfile.mkdtemp(prefix='refsynth')
     os.makedirs(tmp, exist_ok=True)
     bad = 0

@@ -1643,6 +1643,143 @@ class GranularSampler(Device):
             v.render(buf, frames, f32(scale))
         return 1 if self.voices else 0
 
+
+# ---------------------------------------------------------------- type 18
+def gsm_decode_wav49(data, n_out):
+    """Decodes GSM 6.10 in its wave packing (65-byte blocks, 320 samples) with the system's
+    libgsm; the result fills at most n_out samples (the rest stays 0)."""
+    lib = ctypes.CDLL(ctypes.util.find_library('gsm') or 'libgsm.so.1')
+    lib.gsm_create.restype = ctypes.c_void_p
+    lib.gsm_option.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    lib.gsm_decode.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.c_short)]
+    lib.gsm_destroy.argtypes = [ctypes.c_void_p]
+    g = lib.gsm_create()
+    one = ctypes.c_int(1)
+    lib.gsm_option(g, 4, ctypes.byref(one))  # GSM_OPT_WAV49
+    out = []
+    pcm = (ctypes.c_short * 160)()
+    for b in range(len(data) // 65):
+        blk = bytes(data[65 * b:65 * b + 65])
+        lib.gsm_decode(g, blk[:33], pcm)
+        out.extend(pcm)
+        lib.gsm_decode(g, blk[33:], pcm)
+        out.extend(pcm)
+    lib.gsm_destroy(g)
+    out = out[:n_out]
+    return out + [0] * (n_out - len(out)), len(out)
+
+
+class KitVoice:
+    def __init__(self):
+        self.playing = False
+        self.delay = 0
+        self.slot = 0
+        self.volume = self.command = self.value = 0
+        self.pos = 0.0
+        self.step = 0.0
+        self.gain = 0.0
+
+
+class SampleKit(Device):
+    def __init__(self, sh, C, extra, D):
+        self.sh = sh
+        K = extra[0]
+        cur = 1
+        self.slots = [None] * 10
+        for _ in range(K):
+            slot = extra[cur]
+            L, N = struct.unpack_from('<II', extra, cur + 1)
+            fmt = extra[cur + 9:cur + 29]
+            rate = struct.unpack_from('<I', fmt, 4)[0]
+            data = extra[cur + 29:cur + 29 + L]
+            samples, produced = gsm_decode_wav49(data, N)
+            self.slots[slot] = (samples, produced, rate)
+            cur += 29 + L
+        self.extra_len = cur
+        self.row_index = 0
+        self.row_count = C
+        self.D = D
+        R = 5 * D
+        data = extra[cur:]
+        self.rows = [[data[i + j * C] for j in range(R)] for i in range(C)]
+        self.freq = note_table()
+        self.voices = [KitVoice() for _ in range(2 * D)]
+        self.armed = [False] * (2 * D)
+        self.cur = [[0] * 5 for _ in range(D)]
+
+    def tick(self):
+        if self.row_index >= self.row_count:
+            return
+        row = self.rows[self.row_index]
+        self.row_index += 1
+        for c in range(self.D):
+            self.cur[c] = list(row[5 * c:5 * c + 5])
+        for c in range(self.D):
+            r = self.cur[c]
+            if r[0] == 0xFF:
+                for k in (2 * c, 2 * c + 1):
+                    if self.armed[k]:
+                        v = self.voices[k]
+                        v.volume, v.command, v.value = r[2], r[3], r[4]
+                        v.pos = 0.0
+                        v.playing = False
+            elif r[0]:
+                k = 2 * c if not self.armed[2 * c] else 2 * c + 1
+                self.start(self.voices[k], r)
+                self.armed[k] = True
+                r[0] = 0
+
+    def start(self, v, r):
+        v.pos = 0.0
+        v.volume, v.command, v.value = r[2], r[3], r[4]
+        v.delay = 0
+        v.slot = r[1]
+        if v.volume == 0:
+            v.volume = 128
+        N = self.slots[v.slot][1] if v.slot < 10 and self.slots[v.slot] else 0
+        if v.command != 0xFF and v.value != 0xFF:
+            if v.command == 9:
+                v.pos = f32((v.value * N) / 255)
+            elif v.command == 237:
+                v.delay = v.value * 255
+        rate = self.slots[v.slot][2] if v.slot < 10 and self.slots[v.slot] else 44100
+        # The step is rounded to single precision once (double arithmetic before): a step one unit in
+        # the last place off drifts the position by about 1e-4 of a sample per thousand frames.
+        v.step = f32(self.freq[r[0]] / self.freq[0x41] * (rate / 44100))
+        v.gain = f32(v.volume / 128)
+        v.playing = True
+
+    def render(self, buf, frames, scale):
+        for i in range(2 * frames):
+            buf[i] = 0.0
+        result = 0
+        scale = f32(scale)
+        for k, v in enumerate(self.voices):
+            if not (v.playing and self.armed[k]):
+                continue
+            result = 1
+            if v.slot > 9 or self.slots[v.slot] is None or self.slots[v.slot][1] == 0:
+                v.playing = False
+                continue
+            smp, N, _ = self.slots[v.slot]
+            for fr in range(frames):
+                if v.delay > 0:
+                    v.delay -= 1
+                    continue
+                kk = math.floor(v.pos)
+                a = f32(f32(smp[min(kk, N - 1)] * scale) / 32767)
+                b = f32(f32(smp[min(kk + 1, N - 1)] * scale) / 32767)
+                y = f32(f32(a + f32(f32(b - a) * f32(v.pos - kk))) * v.gain)
+                buf[2 * fr] = f32(buf[2 * fr] + y)
+                buf[2 * fr + 1] = f32(buf[2 * fr + 1] + y)
+                v.pos = f32(v.pos + v.step)
+                if v.pos > N:
+                    v.playing = False
+                    break
+        for k, v in enumerate(self.voices):
+            self.armed[k] = v.playing
+        return result
+
 # ---------------------------------------------------------------- song
 BASE_PER = [(5, 0), (14, 3), (2, 0), (10, 1), (3, 0), (10, 0), (3, 0), (17, 1), (3, 0), (9, 0),
             (0, 0), (0, 0), (0, 0), (0, 0), (0, 0), (3, 0), (5, 0), (13, 1), (0, 5), (8, 0),
@@ -1705,6 +1842,11 @@ class Renderer:
                 cur += 7
                 base, per = BASE_PER[t]
                 R = base + per if t in FIXED_R else base + per * D
+                if t == 18:
+                    dev = SampleKit(self.sh, C, b[cur:], D)
+                    self.dev[s] = dev
+                    cur += dev.extra_len + C * R
+                    continue
                 if t == 21:
                     dev = GranularSampler(self.sh, C, b[cur:], D)
                     self.dev[s] = dev
