@@ -566,7 +566,7 @@ class Chorus(Device):
                 b = line[((pos - k + 88201) & 0xFFFFFFFF) % N]
                 y = f32(a + f32(f32(b - a) * f32(t - k)))
                 out = f32(f32(y * wet) + f32(x * dry))
-                line[pos] = f32(out * fb + x)
+                line[pos] = f32(f32(out * fb) + x)
                 self.pos[j][c] = (pos + 1) % N
                 total = f32(total + out)
             buf[i] = total
