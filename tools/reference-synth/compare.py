@@ -193,10 +193,18 @@ def sampler_block(rng, nrows, D=1, rs=1, re=65535):
     f = rng.uniform(0.002, 0.05)
     samples = [max(-32768, min(32767, int(20000 * math.exp(-i / n * 2) * math.sin(2 * math.pi * f * i)
                                       + rng.randint(-800, 800)))) for i in range(n)]
-    extra = bytearray(struct.pack('<HHIIHHH', 1, 1, 44100, 88200, 2, 16, 0)) + bytes(2)
-    extra.append(rng.choice([0, 1, 2, 3]))
-    extra.append(0)
-    extra += struct.pack('<I', n) + struct.pack('<%dh' % n, *samples)
+    if GSM_BIN and rng.random() < 0.4:  # compressed with GSM 6.10
+        import tempfile as _t
+        fmt, data, n = gsm_sample(rng, _t.mkdtemp(prefix='refgrain'))
+        extra = bytearray(fmt)
+        extra.append(rng.choice([0, 1, 2, 3]))
+        extra.append(1)
+        extra += struct.pack('<II', len(data), n - rng.choice([0, 0, 100])) + data
+    else:
+        extra = bytearray(struct.pack('<HHIIHHH', 1, 1, 44100, 88200, 2, 16, 0)) + bytes(2)
+        extra.append(rng.choice([0, 1, 2, 3]))
+        extra.append(0)
+        extra += struct.pack('<I', n) + struct.pack('<%dh' % n, *samples)
     first = [rng.randint(lo, hi) for lo, hi in GRAIN_RANGES]
     rows = sparse(rng, first, nrows, GRAIN_RANGES, 0.1)
     for r in rows:

@@ -1602,12 +1602,17 @@ class GranularSampler(Device):
         loop = extra[20]
         compressed = extra[21]
         if compressed:
-            raise SystemExit('reference: compressed type-21 samples are not modelled')
-        n = struct.unpack_from('<I', extra, 22)[0]
-        self.sample = list(struct.unpack_from('<%dh' % n, extra, 26)) + [0, 0]
-        self.L = n
+            clen, n = struct.unpack_from('<II', extra, 22)
+            size = n + 10000
+            self.sample, self.L = gsm_decode_wav49(extra[30:30 + clen], size)
+            self.sample += [0, 0]
+            self.extra_len = 30 + clen
+        else:
+            n = struct.unpack_from('<I', extra, 22)[0]
+            self.sample = list(struct.unpack_from('<%dh' % n, extra, 26)) + [0, 0]
+            self.L = n
+            self.extra_len = 26 + 2 * n
         self.loop = loop
-        self.extra_len = 26 + 2 * n
         data = extra[self.extra_len:]
         self.sh = sh
         self.p = [0] * 16
