@@ -271,6 +271,50 @@ def kit_block(rng, nrows, tmp, D=1, rs=1, re=65535):
     return bytes(out)
 
 
+BANK_WAVES = []  # (offset, length in samples) of the waves in the generated sound bank
+
+
+def make_bank(tmp):
+    """A stand-in sound bank file: some bytes, then waves as a 32-bit byte count and 16-bit PCM."""
+    rng = random.Random(99)
+    data = bytearray(rng.randrange(256) for _ in range(333))
+    for w in range(4):
+        n = rng.randint(3000, 30000)
+        f = rng.uniform(0.003, 0.04)
+        BANK_WAVES.append((len(data), n))
+        data += struct.pack('<I', 2 * n + (w & 1))  # an odd byte count too
+        data += struct.pack('<%dh' % n, *[int(15000 * math.sin(2 * math.pi * f * i)) + rng.randint(-300, 300)
+                                           for i in range(n)])
+        data += bytes(rng.randrange(256) for _ in range(17))
+    path = os.path.join(tmp, 'bank.dls')
+    with open(path, 'wb') as fh:
+        fh.write(data)
+    os.environ['VEXA_SOUND_BANK'] = path
+
+
+BANK_RANGES = GRAIN_RANGES[:6] + [(0, 254)] + GRAIN_RANGES[6:]
+
+
+def bank_block(rng, nrows, D=1, rs=1, re=65535):
+    off, n = rng.choice(BANK_WAVES)
+    ls = rng.randint(0, n // 2)
+    le = rng.randint(ls + 10, n - 2)
+    extra = bytes([rng.randint(0, 7), rng.randint(40, 80)]) + struct.pack('<III', off, ls, le)
+    first = [rng.randint(lo, hi) for lo, hi in BANK_RANGES]
+    rows = sparse(rng, first, nrows, BANK_RANGES, 0.1)
+    for r in rows:
+        for _ in range(D):
+            x = rng.random()
+            r.append(note(rng) if x < 0.35 else (FF if x < 0.45 else 0))
+    rows[0][17] = note(rng)
+    C = len(rows)
+    out = bytearray(struct.pack('<HHHB', rs, re, C, D)) + extra
+    for j in range(len(rows[0])):
+        for i in range(C):
+            out.append(rows[i][j])
+    return bytes(out)
+
+
 def mix_song(rng, nrows):
     """Several devices in a random processing order with random routing (type 0 in --type)."""
     tempo = rng.randint(110, 200)
@@ -317,6 +361,12 @@ def make_song(rng, t, nrows):
         types = [0, 18, 18]
         blocks = [kit_block(rng, nrows, tmp, D=rng.randint(1, 2)),
                   kit_block(rng, nrows, tmp, 1, rs=rng.randint(1, 4), re=rng.randint(nrows // 2, nrows))]
+        conns = [(1, 0, rng.randint(100, 255)), (2, 0, rng.randint(100, 255))]
+        return song(tempo, rpb, types, [1, 2], conns, blocks)
+    if t == 23:
+        types = [0, 23, 23]
+        blocks = [bank_block(rng, nrows, D=rng.randint(1, 2)),
+                  bank_block(rng, nrows, 1, rs=rng.randint(1, 4), re=rng.randint(nrows // 2, nrows))]
         conns = [(1, 0, rng.randint(100, 255)), (2, 0, rng.randint(100, 255))]
         return song(tempo, rpb, types, [1, 2], conns, blocks)
     if t == 21:
@@ -419,6 +469,8 @@ def main():
     GSM_BIN = a.bin
     tmp = a.keep or tempfile.mkdtemp(prefix='refsynth')
     os.makedirs(tmp, exist_ok=True)
+    if 23 in types:
+        make_bank(tmp)
     bad = 0
     for t in types:
         for n in range(a.songs):

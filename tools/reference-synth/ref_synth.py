@@ -1505,6 +1505,9 @@ class GranularVoice:
     def refresh(self):
         p = self.dev.p
         L = self.dev.L
+        if self.dev.bank:  # type 23: pitch spread in column 6, the later columns one further on
+            self.pitch_spread = f32(f32(p[6] / 255) * f32(0.1))
+            p = p[:6] + p[7:]
         self.interval = trunc(f32(f32(p[0] / 255) * 88199) + 1)
         self.centre = trunc(f32(f32(L - 3) * f32(p[1] / 255)) + 1)
         self.spread = f32(f32(p[2] / 255) * 44100)
@@ -1518,7 +1521,12 @@ class GranularVoice:
         self.idle = False
         self.time = 0
         self.countdown = 0
-        self.ratio = f32(self.dev.freq[n] / self.dev.freq[0x41])
+        m = n
+        if self.dev.bank:
+            k = 12 * ((n >> 4) + 5) - self.dev.root + (n & 15)
+            q = int(k / 12)
+            m = min(max((q << 4) | (k - 12 * q), 0), 254)
+        self.ratio = f32(self.dev.freq[m] / self.dev.freq[0x41])
 
     def release(self):
         A, D, S, H, R = self.genv
@@ -1544,10 +1552,16 @@ class GranularVoice:
                         if pos >= L:
                             pos = float(L)
                         g.pos = pos
-                        g.dir = -1 if sh.rand() & 1 else 1
+                        if dev.bank and dev.forward:
+                            g.dir = 1
+                        else:
+                            g.dir = -1 if sh.rand() & 1 else 1
                         gain = f32(f32(f32(sh.rand_unit() * self.gspread) + self.level) - self.gspread)
                         g.gain = min(max(gain, 0.0), 1.0)
-                        g.step = self.ratio
+                        if dev.bank:
+                            g.step = f32(self.ratio + f32(f32(sh.rand_unit() - 0.5) * self.pitch_spread))
+                        else:
+                            g.step = self.ratio
                         g.pan = f32(f32(f32(sh.rand_unit() * self.pspread) + 0.5) - f32(self.pspread / 2))
                         g.age = 0
                         g.active = True
@@ -1569,7 +1583,24 @@ class GranularVoice:
                 right = f32(right + f32(f32(math.sqrt(g.pan)) * v))
                 g.pos = f32(g.pos + f32(g.step * g.dir))
                 p = g.pos
-                if mode == 1:
+                if dev.bank:
+                    kk = math.floor(p) & 0xFFFFFFFF
+                    ls, le = dev.loop_start, dev.loop_end
+                    if mode == 1:
+                        if kk <= ls and g.dir < 0:
+                            g.pos = float(le)
+                        elif kk >= le:
+                            g.pos = float(ls)
+                    elif mode == 2:
+                        if kk <= ls:
+                            g.pos = float(ls)
+                            g.dir = 1
+                        elif kk >= le:
+                            g.pos = float(le)
+                            g.dir = -1
+                    elif kk == 0 or kk >= L - 1:
+                        g.active = False
+                elif mode == 1:
                     if p <= 0:
                         g.pos = float(L - 1)
                     elif p >= L - 1:
@@ -1587,6 +1618,9 @@ class GranularVoice:
             e, ended = env_value(self.time, *self.venv)
             if ended:
                 self.idle = True
+                if dev.bank:
+                    for g in self.grains:
+                        g.active = False
             buf[2 * fr] = f32(buf[2 * fr] + f32(f32(left * scale) * e))
             buf[2 * fr + 1] = f32(buf[2 * fr + 1] + f32(f32(right * scale) * e))
             self.time += 1
@@ -1597,6 +1631,8 @@ class GranularVoice:
 
 class GranularSampler(Device):
     NPARAM = 16
+
+    bank = False
 
     def __init__(self, sh, C, extra, D):
         loop = extra[20]
@@ -1623,9 +1659,10 @@ class GranularSampler(Device):
         self.toggle = [0] * D
 
     def after_tick(self, row):
+        n0 = self.NPARAM
         for c in range(self.D):
-            if row[16 + c]:
-                self.pending[c] = row[16 + c]
+            if row[n0 + c]:
+                self.pending[c] = row[n0 + c]
         for v in self.voices:
             v.refresh()
         for c in range(self.D):
@@ -1644,9 +1681,43 @@ class GranularSampler(Device):
     def render(self, buf, frames, scale):
         for i in range(2 * frames):
             buf[i] = 0.0
+        if self.sample is None:
+            return 0
         for v in self.voices:
             v.render(buf, frames, f32(scale))
         return 1 if self.voices else 0
+
+
+class BankGranularSampler(GranularSampler):
+    """Type 23: the sample comes from the sound bank file (VEXA_SOUND_BANK) at a stored offset."""
+    NPARAM = 17
+    bank = True
+
+    def __init__(self, sh, C, extra, D):
+        flags, self.root = extra[0], extra[1]
+        off, self.loop_start, self.loop_end = struct.unpack_from('<III', extra, 2)
+        self.loop = flags & 3
+        self.forward = bool(flags & 4)
+        self.extra_len = 14
+        self.sample = None
+        self.L = 0
+        path = os.environ.get('VEXA_SOUND_BANK')
+        if path and os.path.exists(path):
+            with open(path, 'rb') as fh:
+                fh.seek(off)
+                c = struct.unpack('<I', fh.read(4))[0]
+                L = c // 2
+                raw = fh.read(2 * L)
+                L = len(raw) // 2
+                self.sample = list(struct.unpack('<%dh' % L, raw[:2 * L])) + [0, 0]
+                self.L = L
+        self.sh = sh
+        self.p = [0] * 17
+        Device.__init__(self, sh, C, 17 + D, extra[14:], D)
+        self.freq = note_table()
+        self.voices = [GranularVoice(self) for _ in range(2 * D)]
+        self.pending = [0] * D
+        self.toggle = [0] * D
 
 
 # ---------------------------------------------------------------- type 18
@@ -1852,8 +1923,8 @@ class Renderer:
                     self.dev[s] = dev
                     cur += dev.extra_len + C * R
                     continue
-                if t == 21:
-                    dev = GranularSampler(self.sh, C, b[cur:], D)
+                if t in (21, 23):
+                    dev = (GranularSampler if t == 21 else BankGranularSampler)(self.sh, C, b[cur:], D)
                     self.dev[s] = dev
                     cur += dev.extra_len + C * R
                     continue
