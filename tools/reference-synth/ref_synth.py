@@ -1508,8 +1508,10 @@ class GranularVoice:
         if self.dev.bank:  # type 23: pitch spread in column 6, the later columns one further on
             self.pitch_spread = f32(f32(p[6] / 255) * f32(0.1))
             p = p[:6] + p[7:]
-        self.interval = trunc(f32(f32(p[0] / 255) * 88199) + 1)
-        self.centre = trunc(f32(f32(L - 3) * f32(p[1] / 255)) + 1)
+        # In double, in the order written: (L - 3) x (p / 255) can land just below a whole
+        # number where (L - 3) p is a multiple of 255, and the truncation then gives one less.
+        self.interval = trunc(p[0] / 255 * 88199 + 1)
+        self.centre = trunc((L - 3) * (p[1] / 255) + 1)
         self.spread = f32(f32(p[2] / 255) * 44100)
         self.level = f32(p[3] / 255)
         self.gspread = f32(p[4] / 255)
@@ -1546,7 +1548,8 @@ class GranularVoice:
                 self.countdown = self.interval
                 for g in self.grains:
                     if not g.active:
-                        pos = f32(f32(f32(sh.rand_unit() * self.spread) + self.centre) - f32(self.spread / 2))
+                        # launch values in double, rounded once (as the device code does)
+                        pos = f32(sh.rand_unit() * self.spread + self.centre - self.spread / 2)
                         if pos <= 1:
                             pos = 1.0
                         if pos >= L:
@@ -1556,13 +1559,13 @@ class GranularVoice:
                             g.dir = 1
                         else:
                             g.dir = -1 if sh.rand() & 1 else 1
-                        gain = f32(f32(f32(sh.rand_unit() * self.gspread) + self.level) - self.gspread)
-                        g.gain = min(max(gain, 0.0), 1.0)
+                        gain = sh.rand_unit() * self.gspread + self.level - self.gspread
+                        g.gain = f32(min(max(gain, 0.0), 1.0))
                         if dev.bank:
-                            g.step = f32(self.ratio + f32(f32(sh.rand_unit() - 0.5) * self.pitch_spread))
+                            g.step = f32(self.ratio + (sh.rand_unit() - 0.5) * self.pitch_spread)
                         else:
                             g.step = self.ratio
-                        g.pan = f32(f32(f32(sh.rand_unit() * self.pspread) + 0.5) - f32(self.pspread / 2))
+                        g.pan = f32(sh.rand_unit() * self.pspread + 0.5 - self.pspread / 2)
                         g.age = 0
                         g.active = True
                         break
