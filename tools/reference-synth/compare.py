@@ -194,8 +194,7 @@ def sampler_block(rng, nrows, D=1, rs=1, re=65535):
     samples = [max(-32768, min(32767, int(20000 * math.exp(-i / n * 2) * math.sin(2 * math.pi * f * i)
                                       + rng.randint(-800, 800)))) for i in range(n)]
     if GSM_BIN and rng.random() < 0.4:  # compressed with GSM 6.10
-        import tempfile as _t
-        fmt, data, n = gsm_sample(rng, _t.mkdtemp(prefix='refgrain'))
+        fmt, data, n = gsm_sample(rng, WORK_DIR)
         extra = bytearray(fmt)
         extra.append(rng.choice([0, 1, 2, 3]))
         extra.append(1)
@@ -221,6 +220,7 @@ def sampler_block(rng, nrows, D=1, rs=1, re=65535):
 
 
 GSM_BIN = None  # vexa-song, set by main
+WORK_DIR = None  # where the harness keeps its files, set by main
 
 
 def gsm_sample(rng, tmp):
@@ -238,7 +238,7 @@ def gsm_sample(rng, tmp):
         w.setframerate(rate)
         w.writeframes(struct.pack('<%dh' % n, *samples))
     out = os.path.join(tmp, 'gsm_out.bin')
-    subprocess.run([GSM_BIN, 'gsm-encode', wav, '-o', out], check=True)
+    subprocess.run([GSM_BIN, 'gsm-encode', wav, '-o', out], check=True, stdout=subprocess.DEVNULL)
     with open(out, 'rb') as fh:
         enc = fh.read()
     return enc[:20], enc[20:], n
@@ -356,8 +356,7 @@ def make_song(rng, t, nrows):
     if t == 0:
         return mix_song(rng, nrows)
     if t == 18:
-        import tempfile as _t
-        tmp = _t.mkdtemp(prefix='refkit')
+        tmp = WORK_DIR
         types = [0, 18, 18]
         blocks = [kit_block(rng, nrows, tmp, D=rng.randint(1, 2)),
                   kit_block(rng, nrows, tmp, 1, rs=rng.randint(1, 4), re=rng.randint(nrows // 2, nrows))]
@@ -469,6 +468,8 @@ def main():
     GSM_BIN = a.bin
     tmp = a.keep or tempfile.mkdtemp(prefix='refsynth')
     os.makedirs(tmp, exist_ok=True)
+    global WORK_DIR
+    WORK_DIR = tmp
     if 23 in types:
         make_bank(tmp)
     bad = 0
