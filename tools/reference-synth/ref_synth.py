@@ -847,8 +847,11 @@ class ModDelay(Device):
         mode = p[2]
         line = self.line
         for fr in range(frames):
-            m = f32(math.sin(f32(f32(self.t) * w)))
-            d = f32(f32(m + f32(1.1)) * depth)
+            # The product of the single-precision t and omega is exact in double; m and d are
+            # rounded once. The read positions jump where d crosses a whole number, so a d one
+            # unit in the last place off there reads another sample.
+            m = math.sin(f32(self.t) * w)
+            d = f32((m + 1.1) * depth)
             k = trunc(d)
             frac = f32(d - k)
             a = line[trunc(self.pos - d + 88200) % 88200]
