@@ -1509,13 +1509,13 @@ class GranularVoice:
         p = self.dev.p
         L = self.dev.L
         if self.dev.bank:  # type 23: pitch spread in column 6, the later columns one further on
-            self.pitch_spread = f32(f32(p[6] / 255) * f32(0.1))
+            self.pitch_spread = f32(p[6] / 255 * 0.1)
             p = p[:6] + p[7:]
         # In double, in the order written: (L - 3) x (p / 255) can land just below a whole
         # number where (L - 3) p is a multiple of 255, and the truncation then gives one less.
         self.interval = trunc(p[0] / 255 * 88199 + 1)
         self.centre = trunc((L - 3) * (p[1] / 255) + 1)
-        self.spread = f32(f32(p[2] / 255) * 44100)
+        self.spread = f32(p[2] / 255 * 44100)
         self.level = f32(p[3] / 255)
         self.gspread = f32(p[4] / 255)
         self.pspread = f32(p[5] / 255)
