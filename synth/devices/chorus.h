@@ -4,6 +4,12 @@
 // the dry signal, so the dry level grows with the number of taps; 0 taps is silence.
 //
 // A taps value above 6 is treated as 6 (there are six tap lines per channel).
+//
+// Gains, the phase step and the spread offset are single precision, the phase and the sine
+// double, the delay rounded to single precision. As written, the interpolation runs from the
+// sample k frames back towards the one k - 1 back while the delay grows from k to k + 1, so the
+// output jumps where the delay crosses a whole number: a delay one unit in the last place
+// different there changes that output sample by a whole sample step.
 #include <array>
 #include <memory>
 #include <vector>

@@ -6,6 +6,12 @@
 //
 // Type 5 with a delay time of 0 uses a one-frame line (the position is taken modulo 1), so
 // the echo follows one frame behind instead of dividing by zero.
+//
+// Type 8 takes the sine of the exact product of the single-precision frame counter and the
+// single-precision omega (a double product), and rounds (m + 1.1) x depth to single precision
+// once. The read positions jump by a frame where the delay crosses a whole number, so a delay
+// that differs in its last bit there reads a neighbouring sample; with a single-precision
+// product the argument's rounding grows with the counter (about 1e-3 radians after 10^6 frames).
 #include <array>
 #include <cstdint>
 #include <memory>

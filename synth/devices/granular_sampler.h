@@ -6,6 +6,10 @@
 // type 23 reads it from the sound bank and loops between stored loop points.
 //
 // Decisions where the format leaves a result open (all finite):
+// - The spawn interval, the grain centre and each grain's launch values (position, gain,
+//   step, pan) are computed in double in the order written and rounded once; the centre
+//   (L - 3) x (p / 255) can land just below a whole number where (L - 3) p is a multiple of
+//   255, and the truncation then gives one less, as that order gives.
 // - The sample is followed by two zero samples, and every read index is kept inside the
 //   sample and that padding, so short samples (L < 3, even L = 0) read zeros, never past the end.
 // - Type 21: a GSM sample's length is the number of samples the decoder produced (0 without

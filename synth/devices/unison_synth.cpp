@@ -182,6 +182,16 @@ void UnisonVoice::renderBatch(float* buffer, int frames, float scale, const Unis
         const float cutoff = s.filterEnvAmount * fe + s.cutoff + s.lfoAmount * lfo;
         batch.cutoff[n] = cutoff < 10.0f ? 10.0f : (cutoff > 22000.0f ? 22000.0f : cutoff);
     }
+    if (s.filterType < 1 || s.filterType > 6) {
+        // No filter: the signal passes and the filter memory is left as it is, so a later
+        // switch to a filter type starts from the state the filter last had.
+        for (int n = 0; n < frames; ++n) {
+            const float a = batch.amplitude[n];
+            buffer[2 * n] += batch.left[n] * a * scale;
+            buffer[2 * n + 1] += batch.right[n] * a * scale;
+        }
+        return;
+    }
     BiquadBatch& c = coefficients;
     unisonBiquadBatch(s.filterType, batch.cutoff, s.q, frames, c);
     BiquadMemory left = left_, right = right_;  // in registers through the recursion

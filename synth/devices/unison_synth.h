@@ -11,6 +11,13 @@
 // - a release of 0 frames ends the note at once: the first released frame is already 0;
 // - a wave above 5 is silence, a filterType above 6 passes the signal unfiltered (as type 0);
 // - a note plus transpose whose frequency index falls outside 0..254 is clamped to 0 or 254.
+//
+// Filter type 0 (and the undefined types above 6) passes the enveloped signal without running
+// the biquad: the filter memory keeps what it last held, so a later switch to a filter type
+// starts from there rather than from the unfiltered signal's history. Values the description
+// leaves untyped (levels, envelope arithmetic, filter coefficients and memory, LFO step, cutoff)
+// are single precision; a biquad at a few hertz amplifies rounding differences of one unit in
+// the last place to about 1e-4 over some thousands of frames.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -252,6 +252,29 @@ TEST(UnisonSynth, BiquadGainsAtDcAndAtTheCutoff) {
     }
 }
 
+// Filter type 0 passes the signal without running the filter, so its memory is untouched:
+// after a switch to a low-pass the first frame is b0 x, as from a cleared filter.
+TEST(UnisonSynth, NoFilterLeavesTheFilterMemoryAlone) {
+    Row r0 = patch(1, 0, 0x41);
+    r0[kUnisonWave1] = 3;  // square: |x| is the same on every frame
+    r0[kUnisonCutoff] = 100;
+    r0[kUnisonResonance] = 50;
+    r0[kUnisonFilterEnvAmount] = r0[kUnisonLfoAmount] = 128;
+    Row r1(kUnisonParamCount + 1, 0xFF);
+    r1[kUnisonFilterType] = 1;
+    r1[kUnisonParamCount] = 0;
+    Synth s({r0, r1}, 1);
+    s.dev->tick();
+    s.render(500);
+    s.dev->tick();
+    const std::vector<float> out = s.render(1);
+    const UnisonSettings& k = s.dev->settings();
+    const float cutoff = k.filterEnvAmount * 0.0f + k.cutoff + k.lfoAmount * 0.5f;
+    const float b0 = unisonBiquad(1, cutoff, k.q).b0;
+    const float x = 254.0f / 255.0f / 3.0f * 0.5f * (254.0f / 255.0f);
+    EXPECT_NEAR(std::fabs(out[0]), b0 * x, 1e-6);
+}
+
 TEST(UnisonSynth, BiquadBatchEqualsOneFrameAtATime) {
     std::array<float, kUnisonBatch> cutoff{};
     for (int n = 0; n < kUnisonBatch; ++n) cutoff[n] = 10.0f + 21990.0f * ((n * 37) % kUnisonBatch) / kUnisonBatch;
