@@ -1,6 +1,6 @@
 #pragma once
-// A small headless device shared by the shader tests of one process; tests skip when this
-// machine cannot make an EGL context.
+// The shader tests run on the GPU tests' shared headless device (they skip without EGL),
+// with helpers for compute passes and images.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,37 +13,12 @@
 #include "gpu/sampler.h"
 #include "gpu/texture.h"
 #include "platform/graphics/device_factory.h"
+#include "tests/gpu/gpu_fixture.h"
 
 namespace vexa::test {
 
-class ShadersTest : public ::testing::Test {
+class ShadersTest : public GpuTest {
 protected:
-    static void SetUpTestSuite() {
-        if (device_ != nullptr || !unavailable_.empty()) return;
-        std::string error;
-        auto* device = new GraphicsDevice;
-        if (!device->createHeadless(64, 32, error)) {
-            unavailable_ = error.empty() ? "no device" : error;
-            delete device;
-            return;
-        }
-        device_ = device;
-    }
-    void SetUp() override {
-        if (device_ == nullptr) GTEST_SKIP() << "no headless OpenGL 4.5 device: " << unavailable_;
-    }
-    // Without a backend the objects of a skipped test are made on an empty device.
-    GraphicsDevice& device() { return device_ != nullptr ? *device_ : noDevice_; }
-    platform::GpuDevice& gpu() { return *device_->gpu(); }
-
-    // Reads level `mip` of an RGBA32F or RG32F texture as floats.
-    std::vector<float> readFloats(const Texture& texture, std::uint32_t channels, std::uint32_t mip = 0) {
-        std::uint32_t w = std::max(texture.width() >> mip, 1u), h = std::max(texture.height() >> mip, 1u);
-        std::vector<float> pixels(static_cast<std::size_t>(w) * h * channels);
-        EXPECT_TRUE(texture.readBack(mip, pixels.data(), pixels.size() * sizeof(float)));
-        return pixels;
-    }
-
     // A compute pass of one of the stored program texts, with "smp" set to linear clamp.
     void compilePass(ComputePass& pass, std::string_view text) {
         ASSERT_TRUE(pass.compile(text.data(), static_cast<std::uint32_t>(text.size()), "main"));
@@ -77,9 +52,6 @@ protected:
     const Sampler* clampSampler() const { return clamp_; }
 
     static inline Sampler* clamp_ = nullptr;  // made on first use, lives as long as the device
-    static inline GraphicsDevice* device_ = nullptr;  // lives until the process ends
-    static inline std::string unavailable_;
-    static inline GraphicsDevice noDevice_;
 };
 
 }  // namespace vexa::test

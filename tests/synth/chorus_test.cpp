@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "device_harness.h"
 #include "song_fixture.h"
 #include "synth/devices/chorus.h"
 
@@ -11,19 +12,8 @@ namespace {
 
 using Row = std::vector<std::uint8_t>;
 
-struct Direct {
-    SynthEnvironment env;
-    SampleServices services;
-    std::unique_ptr<Device> dev;
-    explicit Direct(Row params) {
-        DeviceInit init{env, 24, 1, 0, params, {}, services};
-        dev = makeChorus(init);
-        dev->tick();
-    }
-    std::vector<float> run(std::vector<float> in) {
-        dev->render(in.data(), static_cast<int>(in.size() / 2), 1.0f);
-        return in;
-    }
+struct Direct : testing::DeviceHarness {
+    explicit Direct(Row params) : DeviceHarness(makeChorus, 24, {params}) { tick(); }
 };
 
 std::vector<float> noise(int frames, bool sameOnBothSides = false) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "device_harness.h"
 #include "song_fixture.h"
 #include "synth/devices/delay_effects.h"
 
@@ -11,19 +12,8 @@ namespace {
 
 using Row = std::vector<std::uint8_t>;
 
-struct Direct {
-    SynthEnvironment env;
-    SampleServices services;
-    std::unique_ptr<Device> dev;
-    Direct(int type, Row params) {
-        DeviceInit init{env, type, 1, 0, params, {}, services};
-        dev = type == 5 ? makeEcho(init) : makeModulatedDelay(init);
-        dev->tick();
-    }
-    std::vector<float> run(std::vector<float> in, float scale = 1.0f) {
-        dev->render(in.data(), static_cast<int>(in.size() / 2), scale);
-        return in;
-    }
+struct Direct : testing::DeviceHarness {
+    Direct(int type, Row params) : DeviceHarness(type == 5 ? makeEcho : makeModulatedDelay, type, {params}) { tick(); }
 };
 
 std::vector<float> impulse(int frames, float left = 1.0f, float right = 0.5f) {

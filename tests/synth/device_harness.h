@@ -52,6 +52,11 @@ struct DeviceHarness {
         }
         return result;
     }
+    // Processes `in` in one render call and returns the result (effects).
+    std::vector<float> run(std::vector<float> in, float scale = 1.0f) {
+        device->render(in.data(), static_cast<int>(in.size() / 2), scale);
+        return in;
+    }
     // Renders `frames` frames from silence (instruments) and returns them.
     std::vector<float> play(int frames, int block = 1 << 30, float scale = 1.0f) {
         std::vector<float> buffer(2 * static_cast<std::size_t>(frames), 0.0f);

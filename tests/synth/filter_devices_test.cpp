@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "device_harness.h"
 #include "song_fixture.h"
 #include "synth/devices/filter_devices.h"
 
@@ -11,23 +12,11 @@ namespace {
 
 using Row = std::vector<std::uint8_t>;
 
-// A device built from row-major rows (short rows padded with 0xFF), ticked by hand.
-struct Direct {
-    SynthEnvironment env;
-    SampleServices services;
-    std::unique_ptr<Device> dev;
-    Direct(int type, std::vector<Row> rows, int r) {
-        const int c = static_cast<int>(rows.size());
-        std::vector<std::uint8_t> data(static_cast<std::size_t>(r) * c, 0xFF);
-        for (int i = 0; i < c; ++i)
-            for (int j = 0; j < r && j < static_cast<int>(rows[i].size()); ++j) data[i + j * c] = rows[i][j];
-        DeviceInit init{env, type, c, 0, data, {}, services};
-        dev = type == 4 ? makeResonantFilter(init) : makeEqualizer(init);
-        dev->tick();
-    }
-    std::vector<float> run(std::vector<float> in) {
-        dev->render(in.data(), static_cast<int>(in.size() / 2), 1.0f);
-        return in;
+// A device built from row-major rows (short rows padded with 0xFF), ticked once.
+struct Direct : testing::DeviceHarness {
+    Direct(int type, std::vector<Row> rows, int)
+        : DeviceHarness(type == 4 ? makeResonantFilter : makeEqualizer, type, rows) {
+        tick();
     }
 };
 
@@ -90,7 +79,7 @@ TEST(ResonantFilter, ModeAboveFourIsSilenceAndFiniteEverywhere) {
 TEST(ResonantFilter, ChangingTheCutoffKeepsTheState) {
     Direct f(4, {{1, 20, 100}, {0xFF, 40}, {0xFF, 0xFF, 0xFF}}, 3);
     f.run(sine(200, 500));
-    auto& dev = static_cast<ResonantFilter&>(*f.dev);
+    auto& dev = static_cast<ResonantFilter&>(*f.device);
     const float low = dev.filter(0).low, band = dev.filter(0).band;
     const float fBefore = dev.filter(0).f;
     dev.tick();

@@ -7,6 +7,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "device_harness.h"
 #include "song_fixture.h"
 #include "synth/devices/reverb.h"
 #include "synth/devices/unison_synth.h"
@@ -16,19 +17,8 @@ namespace {
 
 using Row = std::vector<std::uint8_t>;
 
-struct Direct {
-    SynthEnvironment env;
-    SampleServices services;
-    std::unique_ptr<Device> dev;
-    explicit Direct(Row params) {
-        DeviceInit init{env, 22, 1, 0, params, {}, services};
-        dev = makeReverb(init);
-        dev->tick();
-    }
-    std::vector<float> run(std::vector<float> in) {
-        dev->render(in.data(), static_cast<int>(in.size() / 2), 1.0f);
-        return in;
-    }
+struct Direct : testing::DeviceHarness {
+    explicit Direct(Row params) : DeviceHarness(makeReverb, 22, {params}) { tick(); }
 };
 
 std::vector<float> impulse(int frames) {
