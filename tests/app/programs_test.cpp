@@ -30,19 +30,6 @@ public:
 };
 const auto* const noLeakChecks = ::testing::AddGlobalTestEnvironment(new NoLeakChecksInChildren);
 
-// A shell command line as it stands, with stdout and stderr together.
-testing::RunResult runShell(const std::string& command) {
-    testing::RunResult result;
-    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
-}
-
 // Width and height from a PNG's header chunk.
 void pngSize(const std::vector<std::uint8_t>& png, std::uint32_t& w, std::uint32_t& h) {
     ASSERT_GE(png.size(), 24u);
@@ -116,7 +103,7 @@ TEST(CaptureProgram, AVideoHasTheFramesAndTheSoundtrack) {
     if (!captureWorks(r)) GTEST_SKIP() << r.output;
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"clip.mp4"});  // no temporary file left
-    const auto probe = runShell("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,nb_frames "
+    const auto probe = testing::runCommand("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,nb_frames "
                                "-of compact=p=0 " + out);
     EXPECT_NE(probe.output.find("codec_name=h264|codec_type=video|width=320|height=180|nb_frames=2"),
               std::string::npos) << probe.output;
@@ -150,7 +137,7 @@ TEST(PresentationProgram, RunsInAWindowUntilClosed) {
     if (!display && !haveProgram("xvfb-run")) GTEST_SKIP() << "no display and no xvfb-run";
     const std::string run = "timeout --preserve-status -s INT 5 " + testing::binDir() + "/vexa --size 320x180";
     const std::string command = display ? run : "xvfb-run -a -s '-screen 0 640x480x24' " + run;
-    const auto r = runShell(command);
+    const auto r = testing::runCommand(command);
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 

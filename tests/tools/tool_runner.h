@@ -21,13 +21,10 @@ inline std::string binDir() {
     return env ? env : VEXA_BIN_DIR;
 }
 
-// Runs `command` (a shell command line; the program path is prefixed with the bin folder).
-inline RunResult runTool(const std::string& program, const std::string& arguments, const std::string& stdinFile = "") {
-    std::string command = binDir() + "/" + program + " " + arguments;
-    if (!stdinFile.empty()) command += " < '" + stdinFile + "'";
-    command += " 2>&1";
+// Runs a shell command line as it stands, with stdout and stderr together.
+inline RunResult runCommand(const std::string& command) {
     RunResult result;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return result;
     char buffer[4096];
     std::size_t n;
@@ -35,6 +32,13 @@ inline RunResult runTool(const std::string& program, const std::string& argument
     const int status = ::pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+// Runs one of the built programs (found in the bin folder) with `arguments`.
+inline RunResult runTool(const std::string& program, const std::string& arguments, const std::string& stdinFile = "") {
+    std::string command = binDir() + "/" + program + " " + arguments;
+    if (!stdinFile.empty()) command += " < '" + stdinFile + "'";
+    return runCommand(command);
 }
 
 // A fresh folder for one test's files, removed afterwards.

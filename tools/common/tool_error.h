@@ -11,14 +11,22 @@ constexpr int kExitFailure = 1;
 
 class ToolError : public std::runtime_error {
 public:
-    ToolError(int exitCode, const std::string& message) : std::runtime_error(message), exitCode_(exitCode) {}
+    ToolError(int exitCode, const std::string& message, bool located = false)
+        : std::runtime_error(message), exitCode_(exitCode), located_(located) {}
     int exitCode() const { return exitCode_; }
+    // The message starts with its own location (FILE:LINE:COL:), as a compiler's does, and is
+    // printed without the program's name in front.
+    bool located() const { return located_; }
 
 private:
     int exitCode_;
+    bool located_;
 };
 
 inline ToolError badInput(const std::string& message) { return ToolError(kExitBadInput, message); }
+inline ToolError badInputAt(const std::string& location, const std::string& message) {
+    return ToolError(kExitBadInput, location + ": " + message, true);
+}
 inline ToolError failure(const std::string& message) { return ToolError(kExitFailure, message); }
 
 }  // namespace vexa::tools

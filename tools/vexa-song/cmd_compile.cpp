@@ -1,5 +1,4 @@
 // vexa-song compile: song source to a blob. Source errors print "FILE:LINE:COL: message".
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -22,14 +21,7 @@ Runner addCompileCommand(CLI::App& app) {
     c->add_option("SRC", o->source, "song source file (docs/song-format.md), '-' for standard input")->required();
     c->add_option("-o,--output", o->output, "output blob, '-' for standard output")->required();
     return [o] {
-        std::vector<std::uint8_t> blob;
-        try {
-            blob = compileSourceFile(o->source, readInput(o->source));
-        } catch (const ToolError& e) {
-            // The located message stands on its own, as compilers print it.
-            std::fprintf(stderr, "%s\n", e.what());
-            return e.exitCode();
-        }
+        const std::vector<std::uint8_t> blob = compileSourceFile(o->source, readInput(o->source));
         writeOutput(o->output, blob.data(), blob.size());
         return 0;
     };

@@ -1,6 +1,5 @@
 // vexa-song: renders, inspects and compiles songs of the synthesizer.
 #include <cstdio>
-#include <regex>
 #include <vector>
 
 #include "tools/common/tool_error.h"
@@ -47,9 +46,7 @@ int main(int argc, char** argv) {
         for (auto& [command, run] : commands)
             if (command->parsed()) return run();
     } catch (const ToolError& e) {
-        // A message that starts with its own location (FILE:LINE:COL:) is printed as it is.
-        static const std::regex located(R"(^[^:\s]+:\d+:\d+: )");
-        if (std::regex_search(e.what(), located)) std::fprintf(stderr, "%s\n", e.what());
+        if (e.located()) std::fprintf(stderr, "%s\n", e.what());
         else std::fprintf(stderr, "vexa-song: %s\n", e.what());
         return e.exitCode();
     } catch (const std::exception& e) {

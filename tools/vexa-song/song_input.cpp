@@ -32,8 +32,9 @@ std::vector<std::uint8_t> compileSourceFile(const std::string& path, const std::
         std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     if (!result) {
         const auto& e = *result.error;
-        throw badInput((path == "-" ? std::string("<stdin>") : path) + ":" + std::to_string(e.line) + ":" +
-                       std::to_string(e.column) + ": " + e.message);
+        throw badInputAt((path == "-" ? std::string("<stdin>") : path) + ":" + std::to_string(e.line) + ":" +
+                             std::to_string(e.column),
+                         e.message);
     }
     return result.blob;
 #else
