@@ -60,6 +60,7 @@ void FrameComposition::setUpFrame() {
         device.gpu()->setShaderResource(platform::ShaderStage::Pixel, slot, {});
         device.gpu()->setShaderResource(platform::ShaderStage::Compute, slot, {});
     }
+    issued("clears");
 }
 
 void FrameComposition::renderScene(const TimelineEntry& entry, float progress, float fade) {
@@ -75,13 +76,17 @@ void FrameComposition::renderScene(const TimelineEntry& entry, float progress, f
     pbr.setFloat2("v2EnvRotation", entry.envRotation);
     o.defaultRasterizer->apply();
     shadowPass(entry, progress);
+    issued("shadow");
     gBufferPass(entry, progress);
+    issued("G-buffer");
     skyPass(entry, progress);
+    issued("sky");
     o.device().bindBackBuffer();  // unbinds the G-buffer targets
     postProcess(entry);
     o.alphaBlend->apply();
     drawOutput(fade);
     o.opaqueBlend->apply();
+    issued("output");
 }
 
 void FrameComposition::shadowPass(const TimelineEntry& entry, float progress) {
@@ -101,6 +106,7 @@ void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
                                                        o.normalTarget->renderTargetView()};
     device.gpu()->setRenderTargets(3, views, o.sceneDepth->depthStencilView());
     o.shadowMap->generateMips();
+    issued("shadow mips");
     o.pbrEffect->setTexture("texShadowMap", o.shadowMap.get());
     setViewport(device, o.renderSize().width, o.renderSize().height);
     // The camera records its matrices in currentCamera; the steps after this read them.
@@ -138,6 +144,7 @@ void FrameComposition::postProcess(const TimelineEntry& entry) {
     ssao.setOutput("gOutputBuffer", o.postTargetA.get());
     ssao.dispatch();
     ssao.setOutput("gOutputBuffer", nullptr);
+    issued("SSAO");
 
     ComputePass& fxaa = *o.fxaaPass;
     fxaa.setTexture("gInputBuffer", o.postTargetA.get());
@@ -145,6 +152,7 @@ void FrameComposition::postProcess(const TimelineEntry& entry) {
     fxaa.dispatch();
     fxaa.setOutput("gOutputBuffer", nullptr);
     fxaa.setTexture("gInputBuffer", nullptr);
+    issued("FXAA");
 
     ComputePass& dof = *o.dofPass;
     dof.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
@@ -156,6 +164,7 @@ void FrameComposition::postProcess(const TimelineEntry& entry) {
     dof.setOutput("gOutputBuffer", nullptr);
     dof.setTexture("texDepth", nullptr);
     dof.setTexture("texInput", nullptr);
+    issued("depth of field");
 
     // Three blur steps, each into a target of half the size of the one before.
     ComputePass& blur = *o.blurPass;
@@ -170,6 +179,7 @@ void FrameComposition::postProcess(const TimelineEntry& entry) {
         blur.setTexture("gInputBuffer", nullptr);
         input = output;
     }
+    issued("blur");
 
     // The picture plus a red-tinted wide glow from the eighth-size end of the chain.
     ComputePass& tint = *o.tintPass;
@@ -181,6 +191,7 @@ void FrameComposition::postProcess(const TimelineEntry& entry) {
     tint.setOutput("gOutputBuffer", nullptr);
     tint.setTexture("gInput2", nullptr);
     tint.setTexture("gInput1", nullptr);
+    issued("tint");
 }
 
 void FrameComposition::drawOutput(float fade) {
@@ -210,6 +221,7 @@ void FrameComposition::drawOverlay(int card, float fade) {
         o.overlayQuad->draw();
     }
     o.opaqueBlend->apply();
+    issued("overlay");
 }
 
 void FrameComposition::drawFadeColour() {
@@ -223,6 +235,7 @@ void FrameComposition::drawFadeColour() {
     output.apply();
     o.outputQuad->bind();
     o.outputQuad->draw();
+    issued("fade colour");
 }
 
 }  // namespace vexa

@@ -12,6 +12,17 @@ namespace vexa {
 class StartupBuild;
 struct TimelineEntry;
 
+// Told each time a pass of the frame has been issued (its name: "clears", "shadow",
+// "shadow mips", "G-buffer", "sky", "SSAO", ...). The per-pass benchmark waits for the GPU
+// there and reads the clock; the presentation sets none, so a pass costs one null test.
+class PassObserver {
+public:
+    virtual void passIssued(const char* pass) = 0;
+
+protected:
+    ~PassObserver() = default;
+};
+
 class FrameComposition {
 public:
     explicit FrameComposition(StartupBuild& objects) : objects_(objects) {}
@@ -23,6 +34,8 @@ public:
     // The scale of the picture inside the back buffer ("v2Sizes").
     void pictureScale(float out[2]) const;
 
+    void setPassObserver(PassObserver* observer) { observer_ = observer; }
+
 private:
     void setUpFrame();
     void renderScene(const TimelineEntry& entry, float progress, float fade);
@@ -33,9 +46,13 @@ private:
     void drawOutput(float fade);
     void drawOverlay(int card, float fade);
     void drawFadeColour();
+    void issued(const char* pass) {
+        if (observer_ != nullptr) observer_->passIssued(pass);
+    }
 
     StartupBuild& objects_;
     float sizes_[2] = {1.0f, 1.0f};
+    PassObserver* observer_ = nullptr;
 };
 
 }  // namespace vexa
