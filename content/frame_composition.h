@@ -9,7 +9,10 @@
 
 namespace vexa {
 
+class RenderTarget;
 class StartupBuild;
+enum class PostTarget : std::uint8_t;
+struct PostStep;
 struct TimelineEntry;
 
 // Told each time a pass of the frame has been issued (its name: "clears", "shadow",
@@ -42,8 +45,11 @@ private:
     void shadowPass(const TimelineEntry& entry, float progress);
     void gBufferPass(const TimelineEntry& entry, float progress);
     void skyPass(const TimelineEntry& entry, float progress);
-    void postProcess(const TimelineEntry& entry);
-    void drawOutput(float fade);
+    // Runs the post-processing chain; returns the target that holds the finished picture.
+    const RenderTarget* postProcess(const TimelineEntry& entry);
+    const RenderTarget* postTarget(PostTarget target, const RenderTarget* picture) const;
+    void setPostConstants(const PostStep& step, const TimelineEntry& entry);
+    void drawOutput(const RenderTarget& picture, float fade);
     void drawOverlay(int card, float fade);
     void drawFadeColour();
     void issued(const char* pass) {
