@@ -2,8 +2,22 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace vexa::platform::gl {
 namespace {
+
+// SDL falls back to drivers that show nothing when no display server answers; a window
+// nobody can see is no window. Asking for one of them by name (SDL_VIDEODRIVER) still works.
+bool invisibleDriver(const char* driver) {
+    if (driver == nullptr) return true;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+        std::strcmp(driver, "evdev") != 0)
+        return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || std::strstr(asked, driver) == nullptr;
+}
 
 class SdlWindowContext final : public GlContext {
 public:
@@ -50,6 +64,16 @@ std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint
                                                   const char* title, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (invisibleDriver(SDL_GetCurrentVideoDriver())) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        error = (display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0)
+                    ? "no display (DISPLAY and WAYLAND_DISPLAY are not set); vexa-capture renders without one"
+                    : std::string("no display answers (DISPLAY=") + (display ? display : "") +
+                          "); vexa-capture renders without one";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
