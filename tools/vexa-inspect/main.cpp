@@ -18,6 +18,7 @@
 #include "tools/common/tool_error.h"
 #include "tools/vexa-inspect/obj_export.h"
 #include "tools/vexa-inspect/scene_report.h"
+#include "version/program_version.h"
 
 #if VEXA_HAVE_SCENE_TEXT
 #include "scene/text/image.h"
@@ -38,6 +39,7 @@ const char* const usage =
     "  card N -o FILE.png     write title card N (1-3) as an RGBA PNG\n"
     "  mesh N -o FILE.obj     write scene N's (1-7) geometry in world space as OBJ\n"
     "                         (faces counter-clockwise from outside, with normals)\n"
+    "  --version              print the version\n"
     "FILE '-' is standard output.\n";
 
 int fail(int code, const std::string& message) {
@@ -166,6 +168,7 @@ int runCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (vexa::printVersionIfAsked(argc, argv, "vexa-inspect")) return 0;
     tools::installInterruptCleanup();
     if (argc < 2) {
         std::fputs(usage, stderr);
