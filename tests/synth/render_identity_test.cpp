@@ -12,6 +12,7 @@
 #include "data/compiled_song.h"
 #include "song_fixture.h"
 #include "synth/source/song_source.h"
+#include "synth/vector_path.h"
 
 namespace vexa::synth {
 namespace {
@@ -257,13 +258,19 @@ std::uint64_t fnv1a(const std::vector<float>& samples) {
     return h;
 }
 
-TEST(RenderIdentity, RecordedRenders) {
-    for (const Case& c : cases()) {
-        const std::vector<float> out = testing::renderSong(c.blob, c.frames, c.block);
-        EXPECT_TRUE(testing::allFinite(out)) << c.name;
-        EXPECT_GT(testing::peak(out), 0.01) << c.name;
-        EXPECT_EQ(fnv1a(out), c.hash) << c.name << std::hex << ": 0x" << fnv1a(out);
+// Every vector path the processor has gives the recorded bytes.
+TEST(RenderIdentity, RecordedRendersOnEveryPath) {
+    const VectorPath before = vectorPath();
+    for (VectorPath path : kVectorPaths) {
+        if (!selectVectorPath(path)) continue;
+        for (const Case& c : cases()) {
+            const std::vector<float> out = testing::renderSong(c.blob, c.frames, c.block);
+            EXPECT_TRUE(testing::allFinite(out)) << c.name;
+            EXPECT_GT(testing::peak(out), 0.01) << c.name;
+            EXPECT_EQ(fnv1a(out), c.hash) << c.name << " on " << vectorPathName(path) << std::hex << ": 0x" << fnv1a(out);
+        }
     }
+    selectVectorPath(before);
 }
 
 }  // namespace
