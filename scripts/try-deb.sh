@@ -27,6 +27,7 @@ if [[ ! -f "$cache/bookworm-minbase.tar" ]]; then
 fi
 
 root=$(mktemp -d /tmp/vexa-try-deb.XXXXXX)
+chmod 755 "$root"  # the root of a system: readable by its users (apt's _apt)
 trap 'rm -rf "$root"' EXIT
 tar -C "$root" -xf "$cache/bookworm-minbase.tar"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
