@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     if (vexa::printVersionIfAsked(argc, argv, "vexa")) return 0;
     vexa::StartupSettings chosen;
-    chosen.windowStyle = vexa::Windowed;
+    chosen.windowStyle = vexa::WindowStyle::Windowed;
     vexa::PlayerOptions player;
     std::string error;
     switch (vexa::parseSetupOptions(argc, argv, chosen, player, error)) {

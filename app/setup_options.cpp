@@ -34,11 +34,11 @@ bool parseSide(const char* begin, const char* end, std::int32_t& value) {
     return true;
 }
 
-bool parseStyle(const char* text, std::int32_t& style) {
+bool parseStyle(const char* text, WindowStyle& style) {
     static const char* const names[] = {"windowed", "fullscreen", "borderless"};
-    for (std::int32_t i = 0; i < 3; ++i) {
+    for (std::uint32_t i = 0; i < 3; ++i) {
         if (std::strcmp(text, names[i]) == 0) {
-            style = i;
+            style = static_cast<WindowStyle>(i);
             return true;
         }
     }
