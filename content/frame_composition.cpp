@@ -72,7 +72,7 @@ void FrameComposition::renderScene(const TimelineEntry& entry, float progress, f
     pbr.setFloat("fRoughness", 0.8f);
     pbr.setFloat("fMetallic", 0.2f);
     pbr.setFloat("fAmbientStrength", 1.0f);
-    pbr.setFloat("fShadowLOD", 1.0f);
+    pbr.setFloat("fShadowLOD", shadowMapLevel);
     pbr.setTexture("texBRDFLUT", o.brdfLut.get());
     pbr.setFloat2("v2EnvRotation", entry.envRotation);
     o.defaultRasterizer->apply();
@@ -102,10 +102,10 @@ void FrameComposition::shadowPass(const TimelineEntry& entry, float progress) {
 void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
     StartupBuild& o = objects_;
     GraphicsDevice& device = o.device();
-    const platform::RenderTargetViewHandle views[3] = {o.colourTarget->renderTargetView(),
-                                                       o.positionTarget->renderTargetView(),
-                                                       o.normalTarget->renderTargetView()};
-    device.gpu()->setRenderTargets(3, views, o.sceneDepth->depthStencilView());
+    const platform::RenderTargetViewHandle views[4] = {
+        o.colourTarget->renderTargetView(), o.positionTarget->renderTargetView(), o.normalTarget->renderTargetView(),
+        o.depthTarget->renderTargetView()};
+    device.gpu()->setRenderTargets(4, views, o.sceneDepth->depthStencilView());
     o.shadowMap->generateMips();
     issued("shadow mips");
     o.pbrEffect->setTexture("texShadowMap", o.shadowMap.get());
@@ -135,6 +135,7 @@ const RenderTarget* FrameComposition::postTarget(PostTarget target, const Render
         case PostTarget::Picture: return picture;
         case PostTarget::Position: return o.positionTarget.get();
         case PostTarget::Normal: return o.normalTarget.get();
+        case PostTarget::Depth: return o.depthTarget.get();
         case PostTarget::Blur1: return o.blurTargets[0].get();
         case PostTarget::Blur2: return o.blurTargets[1].get();
         case PostTarget::Blur3: return o.blurTargets[2].get();

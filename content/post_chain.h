@@ -18,6 +18,7 @@ enum class PostTarget : std::uint8_t {
     Picture,   // as input: the target holding the picture; as output: the other post target
     Position,  // the G-buffer's world position with the camera distance in w
     Normal,
+    Depth,     // the camera distance alone (one channel)
     Blur1,     // half, quarter and eighth size
     Blur2,
     Blur3,
@@ -36,18 +37,21 @@ struct PostStep {
     std::unique_ptr<ComputePass> StartupBuild::*pass;
     PostConstants constants;
     float blurWidth;  // BlurWidth steps: the disc's radius in texture coordinates
-    PostInput inputs[3];
+    PostInput inputs[4];
     PostTarget output;
 };
 
 constexpr PostStep postChain[] = {
     {"SSAO", &StartupBuild::ssaoPass, PostConstants::Occlusion, 0.0f,
-     {{"texPositionDepth", PostTarget::Position}, {"texNormal", PostTarget::Normal}, {"texInput", PostTarget::Picture}},
+     {{"texPositionDepth", PostTarget::Position},
+      {"texDepth", PostTarget::Depth},
+      {"texNormal", PostTarget::Normal},
+      {"texInput", PostTarget::Picture}},
      PostTarget::Picture},
     {"FXAA", &StartupBuild::fxaaPass, PostConstants::None, 0.0f, {{"gInputBuffer", PostTarget::Picture}},
      PostTarget::Picture},
     {"depth of field", &StartupBuild::dofPass, PostConstants::Focus, 0.0f,
-     {{"texInput", PostTarget::Picture}, {"texDepth", PostTarget::Position}}, PostTarget::Picture},
+     {{"texInput", PostTarget::Picture}, {"texDepth", PostTarget::Depth}}, PostTarget::Picture},
     // Three blur steps, each into a target of half the size of the one before.
     {"blur", &StartupBuild::blurPass, PostConstants::BlurWidth, 0.01f, {{"gInputBuffer", PostTarget::Picture}},
      PostTarget::Blur1},

@@ -14,6 +14,7 @@ cbuffer globals
 };
 
 Texture2D texPositionDepth;
+Texture2D texDepth;  // the camera distance alone (the w of texPositionDepth)
 Texture2D texNormal;
 Texture2D texInput;
 SamplerState smp;
@@ -85,7 +86,7 @@ void main(uint3 id : SV_DispatchThreadID)
         float4 q = mul(matProjection, mul(matView, float4(S, 1)));
         float2 sampleUV = q.xy / q.z * 0.5 + 0.5;
         sampleUV.y = 1 - sampleUV.y;
-        float sampleDepth = texPositionDepth.SampleLevel(smp, sampleUV, 0).w;
+        float sampleDepth = texDepth.SampleLevel(smp, sampleUV, 0).r;
         occlusion += sampleDepth >= depth + fSSAOBias ? 1.0 : saturate(1 - fSSAOStrength);
         weight += 1;
     }

@@ -158,17 +158,18 @@ int main(int argc, char** argv) {
     checkLabels();
 
     StartupSettings settings;
-    settings.instance = GetModuleHandleA(nullptr);
+    void* const instance = GetModuleHandleA(nullptr);
     std::thread runner([] { drive(IDOK, true); });
-    const bool run = SetupDialog().show(settings.instance, settings);
+    const bool run = SetupDialog().show(instance, settings);
     runner.join();
     check(run, "dialog: Run returns true");
-    check(settings.windowStyle == 0, "dialog: Run stores the chosen style (Windowed)");
-    std::printf("     settings after Run: %d x %d, style %d\n", settings.width, settings.height, settings.windowStyle);
+    check(settings.windowStyle == WindowStyle::Windowed, "dialog: Run stores the chosen style (Windowed)");
+    std::printf("     settings after Run: %d x %d, style %d\n", settings.width, settings.height,
+                static_cast<int>(settings.windowStyle));
 
     StartupSettings before = settings;
     std::thread canceller([] { drive(IDCANCEL, false); });
-    const bool cancelled = !SetupDialog().show(settings.instance, settings);
+    const bool cancelled = !SetupDialog().show(instance, settings);
     canceller.join();
     check(cancelled && settings.width == before.width && settings.windowStyle == before.windowStyle,
           "dialog: Cancel returns false and changes nothing");

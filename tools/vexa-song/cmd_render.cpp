@@ -7,6 +7,7 @@
 #include "synth/offline_render.h"
 #include "synth/song_renderer.h"
 #include "synth/song_timing.h"
+#include "synth/vector_path.h"
 #include "tools/common/progress.h"
 #include "tools/common/tool_error.h"
 #include "tools/common/wav_writer.h"
@@ -25,7 +26,16 @@ struct RenderOptions {
     double seconds = -1;
     int block = 44100;
     std::string format = "s16";
+    std::string vectorPath = "auto";
 };
+
+// Pins the synthesizer's vector path (for comparing the paths); "auto" keeps the best one.
+void useVectorPath(const std::string& name) {
+    if (name == "auto") return;
+    const auto path = synth::parseVectorPath(name);
+    if (!path || !synth::selectVectorPath(*path))
+        throw ToolError(kExitBadInput, "this processor has no " + name + " instructions");
+}
 
 std::int64_t framesToRender(const RenderOptions& o, const synth::Song& song) {
     if (o.frames >= 0) return o.frames;
@@ -35,6 +45,7 @@ std::int64_t framesToRender(const RenderOptions& o, const synth::Song& song) {
 
 int render(const RenderOptions& o) {
     const WavFormat format = o.format == "f32" ? WavFormat::float32 : WavFormat::pcm16;
+    useVectorPath(o.vectorPath);
     synth::Song song = loadSong(o.song);
     const std::int64_t frames = framesToRender(o, song);
     synth::SongRenderer renderer(std::move(song), sampleServices());
@@ -64,7 +75,7 @@ Runner addRenderCommand(CLI::App& app) {
     auto o = std::make_shared<RenderOptions>();
     CLI::App* c = app.add_subcommand("render", "render a song offline to a WAV file");
     c->add_option("SONG", o->song, "song blob or source file, '-' for standard input (default: the compiled-in song)");
-    c->add_option("-o,--output", o->output, "output WAV file")->required();
+    c->add_option("-o,--output", o->output, "output WAV file, '-' for standard output")->required();
     auto* frames = c->add_option("--frames", o->frames, "number of frames to render (default: the song's length in rows)")
                        ->check(CLI::NonNegativeNumber);
     c->add_option("--seconds", o->seconds, "length in seconds instead of frames")
@@ -73,6 +84,8 @@ Runner addRenderCommand(CLI::App& app) {
     c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(CLI::Range(1, 44100));
     c->add_option("--format", o->format, "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")
         ->check(CLI::IsMember({"s16", "f32"}));
+    c->add_option("--vector-path", o->vectorPath, "the synthesizer's instruction set: auto (the best this processor has), sse2 or avx2; every one gives the same bytes")
+        ->check(CLI::IsMember({"auto", "sse2", "avx2"}));
     return [o] { return render(*o); };
 }
 
