@@ -5,17 +5,12 @@
 #include <cstdint>
 
 #include "content/startup_build.h"
+#include "platform/graphics/device_factory.h"
 
 namespace vexa {
 
-enum WindowStyle : std::int32_t { Windowed = 0, Fullscreen = 1, Borderless = 2 };
-
-struct StartupSettings {
-    std::int32_t width = 1920;
-    std::int32_t height = 1080;
-    std::int32_t windowStyle = Fullscreen;
-    bool matchDisplayMode = false;  // never set by the start-up; read by the device
-};
+using platform::StartupSettings;
+using platform::WindowStyle;
 
 // What the driver uses, in the order a run uses it.
 class DemoSystem {

@@ -5,10 +5,12 @@
 #include "app/demo_driver.h"
 #include "app/presentation.h"
 #include "app/setup_options.h"
+#include "version/program_version.h"
 
 int main(int argc, char** argv) {
+    if (vexa::printVersionIfAsked(argc, argv, "vexa")) return 0;
     vexa::StartupSettings chosen;
-    chosen.windowStyle = vexa::Windowed;
+    chosen.windowStyle = vexa::WindowStyle::Windowed;
     std::string error;
     switch (vexa::parseSetupOptions(argc, argv, chosen, error)) {
     case vexa::SetupChoice::Help:

@@ -41,12 +41,7 @@ bool Presentation::showSetup(StartupSettings& settings) {
 }
 
 bool Presentation::createDevice(const StartupSettings& settings) {
-    platform::WindowDesc desc;
-    desc.width = static_cast<std::uint32_t>(settings.width);
-    desc.height = static_cast<std::uint32_t>(settings.height);
-    desc.style = static_cast<platform::WindowStyle>(settings.windowStyle);
-    desc.title = windowTitle;
-    deviceFailed_ = !device_.create(desc, error_);
+    deviceFailed_ = !device_.create(settings.windowDesc(windowTitle), error_);
     return !deviceFailed_;
 }
 

@@ -10,6 +10,7 @@ const char* const setupUsage =
     "usage: vexa [--size WxH] [--style windowed|fullscreen|borderless]\n"
     "  --size WxH     screen size (default 1920x1080); the picture is the centred 16:9 area\n"
     "  --style STYLE  windowed (default), fullscreen, or borderless (covers the desktop)\n"
+    "  --version      print the version and end\n"
     "Escape or closing the window ends the presentation.\n";
 
 namespace {
@@ -26,11 +27,11 @@ bool parseSide(const char* begin, const char* end, std::int32_t& value) {
     return true;
 }
 
-bool parseStyle(const char* text, std::int32_t& style) {
+bool parseStyle(const char* text, WindowStyle& style) {
     static const char* const names[] = {"windowed", "fullscreen", "borderless"};
-    for (std::int32_t i = 0; i < 3; ++i) {
+    for (std::uint32_t i = 0; i < 3; ++i) {
         if (std::strcmp(text, names[i]) == 0) {
-            style = i;
+            style = static_cast<WindowStyle>(i);
             return true;
         }
     }

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/d3d11/handle_pool.h"
+#include "platform/graphics/handle_pool.h"
 #include "platform/graphics/device_factory.h"
 #include "platform/graphics/graphics_device.h"
 #include "platform/win32/win32_window.h"

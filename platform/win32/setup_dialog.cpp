@@ -110,7 +110,7 @@ void SetupDialog::run(void* window) {
         settings_->height = modes_[static_cast<std::uint32_t>(mode)].height;
     }
     const LRESULT style = SendDlgItemMessageA(dialog, kWindowStyleList, CB_GETCURSEL, 0, 0);
-    if (style >= 0 && style <= 2) settings_->windowStyle = static_cast<std::int32_t>(style);
+    if (style >= 0 && style <= 2) settings_->windowStyle = static_cast<WindowStyle>(style);
     EndDialog(dialog, 1);
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/win32/dialog_template.h"
-#include "platform/win32/startup_settings.h"
+#include "platform/graphics/device_factory.h"
 
 namespace vexa::platform {
 

@@ -54,7 +54,7 @@ TEST(DemoDriver, StartsFrom1920x1080FullscreenAndBuildsForTheRenderArea) {
     EXPECT_EQ(runDemo(system), 0);
     EXPECT_EQ(system.seen.width, 1920);
     EXPECT_EQ(system.seen.height, 1080);
-    EXPECT_EQ(system.seen.windowStyle, Fullscreen);
+    EXPECT_EQ(system.seen.windowStyle, WindowStyle::Fullscreen);
     EXPECT_EQ(system.built.width, 1365u);
     EXPECT_EQ(system.built.height, 768u);
 }

@@ -18,7 +18,7 @@ TEST(SetupOptions, SizeAndStyleAreTheDialogsChoices) {
     EXPECT_EQ(parse({"--size", "1366x768", "--style", "borderless"}, s, error), SetupChoice::Run);
     EXPECT_EQ(s.width, 1366);
     EXPECT_EQ(s.height, 768);
-    EXPECT_EQ(s.windowStyle, Borderless);
+    EXPECT_EQ(s.windowStyle, WindowStyle::Borderless);
     StartupSettings untouched;
     EXPECT_EQ(parse({}, untouched, error), SetupChoice::Run);
     EXPECT_EQ(untouched.width, 1920);

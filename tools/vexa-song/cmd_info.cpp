@@ -21,9 +21,14 @@ struct InfoOptions {
     std::string dot;
 };
 
+std::string typeName(int type) {
+    const synth::DeviceType* t = synth::findDeviceType(type);
+    return t ? std::string(t->name) : std::string("none");
+}
+
 std::string slotLabel(const synth::Song& song, int slot) {
     if (slot == 0) return "master";
-    return std::to_string(slot) + ": " + std::string(synth::deviceName(song.deviceTypes[slot]));
+    return std::to_string(slot) + ": " + typeName(song.deviceTypes[slot]);
 }
 
 void printInfo(const synth::Song& song) {
@@ -39,7 +44,7 @@ void printInfo(const synth::Song& song) {
     for (int slot = 1; slot < song.deviceCount; ++slot) {
         const synth::DeviceBlock& b = song.blocks[slot];
         std::printf("  slot %d  type %2d  %-22s range %d..%d  rows %d  voice columns %d\n", slot, b.type,
-                    std::string(synth::deviceName(b.type)).c_str(), b.rangeStart, b.rangeEnd, b.rowCount, b.voiceColumns);
+                    typeName(b.type).c_str(), b.rangeStart, b.rangeEnd, b.rowCount, b.voiceColumns);
         for (const std::string& line : synth::describeSamples(song, b)) std::printf("          %s\n", line.c_str());
     }
     std::printf("processing order");
@@ -67,13 +72,13 @@ Runner addInfoCommand(CLI::App& app) {
     auto o = std::make_shared<InfoOptions>();
     CLI::App* c = app.add_subcommand("info", "print a song's tempo, slots, processing order and connections");
     c->add_option("SONG", o->song, "song blob or source file, '-' for standard input (default: the compiled-in song)");
-    c->add_option("--dot", o->dot, "also write the routing graph for graphviz to this file");
+    c->add_option("--dot", o->dot, "also write the routing graph for graphviz to this file ('-': standard output)");
     return [o] {
         const synth::Song song = loadSong(o->song);
         printInfo(song);
         if (!o->dot.empty()) {
             const std::string dot = dotGraph(song);
-            writeFileAtomically(o->dot, dot.data(), dot.size());
+            writeOutput(o->dot, dot.data(), dot.size());
         }
         return 0;
     };

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "synth/song_renderer.h"
+#include "synth/vector_path.h"
 #include "tools/common/progress.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-song/render_length.h"
@@ -23,10 +24,20 @@ struct RenderOptions {
     int block = 44100;
     std::string format = "s16";
     std::string stems;
+    std::string vectorPath = "auto";
 };
+
+// Pins the synthesizer's vector path (for comparing the paths); "auto" keeps the best one.
+void useVectorPath(const std::string& name) {
+    if (name == "auto") return;
+    const auto path = synth::parseVectorPath(name);
+    if (!path || !synth::selectVectorPath(*path))
+        throw ToolError(kExitBadInput, "this processor has no " + name + " instructions");
+}
 
 int render(const RenderOptions& o) {
     const WavFormat format = o.format == "f32" ? WavFormat::float32 : WavFormat::pcm16;
+    useVectorPath(o.vectorPath);
     if (!o.stems.empty()) return renderStems(o.song, o.stems, o.output, {o.frames, o.seconds}, o.block, format);
     synth::Song song = loadSong(o.song);
     const std::int64_t frames = framesToRender({o.frames, o.seconds}, song);
@@ -44,7 +55,7 @@ Runner addRenderCommand(CLI::App& app) {
     auto o = std::make_shared<RenderOptions>();
     CLI::App* c = app.add_subcommand("render", "render a song offline to a WAV file");
     c->add_option("SONG", o->song, "song blob or source file, '-' for standard input (default: the compiled-in song)");
-    auto* output = c->add_option("-o,--output", o->output, "output WAV file");
+    auto* output = c->add_option("-o,--output", o->output, "output WAV file, '-' for standard output");
     auto* frames = c->add_option("--frames", o->frames, "number of frames to render (default: the song's length in rows)")
                        ->check(CLI::NonNegativeNumber);
     c->add_option("--seconds", o->seconds, "length in seconds instead of frames")
@@ -53,6 +64,8 @@ Runner addRenderCommand(CLI::App& app) {
     c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(CLI::Range(1, 44100));
     c->add_option("--format", o->format, "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")
         ->check(CLI::IsMember({"s16", "f32"}));
+    c->add_option("--vector-path", o->vectorPath, "the synthesizer's instruction set: auto (the best this processor has), sse2 or avx2; every one gives the same bytes")
+        ->check(CLI::IsMember({"auto", "sse2", "avx2"}));
     c->add_option("--stems", o->stems,
                   "also write one WAV per instrument into this folder (NN-name.wav: the instrument through the effects "
                   "it alone feeds, up to where it meets another instrument) and the full mix as mix.wav");
