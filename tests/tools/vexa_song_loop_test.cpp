@@ -42,7 +42,7 @@ TEST(VexaSongStems, EachInstrumentThroughItsOwnEffectsAddsUpToTheMix) {
     writeText(dir.file("song.song"), twoInstruments("eb"));
     const RunResult r = runTool("vexa-song", "render " + dir.file("song.song") + " --stems " + dir.file("stems") + " --format f32");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("01-a.wav: a (unison synth) through ra"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("01-a.wav: a (unison) through ra"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("no effect is shared"), std::string::npos) << r.output;
     const Wav mix = readWav(dir.file("stems/mix.wav"));
     const Wav a = readWav(dir.file("stems/01-a.wav"));
@@ -65,7 +65,7 @@ TEST(VexaSongStems, AStemEndsWhereItMeetsAnotherInstrument) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("shared effects, in no stem (each stem ends where it enters them): ra"), std::string::npos)
         << r.output;
-    EXPECT_NE(r.output.find("01-a.wav: a (unison synth)\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("01-a.wav: a (unison)\n"), std::string::npos) << r.output;
     EXPECT_EQ(readBytes(dir.file("mix.wav")), readBytes(dir.file("stems/mix.wav")));
 }
 

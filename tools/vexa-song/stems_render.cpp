@@ -96,7 +96,7 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
     std::size_t k = mixOutput.empty() ? 1 : 2;
     for (const StemPlan& stem : plan.stems) {
         std::printf("%s: %s (%s)", jobs[k++]->path.c_str(), named.slots[stem.instrument].name.c_str(),
-                    std::string(synth::deviceName(named.song.deviceTypes[stem.instrument])).c_str());
+                    std::string(synth::findDeviceType(named.song.deviceTypes[stem.instrument])->name).c_str());
         if (stem.chain.size() > 1) std::printf(" through %s", names(named, {stem.chain.begin() + 1, stem.chain.end()}).c_str());
         std::printf("\n");
     }
