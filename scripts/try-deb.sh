@@ -22,14 +22,14 @@ if [[ ! -f "$cache/bookworm-minbase.tar" ]]; then
   fresh=$(mktemp -d "$cache/debootstrap.XXXXXX")
   debootstrap --variant=minbase bookworm "$fresh" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
     { echo "try-deb: debootstrap failed, see $cache/debootstrap.log" >&2; rm -rf "$fresh"; exit 1; }
-  tar -C "$fresh" -cf "$cache/bookworm-minbase.tar.part" . && mv "$cache/bookworm-minbase.tar.part" "$cache/bookworm-minbase.tar"
+  tar --numeric-owner -C "$fresh" -cf "$cache/bookworm-minbase.tar.part" . && mv "$cache/bookworm-minbase.tar.part" "$cache/bookworm-minbase.tar"
   rm -rf "$fresh"
 fi
 
 root=$(mktemp -d /tmp/vexa-try-deb.XXXXXX)
 chmod 755 "$root"  # the root of a system: readable by its users (apt's _apt)
 trap 'rm -rf "$root"' EXIT
-tar -C "$root" -xf "$cache/bookworm-minbase.tar"
+tar --numeric-owner -C "$root" -xf "$cache/bookworm-minbase.tar"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
 package=/tmp/$(basename "$deb")
