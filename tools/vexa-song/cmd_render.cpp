@@ -1,5 +1,7 @@
 // vexa-song render: the song rendered offline, deterministically, to a WAV file.
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -22,8 +24,8 @@ namespace {
 struct RenderOptions {
     std::string song;
     std::string output;
-    std::int64_t frames = -1;
-    double seconds = -1;
+    std::string frames;
+    std::string seconds;
     int block = 44100;
     std::string format = "s16";
     std::string vectorPath = "auto";
@@ -37,10 +39,35 @@ void useVectorPath(const std::string& name) {
         throw ToolError(kExitBadInput, "this processor has no " + name + " instructions");
 }
 
+// The longest render: a day of sound (15 GB as 16-bit, 30 GB as floats).
+constexpr std::int64_t kMaxSeconds = 24 * 60 * 60;
+constexpr std::int64_t kMaxFrames = kMaxSeconds * 44100;
+const std::string kLimit = "the limit is " + std::to_string(kMaxFrames) + " frames (" + std::to_string(kMaxSeconds) + " s)";
+
+std::int64_t parseFrames(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        throw badInput("--frames: '" + text + "' is not a whole number of frames from 0 on");
+    if (text.size() > 18 || std::stoll(text) > kMaxFrames) throw badInput("--frames: " + text + " is too long; " + kLimit);
+    return std::stoll(text);
+}
+
+std::int64_t parseSeconds(const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0)
+        throw badInput("--seconds: '" + text + "' is not a finite number of seconds from 0 on");
+    if (seconds > kMaxSeconds) throw badInput("--seconds: " + text + " is too long; " + kLimit);
+    return std::llround(seconds * 44100.0);
+}
+
 std::int64_t framesToRender(const RenderOptions& o, const synth::Song& song) {
-    if (o.frames >= 0) return o.frames;
-    if (o.seconds >= 0) return static_cast<std::int64_t>(std::llround(o.seconds * 44100.0));
-    return synth::framesForRows(song, song.songLength);
+    if (!o.frames.empty()) return parseFrames(o.frames);
+    if (!o.seconds.empty()) return parseSeconds(o.seconds);
+    const std::int64_t frames = synth::framesForRows(song, song.songLength);
+    if (frames > kMaxFrames)
+        throw badInput("the song lasts " + std::to_string(frames) + " frames; " + kLimit +
+                       " (render a part of it with --frames or --seconds)");
+    return frames;
 }
 
 int render(const RenderOptions& o) {
@@ -51,7 +78,7 @@ int render(const RenderOptions& o) {
     synth::SongRenderer renderer(std::move(song), sampleServices());
     renderer.allocateBuffers();
 
-    WavWriter wav(o.output, format);
+    WavWriter wav(o.output, format, frames);
     Progress progress("rendering " + o.output, frames);
     synth::OfflineRender offline(renderer, o.block);
     std::vector<std::int16_t> pcm(2 * static_cast<std::size_t>(o.block));
@@ -76,10 +103,10 @@ Runner addRenderCommand(CLI::App& app) {
     CLI::App* c = app.add_subcommand("render", "render a song offline to a WAV file");
     c->add_option("SONG", o->song, "song blob or source file, '-' for standard input (default: the compiled-in song)");
     c->add_option("-o,--output", o->output, "output WAV file, '-' for standard output")->required();
-    auto* frames = c->add_option("--frames", o->frames, "number of frames to render (default: the song's length in rows)")
-                       ->check(CLI::NonNegativeNumber);
-    c->add_option("--seconds", o->seconds, "length in seconds instead of frames")
-        ->check(CLI::NonNegativeNumber)
+    auto* frames = c->add_option("--frames", o->frames,
+                                 "number of frames to render, at most " + std::to_string(kMaxFrames) +
+                                     " (default: the song's length in rows)");
+    c->add_option("--seconds", o->seconds, "length in seconds instead of frames, at most " + std::to_string(kMaxSeconds))
         ->excludes(frames);
     c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(CLI::Range(1, 44100));
     c->add_option("--format", o->format, "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")
