@@ -2,6 +2,7 @@
 #include <sndfile.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "audio/sample_conversion.h"
@@ -118,6 +119,7 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     writeBytes(dir.file("good.bin"), timingSong(1));
     writeBytes(dir.file("endless.bin"), timingSong(0xFFFFFFFF));  // 4e9 rows: over 300 years
     writeBytes(dir.file("keep.wav"), {1, 2, 3});
+    std::filesystem::resize_file((writeBytes(dir.file("huge.bin"), {}), dir.file("huge.bin")), 3ull << 30);  // sparse
     struct Case { std::string arguments; std::string message; };
     const Case cases[] = {
         {"render " + dir.file("truncated.bin") + " -o " + dir.file("keep.wav"), "offset"},
@@ -135,6 +137,7 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames -5", "not a whole number"},
         {"render " + dir.file("endless.bin") + " -o " + dir.file("keep.wav"), "the limit is"},
         {"info " + dir.file("truncated.bin"), "offset"},
+        {"info " + dir.file("huge.bin"), "is larger than 64 MiB, the limit for a song blob or source"},
         {"gsm-encode " + dir.file("good.bin") + " -o " + dir.file("keep.wav"), "good.bin"},
         {"frobnicate", "frobnicate"},
     };
@@ -146,7 +149,18 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     }
     // The old file of the output's name is untouched and no temporary file is left.
     EXPECT_EQ(readBytes(dir.file("keep.wav")), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(dir.entries().size(), 5u);
+    EXPECT_EQ(dir.entries().size(), 6u);
+}
+
+// A crafted file name or source line cannot send escape sequences to the terminal.
+TEST(VexaSong, MessagesShowControlCharactersEscaped) {
+    TempDir dir;
+    const std::string source = "song\ndevice p unison\n  set un\x1b[2J\v\fis\xC3\xA9=3\nend\n";
+    writeBytes(dir.file("song.txt"), {source.begin(), source.end()});
+    const RunResult r = runTool("vexa-song", "compile " + dir.file("song.txt") + " -o " + dir.file("out.bin"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("'un\\x1B[2J\\x0B\\x0Cis\xC3\xA9'"), std::string::npos) << r.output;  // UTF-8 stays
+    for (char control : {'\x1b', '\v', '\f'}) EXPECT_EQ(r.output.find(control), std::string::npos);
 }
 
 TEST(VexaSong, UnwritableOutputIsARuntimeFailure) {
