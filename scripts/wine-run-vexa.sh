@@ -25,26 +25,12 @@ exe=build-windows/smoke/vexa-unattended.exe
 [[ -f "$exe" ]] || { echo "wine-run-vexa: $exe was not built" >&2; exit 1; }
 
 run=build-windows/vexa-run
-rm -rf "$run" && mkdir -p "$run/home" "$run/xdg"
-chmod 700 "$run/xdg"
-export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
-export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml=" HOME=$root/$run/home XDG_RUNTIME_DIR=$root/$run/xdg
+source scripts/wine-common.sh
+wine_run_dir "$run"
 export VEXA_SMOKE_STYLE=${VEXA_SMOKE_STYLE:-} VEXA_SMOKE_FROM=${VEXA_SMOKE_FROM:-}
 # The last frame read back, as a PPM (a Windows path for the program).
-shot=$root/$run/last-frame.ppm
-export VEXA_SMOKE_SHOT="Z:${shot//\//\\}"
-
-# A null sink gives DirectSound a play cursor that moves in real time.
-pulse_pid=
-if command -v pulseaudio >/dev/null; then
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 -L module-null-sink -L module-native-protocol-unix \
-    -L module-always-sink >"$run/pulseaudio.log" 2>&1 &
-  pulse_pid=$!
-  trap '[[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null || true' EXIT
-  sleep 1
-else
-  echo "wine-run-vexa: pulseaudio not found, the music runs silently"
-fi
+export VEXA_SMOKE_SHOT="$(win "$root/$run/last-frame.ppm")"
+start_null_sink "$run/pulseaudio.log" || echo "wine-run-vexa: pulseaudio not found, the music runs silently"
 
 [[ -d "$WINEPREFIX" ]] || echo "wine-run-vexa: creating the Wine prefix (first run only)"
 # The virtual desktop is given to the program alone (AppDefaults), so that `wine PROGRAM`

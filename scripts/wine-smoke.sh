@@ -19,13 +19,12 @@ if [[ ! -x build/bin/vexa-song ]]; then
 fi
 
 run=build-windows/smoke-run
-rm -rf "$run" && mkdir -p "$run/home" "$run/xdg" "$run/gpu"
-chmod 700 "$run/xdg"
+source scripts/wine-common.sh
+wine_run_dir "$run"
+mkdir -p "$run/gpu"
 if [[ -f build-windows/smoke/smoke-gpu-tests.exe ]]; then
   cp build-windows/smoke/smoke-gpu-tests.exe "$runtimes"/compiler/*.dll "$run/gpu/"
 fi
-export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME=$root/$run/home XDG_RUNTIME_DIR=$root/$run/xdg
 
 # Linux references: the smoke song rendered by vexa-song, GSM decoded by libgsm.
 build/bin/vexa-song compile scripts/wine-smoke/smoke-song.txt -o "$run/smoke-song.bin" >/dev/null
@@ -41,21 +40,13 @@ PY
 build/bin/vexa-song gsm-encode "$run/tone.wav" -o "$run/tone.gsm" >/dev/null
 g++ -std=c++20 -O2 -I. scripts/wine-smoke/gsm_reference.cpp build/lib/libvexa_platform_gsm.a -lgsm -o "$run/gsm_reference"
 "$run/gsm_reference" "$run/tone.gsm" > "$run/gsm-linux.txt"
-# A null sink gives DirectSound a play cursor that moves in real time.
 play=()
-pulse_pid=
-if command -v pulseaudio >/dev/null; then
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 -L module-null-sink -L module-native-protocol-unix \
-    -L module-always-sink >"$run/pulseaudio.log" 2>&1 &
-  pulse_pid=$!
-  trap '[[ -n "$pulse_pid" ]] && kill "$pulse_pid" 2>/dev/null || true' EXIT
-  sleep 1
+if start_null_sink "$run/pulseaudio.log"; then
   play=(--play)
 else
   echo "wine-smoke: pulseaudio not found, leaving out the DirectSound check"
 fi
 
-win() { echo "Z:${1//\//\\}"; }
 smoke=build-windows/smoke
 [[ -d "$WINEPREFIX" ]] || echo "wine-smoke: creating the Wine prefix (first run only)"
 status=0

@@ -46,8 +46,9 @@ if [[ ! -x build/bin/vexa-capture ]]; then
 fi
 
 run=$root/build-windows/verify-run
-rm -rf "$run" && mkdir -p "$run/home" "$run/xdg" "$run/linux"
-chmod 700 "$run/xdg"
+source scripts/wine-common.sh
+wine_run_dir "$run"
+mkdir -p "$run/linux"
 g++ -std=c++20 -O2 scripts/wine-verify/compare_frames.cpp -lpng -o "$run/compare_frames"
 
 # Each instant T with the frame a capture draws before it: at the highest frame rate (up to
@@ -77,10 +78,7 @@ while read -r t fps preceding; do
   mv "$run/linux/$t/$(printf 'frame_%06d.png' "$k")" "$run/linux/frame_$t.png"
 done <<< "$schedule"
 
-export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
-export WINEDEBUG=${WINEDEBUG:--all} HOME=$run/home XDG_RUNTIME_DIR=$run/xdg
 export DXVK_LOG_PATH=$run DXVK_STATE_CACHE=0
-win() { echo "Z:${1//\//\\}"; }
 [[ -d "$WINEPREFIX" ]] || step "creating the Wine prefix (first run only)"
 fonts=$WINEPREFIX/drive_c/windows/Fonts
 status=0
