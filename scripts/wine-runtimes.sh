@@ -28,10 +28,13 @@ for tool in apt-get dpkg-deb python3; do
   command -v "$tool" >/dev/null || { echo "wine-runtimes: $tool not found" >&2; exit 1; }
 done
 
+# The archive the system's apt uses (its security archive has no suites of that name).
 system_mirror() {
   local uri
-  uri=$(grep -hm1 '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}' | head -n1 || true)
-  [[ -n "$uri" ]] || uri=$(grep -hm1 '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}' || true)
+  uri=$( { grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}'
+           grep -h '^deb ' /etc/apt/sources.list 2>/dev/null |
+             awk '{for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; break }}'; } |
+         grep -v security | head -n1 || true)
   echo "${uri:-http://deb.debian.org/debian}"
 }
 mirror=${VEXA_DEBIAN_MIRROR:-$(system_mirror)}
@@ -45,8 +48,10 @@ options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o Dir::Etc::SourceParts=/d
          -o "Dir::State=$apt/state" -o "Dir::State::Status=$apt/state/status" -o "Dir::Cache=$apt/cache"
          -o APT::Architecture=amd64 -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
 echo "wine-runtimes: fetching libwine and dxvk-wine64 of $suite from $mirror"
-apt-get "${options[@]}" -qq update
-(cd "$apt/debs" && apt-get "${options[@]}" -qq download libwine dxvk-wine64)
+if ! apt-get "${options[@]}" -qq update || ! (cd "$apt/debs" && apt-get "${options[@]}" -qq download libwine dxvk-wine64); then
+  echo "wine-runtimes: could not fetch libwine and dxvk-wine64 of $suite from $mirror" >&2
+  exit 1
+fi
 
 # Only the four DLLs are unpacked.
 unpacked=$apt/unpacked
