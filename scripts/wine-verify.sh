@@ -52,7 +52,8 @@ mkdir -p "$run/linux"
 g++ -std=c++20 -O2 scripts/wine-verify/compare_frames.cpp -lpng -o "$run/compare_frames"
 
 # Each instant T with the frame a capture draws before it: at the highest frame rate (up to
-# the capture's 240) whose schedule has a frame at exactly T, the frame before that one.
+# the capture's 240) whose schedule has a frame at exactly T, the frame before that one. The
+# capture renders P and T (P first); the Windows side is told "P:T".
 schedule=$(python3 - "$instants" "$end_ms" <<'PY'
 import sys
 end = int(sys.argv[2])
