@@ -8,11 +8,18 @@
 #include <thread>
 #include <vector>
 
-#include "audio/stream_buffer.h"
-#include "synth/sample_services.h"
+#include "platform/audio/stream_buffer.h"
+#include "platform/samples/sample_services.h"
 #include "synth/song_renderer.h"
 
 namespace vexa::audio {
+
+// steady_clock in nanoseconds: the time source where the platform has no counter of its own.
+class SteadyTimeSource : public TimeSource {
+public:
+    std::int64_t counter() override;
+    std::int64_t frequency() override { return 1000000000; }
+};
 
 // Milliseconds of audible song time, smooth on the time source and pulled back to the
 // audio position whenever the two drift apart by more than half a second.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/samples/sample_services.h"  // kMaxDecodedSamples
+
 namespace vexa::synth {
 
 struct Connection {
@@ -82,10 +84,6 @@ struct SongError {
     std::string message;
     std::string describe() const;  // "offset 123 (field): message"
 };
-
-// The largest decoded sample length the reader accepts (about 6 minutes at 44.1 kHz); a
-// larger value cannot come from a real sample and would only exhaust memory.
-constexpr std::uint32_t kMaxDecodedSamples = 1u << 24;
 
 struct SongReadResult {
     std::optional<Song> song;

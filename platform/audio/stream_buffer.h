@@ -1,7 +1,8 @@
 #pragma once
 // A looping sound buffer as the render thread sees it: it plays round and round, reports
 // how far it has played, and lets the thread write behind the play cursor. The sound
-// backends (DirectSound, SDL, null) implement it; the render-thread logic exists once.
+// backends implement it (platform/audio: SDL and null; platform/dsound: DirectSound), the
+// program picks one and hands it to audio::AudioOutput, so the render-thread logic exists once.
 #include <cstdint>
 
 namespace vexa::audio {
@@ -37,13 +38,6 @@ public:
     virtual ~TimeSource() = default;
     virtual std::int64_t counter() = 0;
     virtual std::int64_t frequency() = 0;
-};
-
-// steady_clock in nanoseconds.
-class SteadyTimeSource : public TimeSource {
-public:
-    std::int64_t counter() override;
-    std::int64_t frequency() override { return 1000000000; }
 };
 
 }  // namespace vexa::audio
