@@ -3,6 +3,7 @@
 // how far it has played, and lets the thread write behind the play cursor. The sound
 // backends implement it (platform/audio: SDL and null; platform/dsound: DirectSound), the
 // program picks one and hands it to audio::AudioOutput, so the render-thread logic exists once.
+#include <chrono>
 #include <cstdint>
 
 namespace vexa::audio {
@@ -38,6 +39,16 @@ public:
     virtual ~TimeSource() = default;
     virtual std::int64_t counter() = 0;
     virtual std::int64_t frequency() = 0;
+};
+
+// steady_clock in nanoseconds: the time source where the platform has no counter of its own.
+class SteadyTimeSource : public TimeSource {
+public:
+    std::int64_t counter() override {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    std::int64_t frequency() override { return 1000000000; }
 };
 
 }  // namespace vexa::audio
