@@ -1,6 +1,7 @@
 #include "tools/vexa-capture/ffmpeg_encoder.h"
 
 #include <spawn.h>
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/common/temporaries.h"
 #include "tools/common/tool_error.h"
 
 extern char** environ;
@@ -31,6 +33,7 @@ FfmpegEncoder::~FfmpegEncoder() {
     if (pid_ > 0) {
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        tools::unregisterChildProcess(pid_);
     }
 }
 
@@ -59,7 +62,23 @@ void FfmpegEncoder::start(const VideoFormat& format, const std::string& audioPat
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    const int rc = ::posix_spawnp(&pid_, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    // No interrupt between the start of ffmpeg and its registration: the handler must know
+    // the process to stop. ffmpeg itself starts with the signals unblocked.
+    sigset_t interrupts, previous;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const int rc = ::posix_spawnp(&pid_, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    if (rc == 0) tools::registerChildProcess(pid_);
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[0]);
     if (rc != 0) {
@@ -86,7 +105,9 @@ void FfmpegEncoder::finish() {
     int status = 0;
     const pid_t pid = pid_;
     pid_ = -1;
-    if (::waitpid(pid, &status, 0) != pid) throw tools::failure("lost track of ffmpeg");
+    const bool waited = ::waitpid(pid, &status, 0) == pid;
+    tools::unregisterChildProcess(pid);
+    if (!waited) throw tools::failure("lost track of ffmpeg");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         // posix_spawnp reports a missing program only through the child's exit code 127.
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127) throw tools::failure("cannot run ffmpeg: not found");

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "tools/common/output_file.h"
+#include "tools/common/png_file.h"
 #include "tools/common/progress.h"
+#include "tools/common/temporaries.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-capture/capture_options.h"
 #include "tools/vexa-capture/ffmpeg_encoder.h"
@@ -28,15 +30,6 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// The soundtrack lives in a temporary file only while ffmpeg reads it.
-struct TemporaryFile {
-    std::string path;
-    ~TemporaryFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-};
 
 void captureFrames(FrameCapture& capture, const FrameSchedule& schedule, const std::string& label,
                    const std::function<void(std::int64_t, const std::vector<std::uint8_t>&)>& consume) {
@@ -57,11 +50,11 @@ void captureFrames(FrameCapture& capture, const FrameSchedule& schedule, const s
 
 void writeVideo(FrameCapture& capture, const CaptureOptions& o, const FrameSchedule& schedule) {
     tools::OutputFile output(o.output);
-    TemporaryFile audio{(std::filesystem::temp_directory_path() /
-                         ("vexa-capture-" + std::to_string(::getpid()) + ".wav")).string()};
-    writeSoundtrack(audio.path, schedule);
+    // The soundtrack lives in the run's temporary folder only while ffmpeg reads it.
+    const tools::TemporaryPath audio(tools::runTemporaryFolder() + "/soundtrack.wav");
+    writeSoundtrack(audio.path(), schedule);
     FfmpegEncoder encoder;
-    encoder.start({o.width, o.height, o.fps, containerFor(o.output)}, audio.path, output.temporaryPath());
+    encoder.start({o.width, o.height, o.fps, containerFor(o.output)}, audio.path(), output.temporaryPath());
     captureFrames(capture, schedule, "capturing " + o.output,
                   [&](std::int64_t, const std::vector<std::uint8_t>& frame) { encoder.writeFrame(frame.data(), frame.size()); });
     encoder.finish();
@@ -74,7 +67,7 @@ void writePngs(FrameCapture& capture, const CaptureOptions& o, const FrameSchedu
     if (error) throw tools::failure("cannot make " + o.framesDir + ": " + error.message());
     captureFrames(capture, schedule, "capturing into " + o.framesDir,
                   [&](std::int64_t k, const std::vector<std::uint8_t>& frame) {
-                      writeFramePng(framePngPath(o.framesDir, k), frame.data(), o.width, o.height);
+                      tools::writePng(framePngPath(o.framesDir, k), frame.data(), o.width, o.height);
                   });
 }
 
@@ -96,6 +89,7 @@ int run(const CaptureOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::installInterruptCleanup();
     if (vexa::printVersionIfAsked(argc, argv, "vexa-capture")) return 0;
     CaptureOptions options;
     std::string message;
@@ -104,7 +98,7 @@ int main(int argc, char** argv) {
         std::fputs(message.c_str(), stdout);
         return 0;
     case ParseOutcome::BadInput:
-        std::fprintf(stderr, "vexa-capture: %s\n", message.c_str());
+        tools::printError("vexa-capture", message);
         return tools::kExitBadInput;
     case ParseOutcome::Run:
         break;
@@ -112,10 +106,10 @@ int main(int argc, char** argv) {
     try {
         return run(options);
     } catch (const tools::ToolError& e) {
-        std::fprintf(stderr, "vexa-capture: %s\n", e.what());
+        tools::printError("vexa-capture", e.what());
         return e.exitCode();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vexa-capture: %s\n", e.what());
+        tools::printError("vexa-capture", e.what());
         return tools::kExitFailure;
     }
 }

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/common/output_file.h"
+#include "tools/common/temporaries.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-song/commands.h"
 #include "version/program_version.h"
@@ -9,6 +11,7 @@
 int main(int argc, char** argv) {
     if (vexa::printVersionIfAsked(argc, argv, "vexa-song")) return 0;
     using namespace vexa::tools;
+    installInterruptCleanup();
     CLI::App app{"vexa-song: render, inspect and compile Vexa songs", "vexa-song"};
     app.require_subcommand(1);
     app.footer("vexa-song --version prints the version.");
@@ -19,6 +22,7 @@ int main(int argc, char** argv) {
         commands.emplace_back(app.get_subcommands({})[before], std::move(run));
     };
     add(song::addRenderCommand);
+    add(song::addPlayCommand);
     add(song::addInfoCommand);
     add(song::addCompileCommand);
     add(song::addDecompileCommand);
@@ -30,7 +34,7 @@ int main(int argc, char** argv) {
         return false;
     };
     if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
-        std::fprintf(stderr, "vexa-song: unknown command '%s' (see vexa-song --help)\n", argv[1]);
+        printError("vexa-song", std::string("unknown command '") + argv[1] + "' (see vexa-song --help)");
         return kExitBadInput;
     }
     try {
@@ -42,18 +46,21 @@ int main(int argc, char** argv) {
         std::printf("%s", app.help("", CLI::AppFormatMode::All).c_str());
         return 0;
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "vexa-song: %s (see vexa-song --help)\n", e.what());
+        printError("vexa-song", std::string(e.what()) + " (see vexa-song --help)");
         return kExitBadInput;
     }
     try {
-        for (auto& [command, run] : commands)
-            if (command->parsed()) return run();
+        for (auto& [command, run] : commands) {
+            if (!command->parsed()) continue;
+            const int code = run();
+            if (code == 0) finishStandardOutput();
+            return code;
+        }
     } catch (const ToolError& e) {
-        if (e.located()) std::fprintf(stderr, "%s\n", e.what());
-        else std::fprintf(stderr, "vexa-song: %s\n", e.what());
+        printError(e.located() ? nullptr : "vexa-song", e.what());
         return e.exitCode();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vexa-song: %s\n", e.what());
+        printError("vexa-song", e.what());
         return kExitFailure;
     }
     return kExitBadInput;
