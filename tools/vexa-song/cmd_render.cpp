@@ -1,6 +1,7 @@
 // vexa-song render: the song rendered offline, deterministically, to a WAV file.
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "audio/sample_conversion.h"
@@ -27,6 +28,7 @@ struct RenderOptions {
     int block = 44100;
     std::string format = "s16";
     std::string vectorPath = "auto";
+    int threads = 0;  // 0: one per core
 };
 
 // Pins the synthesizer's vector path (for comparing the paths); "auto" keeps the best one.
@@ -50,6 +52,8 @@ int render(const RenderOptions& o) {
     const std::int64_t frames = framesToRender(o, song);
     synth::SongRenderer renderer(std::move(song), sampleServices());
     renderer.allocateBuffers();
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    renderer.setThreads(o.threads > 0 ? o.threads : (cores > 0 ? cores : 1));
 
     WavWriter wav(o.output, format);
     Progress progress("rendering " + o.output, frames);
@@ -84,6 +88,8 @@ Runner addRenderCommand(CLI::App& app) {
     c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(CLI::Range(1, 44100));
     c->add_option("--format", o->format, "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")
         ->check(CLI::IsMember({"s16", "f32"}));
+    c->add_option("--threads", o->threads, "threads to render on (default: one per core); every count gives the same bytes")
+        ->check(CLI::Range(1, 64));
     c->add_option("--vector-path", o->vectorPath, "the synthesizer's instruction set: auto (the best this processor has), sse2 or avx2; every one gives the same bytes")
         ->check(CLI::IsMember({"auto", "sse2", "avx2"}));
     return [o] { return render(*o); };
