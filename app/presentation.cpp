@@ -63,7 +63,11 @@ void Presentation::build(RenderSize renderSize) {
 
 void Presentation::startMusic() {
     audio_ = std::make_unique<audio::AudioOutput>(openSoundOutput(time_), time_);
-    audio_->startMusic(data::compiledSong());
+    audio_->startMusic(data::compiledSong(), {}, options_.fromMs);
+}
+
+Control Presentation::nextControl() {
+    return device_.gpu() != nullptr ? controlFor(device_.gpu()->nextKeyPress()) : Control::None;
 }
 
 void Presentation::stopMusic() {

@@ -113,4 +113,8 @@ void WindowsPresentation::stopMusic() {
 
 void WindowsPresentation::releaseAll() { objects_->releaseAll(); }
 
+Control WindowsPresentation::nextControl() {
+    return device_.gpu() != nullptr ? controlFor(device_.gpu()->nextKeyPress()) : Control::None;
+}
+
 }  // namespace vexa

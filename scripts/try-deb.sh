@@ -3,7 +3,7 @@
 # `apt-get install ./vexa_VERSION_amd64.deb`, then a short video capture, a song render and
 # the presentation under Xvfb.
 #   scripts/try-deb.sh [PACKAGE.deb]      (default: scripts/build-deb.sh builds one)
-# Needs root, debootstrap and the Debian archive. The pristine root is made once and kept as a
+# Needs root and the Debian archive (debootstrap is installed when missing). The pristine root is made once and kept as a
 # tarball in $VEXA_TRY_DEB_CACHE (default ~/.cache/vexa-try-deb), together with the packages
 # apt downloads; every run unpacks a new root from it, so each try starts clean.
 set -euo pipefail
@@ -12,7 +12,7 @@ start=$(date +%s)
 cache=${VEXA_TRY_DEB_CACHE:-$HOME/.cache/vexa-try-deb}
 mirror=${VEXA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 if [[ $(id -u) -ne 0 ]]; then echo "try-deb: needs root (debootstrap, chroot)" >&2; exit 1; fi
-if ! command -v debootstrap >/dev/null; then echo "try-deb: debootstrap missing (apt-get install debootstrap)" >&2; exit 1; fi
+scripts/ensure-packages.sh scripts/packages-release.txt
 deb=${1:-$(scripts/build-deb.sh 2>/dev/null | tail -1)}
 [[ -f "$deb" ]] || { echo "try-deb: no package at '$deb'" >&2; exit 1; }
 
@@ -22,14 +22,14 @@ if [[ ! -f "$cache/bookworm-minbase.tar" ]]; then
   fresh=$(mktemp -d "$cache/debootstrap.XXXXXX")
   debootstrap --variant=minbase bookworm "$fresh" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
     { echo "try-deb: debootstrap failed, see $cache/debootstrap.log" >&2; rm -rf "$fresh"; exit 1; }
-  tar -C "$fresh" -cf "$cache/bookworm-minbase.tar.part" . && mv "$cache/bookworm-minbase.tar.part" "$cache/bookworm-minbase.tar"
+  tar --numeric-owner -C "$fresh" -cf "$cache/bookworm-minbase.tar.part" . && mv "$cache/bookworm-minbase.tar.part" "$cache/bookworm-minbase.tar"
   rm -rf "$fresh"
 fi
 
 root=$(mktemp -d /tmp/vexa-try-deb.XXXXXX)
 chmod 755 "$root"  # the root of a system: readable by its users (apt's _apt)
 trap 'rm -rf "$root"' EXIT
-tar -C "$root" -xf "$cache/bookworm-minbase.tar"
+tar --numeric-owner -C "$root" -xf "$cache/bookworm-minbase.tar"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 cp "$deb" "$root/tmp/"
 package=/tmp/$(basename "$deb")

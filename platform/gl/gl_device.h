@@ -103,6 +103,7 @@ public:
     void present(std::uint32_t syncInterval) override;
     void pumpMessage() override { context_->pumpMessage(); }
     bool quitRequested() const override { return context_->quitRequested(); }
+    KeyPress nextKeyPress() override { return context_->nextKeyPress(); }
     void setShaderLogging(bool on) override { shaderLogging_ = on; }
 
 private:

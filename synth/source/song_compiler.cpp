@@ -9,6 +9,7 @@
 
 #include "synth/audio_format.h"
 #include "synth/device_types.h"
+#include "synth/song.h"
 #include "synth/source/note_names.h"
 #include "synth/source/parameter_catalog.h"
 #include "synth/source/song_layout.h"
@@ -55,6 +56,7 @@ struct Unit {
     std::vector<Pattern> patterns;
     std::vector<PlayItem> play;
     std::vector<std::vector<std::uint8_t>> table;  // built rows, row-major
+    std::vector<PatternPlacement> placements;      // where the play list put each pattern
 };
 
 struct Route {
@@ -458,6 +460,13 @@ private:
                                                      std::to_string(*u.rows));
             count = *u.rows;
         }
+        // The rows of every device so far, against the blob budget, before they are made.
+        rowBytes_ += static_cast<std::size_t>(count) * layout.blankRow.size();
+        if (rowBytes_ > kMaxSongBytes)
+            throw SourceFailure(u.decl, "the song's rows pass " + std::to_string(kMaxSongBytes >> 20) +
+                                            " MiB, the limit for a song blob (" + unitLabel(u) + " has " +
+                                            std::to_string(count) + " rows of " + std::to_string(layout.blankRow.size()) +
+                                            " bytes)");
         u.table.assign(count, layout.blankRow);
         auto apply = [&](const Write& w, int row, int transpose, const Token& where) {
             std::uint8_t v = w.value;
@@ -470,8 +479,10 @@ private:
             u.table[row][w.byte] = v;
         };
         for (const Write& w : u.setWrites) apply(w, 0, 0, u.decl);
-        for (const Placed& pl : placed)
+        for (const Placed& pl : placed) {
             for (const Write& w : pl.pattern->writes) apply(w, pl.at + w.row, pl.transpose, *pl.token);
+            u.placements.push_back({pl.at, pl.pattern->length, pl.pattern->name});
+        }
     }
 
     // [route] SOURCE -> DESTINATION [AMOUNT]; `first` is the index of SOURCE.
@@ -501,6 +512,7 @@ private:
     std::vector<SourceLine> lines_;
     std::size_t next_ = 0;
     Program program_;
+    std::size_t rowBytes_ = 0;
 };
 
 // Slot for a name, "master" or a slot number.
@@ -602,8 +614,11 @@ CompileResult compileSource(std::string_view text) {
             const Token where = slot > 0 ? program.devices[slot - 1].decl : Token{"", 1, 1};
             throw SourceFailure(where, check.error.field + ": " + check.error.message);
         }
+        result.slots.push_back({"master", std::move(program.control.placements)});
+        for (Unit& u : program.devices) result.slots.push_back({u.name, std::move(u.placements)});
     } catch (const SourceFailure& f) {
         result.blob.clear();
+        result.slots.clear();
         result.error = SourceError{f.line, f.column, f.what()};
     }
     return result;

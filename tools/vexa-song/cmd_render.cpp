@@ -1,17 +1,14 @@
 // vexa-song render: the song rendered offline, deterministically, to a WAV file.
-#include <cmath>
 #include <memory>
 #include <thread>
-#include <vector>
 
-#include "audio/sample_conversion.h"
-#include "synth/offline_render.h"
 #include "synth/song_renderer.h"
-#include "synth/song_timing.h"
 #include "synth/vector_path.h"
 #include "tools/common/progress.h"
 #include "tools/common/tool_error.h"
-#include "tools/common/wav_writer.h"
+#include "tools/vexa-song/render_length.h"
+#include "tools/vexa-song/song_wav.h"
+#include "tools/vexa-song/stems_render.h"
 #include "tools/vexa-song/commands.h"
 #include "tools/vexa-song/sample_services.h"
 #include "tools/vexa-song/song_input.h"
@@ -23,10 +20,11 @@ namespace {
 struct RenderOptions {
     std::string song;
     std::string output;
-    std::int64_t frames = -1;
-    double seconds = -1;
+    std::string frames;
+    std::string seconds;
     int block = 44100;
     std::string format = "s16";
+    std::string stems;
     std::string vectorPath = "auto";
     int threads = 0;  // 0: one per core
 };
@@ -39,37 +37,19 @@ void useVectorPath(const std::string& name) {
         throw ToolError(kExitBadInput, "this processor has no " + name + " instructions");
 }
 
-std::int64_t framesToRender(const RenderOptions& o, const synth::Song& song) {
-    if (o.frames >= 0) return o.frames;
-    if (o.seconds >= 0) return static_cast<std::int64_t>(std::llround(o.seconds * 44100.0));
-    return synth::framesForRows(song, song.songLength);
-}
-
 int render(const RenderOptions& o) {
     const WavFormat format = o.format == "f32" ? WavFormat::float32 : WavFormat::pcm16;
     useVectorPath(o.vectorPath);
+    if (!o.stems.empty()) return renderStems(o.song, o.stems, o.output, {o.frames, o.seconds}, o.block, format);
     synth::Song song = loadSong(o.song);
-    const std::int64_t frames = framesToRender(o, song);
+    const std::int64_t frames = framesToRender({o.frames, o.seconds}, song);
     synth::SongRenderer renderer(std::move(song), sampleServices());
     renderer.allocateBuffers();
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     renderer.setThreads(o.threads > 0 ? o.threads : (cores > 0 ? cores : 1));
-
-    WavWriter wav(o.output, format);
     Progress progress("rendering " + o.output, frames);
-    synth::OfflineRender offline(renderer, o.block);
-    std::vector<std::int16_t> pcm(2 * static_cast<std::size_t>(o.block));
-    offline.renderBlocks(frames, [&](const float* block, int n, std::uint8_t volume) {
-        if (format == WavFormat::float32) {
-            wav.write(block, n);
-        } else {
-            audio::convertToPcm16(block, pcm.data(), 2 * n, volume);
-            wav.write(pcm.data(), n);
-        }
-        progress.update(offline.framesRendered());
-    });
+    renderToWav(renderer, o.output, frames, o.block, format, [&](std::int64_t done) { progress.update(done); });
     progress.finish();
-    wav.commit();
     return 0;
 }
 
@@ -79,11 +59,11 @@ Runner addRenderCommand(CLI::App& app) {
     auto o = std::make_shared<RenderOptions>();
     CLI::App* c = app.add_subcommand("render", "render a song offline to a WAV file");
     c->add_option("SONG", o->song, "song blob or source file, '-' for standard input (default: the compiled-in song)");
-    c->add_option("-o,--output", o->output, "output WAV file, '-' for standard output")->required();
-    auto* frames = c->add_option("--frames", o->frames, "number of frames to render (default: the song's length in rows)")
-                       ->check(CLI::NonNegativeNumber);
-    c->add_option("--seconds", o->seconds, "length in seconds instead of frames")
-        ->check(CLI::NonNegativeNumber)
+    auto* output = c->add_option("-o,--output", o->output, "output WAV file, '-' for standard output");
+    auto* frames = c->add_option("--frames", o->frames,
+                                 "number of frames to render, at most " + std::to_string(kMaxRenderFrames) +
+                                     " (default: the song's length in rows)");
+    c->add_option("--seconds", o->seconds, "length in seconds instead of frames, at most " + std::to_string(kMaxRenderSeconds))
         ->excludes(frames);
     c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(CLI::Range(1, 44100));
     c->add_option("--format", o->format, "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")
@@ -92,7 +72,13 @@ Runner addRenderCommand(CLI::App& app) {
         ->check(CLI::Range(1, 64));
     c->add_option("--vector-path", o->vectorPath, "the synthesizer's instruction set: auto (the best this processor has), sse2 or avx2; every one gives the same bytes")
         ->check(CLI::IsMember({"auto", "sse2", "avx2"}));
-    return [o] { return render(*o); };
+    c->add_option("--stems", o->stems,
+                  "also write one WAV per instrument into this folder (NN-name.wav: the instrument through the effects "
+                  "it alone feeds, up to where it meets another instrument) and the full mix as mix.wav");
+    return [o, output] {
+        if (o->stems.empty() && output->count() == 0) throw badInput("render needs -o/--output OUT.wav or --stems DIR");
+        return render(*o);
+    };
 }
 
 }  // namespace vexa::tools::song
