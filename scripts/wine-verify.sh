@@ -107,7 +107,7 @@ for runtime in ${runtimes//,/ }; do
       VEXA_SMOKE_FRAMES='$(win "$dir/frames")' wine vexa-verify.exe > run.txt 2> stderr.txt; echo \$? > run.rc
     wine reg delete '$appkey' /f >/dev/null 2>&1
     wineserver -w" 2>"$dir/wine-stderr.txt" || status=1
-  tr -d '\r' < "$dir/run.txt" | grep -E 'start-up build|programs compiled|window|frames presented' | sed 's/^/  /'
+  tr -d '\r' < "$dir/run.txt" | grep -E 'start-up build|programs compiled|window|frames presented' | sed 's/^/  /' || true
   rc=$(cat "$dir/run.rc" 2>/dev/null || echo none)
   [[ "$rc" == 0 ]] || { echo "wine-verify: vexa-verify.exe exited with $rc (logs in $dir)"; status=1; }
   grep -q "left empty: none" "$dir/run.txt" || { echo "wine-verify: not every program compiled"; status=1; }

@@ -96,9 +96,18 @@ PSInput vs_main(VSInput input)
 
 // The copies of a repeated node in one draw: each copy's world matrix comes from this table
 // instead of matWorld.
+// Wine's HLSL compiler copies a table that is indexed by a variable into temporaries, one
+// register at a time, and the software drivers under Wine take minutes over those 2048 copies:
+// the check under Wine defines VEXA_SMALL_INSTANCE_TABLE (its longer repeats are drawn copy by
+// copy, as they are wherever a batch does not fit).
+#ifdef VEXA_SMALL_INSTANCE_TABLE
+#define INSTANCE_TABLE_SIZE 16
+#else
+#define INSTANCE_TABLE_SIZE 512
+#endif
 cbuffer instances : register(b1)
 {
-    float4x4 matInstanceWorld[512];
+    float4x4 matInstanceWorld[INSTANCE_TABLE_SIZE];
 };
 
 PSInput vs_instanced(VSInput input, uint instance : SV_InstanceID)
