@@ -1,5 +1,6 @@
 // Repeated nodes drawn in one instanced draw give exactly the picture of drawing them copy
-// by copy: the same world matrices (nested repeats, transforms, jitter), order and constants.
+// by copy: the same world matrices (nested repeats, transforms, jitter), order and constants;
+// and copies that do not fit the program's table are drawn one by one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,7 +39,7 @@ VSOut place(VSIn input, float4x4 world) {
     return output;
 }
 VSOut vs_main(VSIn input) { return place(input, matWorld); }
-cbuffer instances : register(b1) { float4x4 matInstanceWorld[512]; };
+cbuffer instances : register(b1) { float4x4 matInstanceWorld[32]; };
 VSOut vs_instanced(VSIn input, uint instance : SV_InstanceID) { return place(input, matInstanceWorld[instance]); }
 float4 ps_main(VSOut input) : SV_Target0 { return float4(input.world * 0.1 + 0.5, 1) * v4DiffuseColor; }
 )";
@@ -54,7 +55,7 @@ GraphicsDevice* headless() {
     return device;
 }
 
-// Two rings of jittered boxes under a transform, inside a repeat of the rings; and a repeat
+// Rings of ten jittered boxes under a transform, inside a repeat of the rings; and a repeat
 // whose child draws two meshes, which cannot be batched and is drawn copy by copy.
 struct Scene {
     Camera camera;
@@ -62,7 +63,7 @@ struct Scene {
     TransformNode lifted;
     RepeatNode ring, rings, pairs;
     GroupNode pair, root;
-    Scene() {
+    explicit Scene(int ringCount) {
         camera.addPositionKey({0, 0, 14});
         camera.addPositionKey({0, 0, 14});
         camera.setFieldOfView(60);
@@ -80,7 +81,7 @@ struct Scene {
         ring.setTranslationJitter({0.3f, 0.3f, 0.3f});
         ring.setSeed(7);
         rings.setChild(&ring);
-        rings.setRange(0, 3);
+        rings.setRange(0, ringCount);
         rings.setStepTranslation({0, 0, -2});
         rings.setStepRotation({0.2f, 0, 0});
         ball.setShapeType(ShapeSphere);
@@ -98,7 +99,7 @@ struct Scene {
     }
 };
 
-std::vector<float> renderWith(Effect& effect) {
+std::vector<float> renderWith(Effect& effect, int ringCount) {
     GraphicsDevice& device = *headless();
     RenderTarget colour(device);
     DepthBuffer depth(device);
@@ -114,7 +115,7 @@ std::vector<float> renderWith(Effect& effect) {
     gpu.setViewport(viewport);
     gpu.setRasterizerState({});
     gpu.setBlendState({});
-    Scene scene;
+    Scene scene(ringCount);
     scene.root.create(device, &effect.vertexProgram());
     scene.root.render(0.0f, identityMatrix(), device, &effect, colour);
     std::vector<float> texels(size * size * 4);
@@ -127,7 +128,7 @@ TEST(InstancedRepeat, DrawsThePictureOfCopyByCopyDrawing) {
     Effect instanced(*headless());
     ASSERT_TRUE(instanced.compile(program.data(), static_cast<std::uint32_t>(program.size()),
                                   EffectPixelStage | EffectVertexStage));
-    ASSERT_EQ(instanced.instanceCapacity(), 512u);
+    ASSERT_EQ(instanced.instanceCapacity(), 32u);
     // The same text without the instanced entry point: every copy is its own draw.
     std::string plainText = program;
     plainText.replace(plainText.find("vs_instanced"), 12, "vs_unused123");
@@ -136,12 +137,15 @@ TEST(InstancedRepeat, DrawsThePictureOfCopyByCopyDrawing) {
                               EffectPixelStage | EffectVertexStage));
     ASSERT_EQ(plain.instanceCapacity(), 0u);
 
-    const std::vector<float> copyByCopy = renderWith(plain);
-    const std::vector<float> batched = renderWith(instanced);
-    int covered = 0;
-    for (std::size_t i = 3; i < copyByCopy.size(); i += 4) covered += copyByCopy[i] != 0;
-    EXPECT_GT(covered, 100);
-    EXPECT_EQ(batched, copyByCopy);
+    // 30 boxes fit the table of 32 and are one draw; 40 do not.
+    for (int ringCount : {3, 4}) {
+        const std::vector<float> copyByCopy = renderWith(plain, ringCount);
+        const std::vector<float> batched = renderWith(instanced, ringCount);
+        int covered = 0;
+        for (std::size_t i = 3; i < copyByCopy.size(); i += 4) covered += copyByCopy[i] != 0;
+        EXPECT_GT(covered, 100) << ringCount << " rings";
+        EXPECT_EQ(batched, copyByCopy) << ringCount << " rings";
+    }
 }
 
 TEST(InstancedRepeat, ABatchCountsAsItsCopiesOnARecordingDevice) {
