@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the Windows smoke programs (tests/windows) under Wine on a virtual X server
-# and compares what they compute with the Linux build. Not part of CI.
+# and compares what they compute with the Linux build. .ci/run runs it after wine-verify.sh.
 #   scripts/wine-smoke.sh
 # Needs the packages of scripts/packages-windows.txt (installed when missing; without
 # pulseaudio the DirectSound check is left out). The Wine prefix lives in build-windows/wine-prefix
