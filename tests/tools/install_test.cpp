@@ -33,8 +33,10 @@ TEST(Install, TheInstalledProgramsRunWithTheSourceAndBuildTreesHidden) {
                          "vexa-song --version && " + bin + "vexa-song render -o song.wav --seconds 0.5";
     // The graphics programs are part of the build when the graphics layers are.
     if (std::filesystem::exists(bin + "vexa-inspect")) script += " && " + bin + "vexa-inspect card 1 -o card.png";
+    // The GL driver leaves allocations behind that the program cannot free: as for the GPU
+    // tests, leak checks stay off for the program that loads it (memory errors are checked).
     if (std::filesystem::exists(bin + "vexa-capture"))
-        script += " && " + bin + "vexa-capture --frames-dir frames --size 64x36 --fps 10 --from 1000 --to 1100";
+        script += " && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + bin + "vexa-capture --frames-dir frames --size 64x36 --fps 10 --from 1000 --to 1100";
     writeText(dir.file("run.sh"), script);
     const RunResult run = runCommand("unshare --user --map-root-user --mount sh " + shellQuoted(dir.file("run.sh")));
     ASSERT_EQ(run.exitCode, 0) << run.output;
