@@ -16,6 +16,10 @@
 extern char** environ;
 
 namespace vexa::capture {
+namespace {
+// The Debian package only recommends ffmpeg, so a missing one is an ordinary situation.
+constexpr const char* kInstallHint = " (videos need ffmpeg: install it, or write PNGs with --frames-dir)";
+}  // namespace
 
 std::string containerFor(const std::string& path) {
     auto endsWith = [&](const char* suffix) {
@@ -84,7 +88,7 @@ void FfmpegEncoder::start(const VideoFormat& format, const std::string& audioPat
     if (rc != 0) {
         ::close(fds[1]);
         pid_ = -1;
-        throw tools::failure(std::string("cannot run ffmpeg: ") + std::strerror(rc));
+        throw tools::failure(std::string("cannot run ffmpeg: ") + std::strerror(rc) + kInstallHint);
     }
     pipe_ = fds[1];
 }
@@ -110,7 +114,7 @@ void FfmpegEncoder::finish() {
     if (!waited) throw tools::failure("lost track of ffmpeg");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         // posix_spawnp reports a missing program only through the child's exit code 127.
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) throw tools::failure("cannot run ffmpeg: not found");
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) throw tools::failure(std::string("cannot run ffmpeg: not found") + kInstallHint);
         throw tools::failure("ffmpeg failed (see its message above)");
     }
 }

@@ -120,6 +120,19 @@ TEST(CaptureProgram, AnOutputThatCannotBeWrittenIsARunTimeFailure) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 
+// ffmpeg is only recommended by the package: without it a video capture says what to do.
+TEST(CaptureProgram, WithoutFfmpegAVideoFailsAndSaysWhatToDo) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("bin"));
+    const auto r = testing::runCommand("PATH=" + dir.file("bin") + " " + testing::binDir() + "/vexa-capture -o " +
+                                       dir.file("clip.mp4") + " --size 320x180 --to 34");
+    if (!captureWorks(r)) GTEST_SKIP() << r.output;
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(r.output.rfind("vexa-capture: cannot run ffmpeg", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find("--frames-dir"), std::string::npos) << r.output;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"bin"});
+}
+
 // Interrupted, a capture removes its temporaries (the video's OUT.part-PID, the soundtrack in
 // its run folder, a PNG being written), stops ffmpeg and ends with 128 + the signal.
 TEST(CaptureProgram, SignalsLeaveNoTemporaryBehind) {
