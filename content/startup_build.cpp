@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "content/frame_composition.h"
 #include "gpu/graphics_device.h"
 #include "shaders/shader_texts.h"
 
@@ -48,6 +49,9 @@ void compilePass(ComputePass& pass, std::string_view text) { pass.compile(text.d
 // The timeline order of the scenes is not the order they are built in.
 constexpr int sceneBuildOrder[sceneCount] = {2, 7, 4, 3, 1, 6, 5};
 
+constexpr std::uint32_t warmUpSceneTime = 28000;  // Scene 2 under title card 1
+constexpr std::uint32_t warmUpPlainTime = 135000;  // the closing colour
+
 }  // namespace
 
 StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {}
@@ -67,9 +71,10 @@ void StartupBuild::build(RenderSize renderSize) {
     buildScenes();
     buildTitleCards();
     buildSkySphere();
-    // (Direct3D builds release their mesh-generation device here; the generators of this
-    // build need none.)
+    // No mesh is made after this point: the Windows presentation releases the Direct3D 9
+    // device of its text meshes once build returns (WindowsPresentation::build).
     createStates();
+    warmUp();
 }
 
 void StartupBuild::createTargets() {
@@ -208,6 +213,20 @@ void StartupBuild::createStates() {
     note("states");
 }
 
+void StartupBuild::warmUp() {
+    // A driver translates a program on its first use with each combination of targets and
+    // states (on a software renderer tens of milliseconds per program). A scene entry with its
+    // title card and the closing colour between them use every program in every state the
+    // presentation draws it in.
+    if (device_.gpu() != nullptr) {
+        FrameComposition composition(*this);
+        composition.compose(warmUpSceneTime);
+        composition.compose(warmUpPlainTime);
+        device_.gpu()->finish();
+    }
+    note("warmUp");
+}
+
 void StartupBuild::releasePipelineStates() {
     opaqueBlend.reset();
     alphaBlend.reset();
@@ -227,7 +246,7 @@ void StartupBuild::releaseAll() {
     brdfLut.reset();
     for (auto* pass : {&brdfPass, &tintPass, &blurPass}) pass->reset();
     for (std::uint32_t i = blurTargetCount; i-- > 0;) blurTargets[i].reset();
-    for (auto* depth : {&shadowDepth}) depth->reset();
+    shadowDepth.reset();
     for (auto* target : {&shadowMap, &postTargetA, &postTargetB, &depthTarget, &positionTarget, &normalTarget,
                          &colourTarget})
         target->reset();
