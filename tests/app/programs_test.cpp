@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/capture_checks.h"
 #include "tests/tools/tool_runner.h"
 
 namespace vexa::test {
@@ -16,10 +17,6 @@ namespace {
 using testing::readBytes;
 using testing::runTool;
 using testing::TempDir;
-
-bool haveProgram(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // The programs destroy their GL context at shutdown, after which the driver (Mesa) keeps a
 // few allocations, some in libraries already unloaded, which no suppression can name; leak
@@ -39,11 +36,6 @@ void pngSize(const std::vector<std::uint8_t>& png, std::uint32_t& w, std::uint32
     };
     w = be32(16);
     h = be32(20);
-}
-
-// Capture needs the headless device; without it the program fails with exit code 1.
-bool captureWorks(const testing::RunResult& r) {
-    return !(r.exitCode == 1 && r.output.find("no graphics device") != std::string::npos);
 }
 
 TEST(CaptureProgram, HelpListsTheOptions) {

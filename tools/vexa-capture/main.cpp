@@ -42,7 +42,7 @@ void captureFrames(FrameCapture& capture, const FrameSchedule& schedule, const s
     tools::Progress progress(label, schedule.frameCount());
     const auto start = Clock::now();
     for (std::int64_t k = schedule.firstFrame; k < schedule.endFrame; ++k) {
-        consume(k, capture.frameAt(schedule.timeOf(k)));
+        consume(k, capture.frame(schedule, k));
         progress.update(k - schedule.firstFrame + 1);
     }
     progress.finish();
