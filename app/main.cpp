@@ -5,8 +5,10 @@
 #include "app/demo_driver.h"
 #include "app/presentation.h"
 #include "app/setup_options.h"
+#include "version/program_version.h"
 
 int main(int argc, char** argv) {
+    if (vexa::printVersionIfAsked(argc, argv, "vexa")) return 0;
     vexa::StartupSettings chosen;
     chosen.windowStyle = vexa::Windowed;
     std::string error;

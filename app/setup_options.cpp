@@ -10,6 +10,7 @@ const char* const setupUsage =
     "usage: vexa [--size WxH] [--style windowed|fullscreen|borderless]\n"
     "  --size WxH     screen size (default 1920x1080); the picture is the centred 16:9 area\n"
     "  --style STYLE  windowed (default), fullscreen, or borderless (covers the desktop)\n"
+    "  --version      print the version and end\n"
     "Escape or closing the window ends the presentation.\n";
 
 namespace {

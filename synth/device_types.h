@@ -1,9 +1,16 @@
 #pragma once
-// What the song format knows about each device type number: record sizes, names, and
-// which renderer rule decides when a device of the type renders.
+// Everything the song format and the tools know about each device type, in one descriptor
+// per type: its number, its name, how its records are laid out, which renderer rule decides
+// when it renders, the names of its parameter columns and how to make the device. A new
+// device type is one entry in the table in device_types.cpp.
+#include <memory>
+#include <span>
 #include <string_view>
 
 namespace vexa::synth {
+
+class Device;
+struct DeviceInit;
 
 constexpr int kDeviceTypeCount = 26;  // type numbers 0..25
 
@@ -14,16 +21,40 @@ enum class RenderRule {
     onInput,       // renders only in blocks where something is routed into it
 };
 
-// True for 1..9 and 15..25.
+struct DeviceType {
+    int number = 0;
+    // The type's one name: the song source keyword, and what the tools and the docs print.
+    std::string_view name;
+    RenderRule rule = RenderRule::none;
+    // The leading columns of a record, in column order (lower camelCase).
+    std::span<const std::string_view> parameters;
+    // Note columns of a type that ignores the voice-column count D (the mono synth has one).
+    int fixedNoteColumns = 0;
+    // Bytes per voice column for the types whose records grow with D; 0 = the type ignores D.
+    int voiceColumnWidth = 0;
+    std::unique_ptr<Device> (*make)(const DeviceInit&) = nullptr;
+
+    bool usesVoiceColumns() const { return voiceColumnWidth > 0; }
+    int parameterCount() const { return static_cast<int>(parameters.size()); }
+    // Record size R for D voice columns.
+    int recordSize(int voiceColumns) const {
+        return parameterCount() + fixedNoteColumns + voiceColumnWidth * (usesVoiceColumns() ? voiceColumns : 0);
+    }
+};
+
+// The descriptors of the types that create a device, in type order.
+std::span<const DeviceType> deviceTypes();
+// The descriptor of a type number; null for the numbers that create no device (0, 10..14, above 25).
+const DeviceType* findDeviceType(int type);
+
+// Shorthands over the descriptor; every one answers neutrally (false, none, 0) for a type
+// without a device.
 bool createsDevice(int type);
 RenderRule renderRule(int type);
 // Whether the constructor takes the voice-column count D (and D must be 0..10).
 bool usesVoiceColumns(int type);
-// Record size R for D note columns (types 1, 2, 3, 4, 5, 8, 9 ignore D). 0 for types without a block.
 int recordSize(int type, int voiceColumns);
 // Number of leading parameter columns of a record (the rest are note columns).
 int parameterColumns(int type);
-// Short human-readable device name ("unison synth", "reverb", ...); "none" for types without a device.
-std::string_view deviceName(int type);
 
 }  // namespace vexa::synth

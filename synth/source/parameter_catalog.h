@@ -1,5 +1,6 @@
 #pragma once
-// The names a song source uses for device types and their parameter columns.
+// The names a song source uses for device types and their parameter columns, read from the
+// device type descriptors; the control track (type 0) adds its own three.
 #include <optional>
 #include <span>
 #include <string_view>

@@ -300,8 +300,7 @@ private:
         const auto type = typeFromKeyword(t[2].text);
         if (!type) {
             std::vector<std::string_view> keywords;
-            for (int k = 1; k < kDeviceTypeCount; ++k)
-                if (!typeKeyword(k).empty()) keywords.push_back(typeKeyword(k));
+            for (const DeviceType& known : deviceTypes()) keywords.push_back(known.name);
             throw SourceFailure(t[2], "unknown device type " + quoted(t[2].text) + suggestion(t[2].text, keywords));
         }
         if (!createsDevice(*type))

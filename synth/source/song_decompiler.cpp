@@ -190,7 +190,7 @@ std::string decompileSong(const Song& song) {
 
     for (int s = 1; s < n; ++s) {
         const DeviceBlock& b = song.blocks[s];
-        out += "\n# slot " + std::to_string(s) + ": " + std::string(deviceName(b.type)) + "\n";
+        out += "\n# slot " + std::to_string(s) + "\n";
         out += "device " + names[s] + " " + std::string(typeKeyword(b.type)) + "\n";
         if (b.voiceColumns != defaultVoices(b.type)) out += "  voices " + std::to_string(b.voiceColumns) + "\n";
         if (b.rangeStart != 0 || b.rangeEnd != 65535)

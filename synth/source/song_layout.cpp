@@ -11,12 +11,10 @@ Layout layoutOf(int type, int voiceColumns) {
     Layout l;
     if (type == 0) {
         l.parameters = 3;
-    } else if (type == 18) {
-        l.noteColumns = voiceColumns;
-        l.cellWidth = 5;
-    } else {
-        l.parameters = parameterColumns(type);
-        l.noteColumns = recordSize(type, voiceColumns) - l.parameters;
+    } else if (const DeviceType* t = findDeviceType(type)) {
+        l.parameters = t->parameterCount();
+        l.noteColumns = t->fixedNoteColumns + (t->usesVoiceColumns() ? voiceColumns : 0);
+        if (t->usesVoiceColumns()) l.cellWidth = t->voiceColumnWidth;
     }
     l.blankRow.assign(l.parameters, 0xFF);
     for (int c = 0; c < l.noteColumns; ++c) {

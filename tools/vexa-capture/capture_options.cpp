@@ -43,6 +43,7 @@ std::string validate(CaptureOptions& o, const std::string& size) {
 ParseOutcome parseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::string& message) {
     CLI::App app{"vexa-capture: renders the presentation offline, frame by frame, to a video or to PNGs",
                  "vexa-capture"};
+    app.footer("vexa-capture --version prints the version.");
     std::string size = "1280x720";
     o.toMs = endTime;
     app.add_option("-o,--output", o.output, "video file to write (.mp4, .mkv or .mov), with the soundtrack");

@@ -17,6 +17,7 @@
 #include "tools/vexa-capture/frame_schedule.h"
 #include "tools/vexa-capture/png_frames.h"
 #include "tools/vexa-capture/soundtrack.h"
+#include "version/program_version.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ int run(const CaptureOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (vexa::printVersionIfAsked(argc, argv, "vexa-capture")) return 0;
     CaptureOptions options;
     std::string message;
     switch (parseCaptureOptions(argc, argv, options, message)) {

@@ -15,6 +15,7 @@
 #include "tools/vexa-inspect/obj_export.h"
 #include "tools/vexa-inspect/png_writer.h"
 #include "tools/vexa-inspect/scene_report.h"
+#include "version/program_version.h"
 
 #if VEXA_HAVE_SCENE_TEXT
 #include "scene/text/image.h"
@@ -34,7 +35,8 @@ const char* const usage =
     "  timeline T             print the timeline entries active at T milliseconds\n"
     "  card N -o FILE.png     write title card N (1-3) as an RGBA PNG\n"
     "  mesh N -o FILE.obj     write scene N's (1-7) geometry in world space as OBJ\n"
-    "                         (faces counter-clockwise from outside, with normals)\n";
+    "                         (faces counter-clockwise from outside, with normals)\n"
+    "  --version              print the version\n";
 
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "vexa-inspect: %s\n", message.c_str());
@@ -149,6 +151,7 @@ int runMesh(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (vexa::printVersionIfAsked(argc, argv, "vexa-inspect")) return 0;
     if (argc < 2) {
         std::fputs(usage, stderr);
         return exitBadInput;

@@ -21,9 +21,14 @@ struct InfoOptions {
     std::string dot;
 };
 
+std::string typeName(int type) {
+    const synth::DeviceType* t = synth::findDeviceType(type);
+    return t ? std::string(t->name) : std::string("none");
+}
+
 std::string slotLabel(const synth::Song& song, int slot) {
     if (slot == 0) return "master";
-    return std::to_string(slot) + ": " + std::string(synth::deviceName(song.deviceTypes[slot]));
+    return std::to_string(slot) + ": " + typeName(song.deviceTypes[slot]);
 }
 
 void printInfo(const synth::Song& song) {
@@ -39,7 +44,7 @@ void printInfo(const synth::Song& song) {
     for (int slot = 1; slot < song.deviceCount; ++slot) {
         const synth::DeviceBlock& b = song.blocks[slot];
         std::printf("  slot %d  type %2d  %-22s range %d..%d  rows %d  voice columns %d\n", slot, b.type,
-                    std::string(synth::deviceName(b.type)).c_str(), b.rangeStart, b.rangeEnd, b.rowCount, b.voiceColumns);
+                    typeName(b.type).c_str(), b.rangeStart, b.rangeEnd, b.rowCount, b.voiceColumns);
         for (const std::string& line : synth::describeSamples(song, b)) std::printf("          %s\n", line.c_str());
     }
     std::printf("processing order");

@@ -4,11 +4,14 @@
 
 #include "tools/common/tool_error.h"
 #include "tools/vexa-song/commands.h"
+#include "version/program_version.h"
 
 int main(int argc, char** argv) {
+    if (vexa::printVersionIfAsked(argc, argv, "vexa-song")) return 0;
     using namespace vexa::tools;
     CLI::App app{"vexa-song: render, inspect and compile Vexa songs", "vexa-song"};
     app.require_subcommand(1);
+    app.footer("vexa-song --version prints the version.");
     std::vector<std::pair<CLI::App*, song::Runner>> commands;
     auto add = [&](song::Runner (*make)(CLI::App&)) {
         const std::size_t before = app.get_subcommands({}).size();
