@@ -48,5 +48,75 @@ TEST(CaptureRanges, AStillEqualsTheSameFrameOfALongerRun) {
     }
 }
 
+// 6 s at 5 fps are three chunks of 10 frames: with two renderers the second renderer's
+// chunk starts mid-run and the first renderer's second chunk follows a gap. The video of
+// --jobs 1, of --jobs 2 and of two segments joined decode to the same frames with the same
+// sound.
+class CaptureInParts : public ::testing::Test {
+protected:
+    static constexpr const char* range = " --size 160x90 --fps 5 --from 20000 --to 26000";
+    void SetUp() override {
+        if (!haveProgram("ffmpeg") || !haveProgram("ffprobe")) GTEST_SKIP() << "no ffmpeg";
+        const auto r = runTool("vexa-capture", "-o " + dir.file("one.mp4") + range + " --jobs 1");
+        if (!captureWorks(r)) GTEST_SKIP() << r.output;
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        frames = decodedFrames(dir.file("one.mp4"), "0:v");
+        sound = decodedFrames(dir.file("one.mp4"), "0:a");
+        ASSERT_EQ(lineCount(frames), 30u) << frames;
+    }
+    void expectSameAsOneRenderer(const std::string& video) {
+        EXPECT_EQ(decodedFrames(video, "0:v"), frames);
+        EXPECT_EQ(decodedFrames(video, "0:a"), sound);
+    }
+    TempDir dir;
+    std::string frames, sound;
+};
+
+TEST_F(CaptureInParts, SeveralRenderersGiveTheFramesOfOne) {
+    const auto r = runTool("vexa-capture", "-o " + dir.file("two.mp4") + range + " --jobs 2");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("2 renderer(s)"), std::string::npos) << r.output;
+    // In a log, progress comes as lines with the frame, the rate and the time still needed.
+    EXPECT_NE(r.output.find("frame 1/30"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(" fps, ETA "), std::string::npos) << r.output;
+    expectSameAsOneRenderer(dir.file("two.mp4"));
+    EXPECT_EQ(dir.entries().size(), 2u);  // no scratch files left
+}
+
+TEST_F(CaptureInParts, SegmentsJoinedGiveTheFramesOfOneRun) {
+    for (const char* k : {"1/2", "2/2"}) {
+        const auto r = runTool("vexa-capture", "-o " + dir.file(std::string("part") + k[0] + ".mkv") + range +
+                                                   " --segment " + k);
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    // A segment is video only: the join adds the soundtrack.
+    EXPECT_EQ(runCommand("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 " + dir.file("part1.mkv")).output,
+              "video\n");
+    const std::string parts = " --join " + dir.file("part1.mkv") + " " + dir.file("part2.mkv");
+    const auto r = runTool("vexa-capture", "-o " + dir.file("joined.mp4") + range + parts);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    expectSameAsOneRenderer(dir.file("joined.mp4"));
+
+    // Parts that do not make up the range, in number of frames, are refused.
+    const auto wrong = runTool("vexa-capture", "-o " + dir.file("wrong.mp4") + " --fps 5 --from 20000 --to 27000" + parts);
+    EXPECT_EQ(wrong.exitCode, 2) << wrong.output;
+    EXPECT_NE(wrong.output.find("the parts hold 30 frames"), std::string::npos) << wrong.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("wrong.mp4")));
+}
+
+TEST(CaptureRanges, BadPartsAndSegmentsGetOneLineAndExitCode2) {
+    TempDir dir;
+    const std::string out = " -o " + dir.file("out.mp4");
+    for (const std::string& args : {out + " --segment 0/2", out + " --segment 3/2", out + " --segment 2",
+                                    out + " --segment 1/2/3", out + " --jobs 0", out + " --join " + dir.file("none.mkv"),
+                                    "--frames-dir " + dir.file("d") + " --join " + dir.file("out.mp4"),
+                                    out + " --segment 2/2 --to 1000"}) {  // one chunk, two segments
+        const auto r = runTool("vexa-capture", args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind("vexa-capture: ", 0), 0u) << r.output;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{}) << args;
+    }
+}
+
 }  // namespace
 }  // namespace vexa::test

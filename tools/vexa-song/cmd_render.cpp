@@ -41,7 +41,7 @@ int render(const RenderOptions& o) {
     renderer.allocateBuffers();
 
     WavWriter wav(o.output, format);
-    Progress progress("rendering " + o.output, frames);
+    Progress progress("rendering " + o.output, frames, {"audio frame", "frames/s"});
     synth::OfflineRender offline(renderer, o.block);
     std::vector<std::int16_t> pcm(2 * static_cast<std::size_t>(o.block));
     offline.renderBlocks(frames, [&](const float* block, int n, std::uint8_t volume) {
