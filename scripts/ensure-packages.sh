@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# Installs the Debian packages that are missing: those of scripts/packages.txt (the build and
+# the programs), and with --tests also those of scripts/packages-test.txt.
+#   scripts/ensure-packages.sh [--tests]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+lists=("$here/packages.txt")
+[[ "${1:-}" == --tests ]] && lists+=("$here/packages-test.txt")
 missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-done < "$here/packages.txt"
+done < <(cat "${lists[@]}")
 if ((${#missing[@]})); then
-  echo "Installing missing Debian packages: ${missing[*]}"
+  echo "Installing ${#missing[@]} missing Debian packages: ${missing[*]}"
   sudo=""
   [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  echo "  updating the package lists (apt-get update)"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # One line per package downloaded, unpacked and set up.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}" |
+    grep --line-buffered -E '^(Get:|Unpacking|Setting up)' | sed -u 's/^/  /' || true
+  still=()
+  for pkg in "${missing[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || still+=("$pkg")
+  done
+  if ((${#still[@]})); then
+    echo "ensure-packages: could not install ${still[*]} (see apt-get install ${still[*]})" >&2
+    exit 1
+  fi
 fi
