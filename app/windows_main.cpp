@@ -13,7 +13,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         // Cancel and a finished run end with 0; a window or device that could not be made
         // (already reported in the error box) with 1.
         exitCode = presentation.deviceFailed() ? 1 : 0;
-        presentation.smoke().shutdownFinished(exitCode, presentation.quitByWindow());
     }
     return exitCode;
 }

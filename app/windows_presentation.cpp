@@ -39,9 +39,9 @@ bool WindowsPresentation::showSetup(StartupSettings& settings) {
     dialogSettings.windowStyle = settings.windowStyle;
     dialogSettings.matchDisplayMode = settings.matchDisplayMode;
     dialogSettings.instance = instance_;
-    smoke_.startDialogHelper();
+    observer_.setupShowing();
     const bool run = platform::SetupDialog().show(instance_, dialogSettings);
-    smoke_.finishDialog(run, dialogSettings.width, dialogSettings.height, dialogSettings.windowStyle);
+    observer_.setupFinished(run, dialogSettings.width, dialogSettings.height, dialogSettings.windowStyle);
     if (!run) return false;
     settings.width = dialogSettings.width;
     settings.height = dialogSettings.height;
@@ -62,16 +62,13 @@ bool WindowsPresentation::createDevice(const StartupSettings& settings) {
     deviceFailed_ = device_.gpu() == nullptr;
     if (!deviceFailed_) {
         const RenderSize render = renderSizeFor(settings.width, settings.height);
-        smoke_.deviceCreated(device_.width(), device_.height(), render.width, render.height);
+        observer_.deviceCreated(device_.width(), device_.height(), render.width, render.height);
     }
     return !deviceFailed_;
 }
 
 void WindowsPresentation::reportDeviceError() {
-    if (smoke_.enabled())
-        smoke_.deviceFailed(error_.c_str());
-    else
-        platform::showStartupError();
+    if (!observer_.deviceFailed(error_.c_str())) platform::showStartupError();
 }
 
 void WindowsPresentation::destroyDevice() {
@@ -82,12 +79,12 @@ void WindowsPresentation::destroyDevice() {
 }
 
 void WindowsPresentation::build(RenderSize renderSize) {
-    smoke_.buildStarted();
+    observer_.buildStarted();
     objects_ = std::make_unique<StartupBuild>(device_);
     objects_->build(renderSize);
     endMeshGeneration();
     composition_ = std::make_unique<FrameComposition>(*objects_);
-    smoke_.buildFinished(*objects_);
+    observer_.buildFinished(*objects_);
 }
 
 void WindowsPresentation::startMusic() {
@@ -97,23 +94,22 @@ void WindowsPresentation::startMusic() {
     const bool withSound = buffer != nullptr;
     audio_ = std::make_unique<audio::AudioOutput>(std::move(buffer), time_);
     audio_->startMusic(data::compiledSong(), platform::defaultSampleServices());
-    smoke_.musicStarted(withSound);
+    observer_.musicStarted(withSound);
 }
 
 std::uint32_t WindowsPresentation::musicTime() {
-    lastTime_ = (audio_ ? audio_->musicTime() : 0) + smoke_.clockOffset();
-    smoke_.clockRead(lastTime_);
+    lastTime_ = observer_.musicTime(audio_ ? audio_->musicTime() : 0);
     return lastTime_;
 }
 
 void WindowsPresentation::composeFrame(std::uint32_t t) {
     composition_->compose(t);
-    if (smoke_.lastFrameDue()) smoke_.readBack(*objects_);
+    observer_.frameComposed(*objects_, t);
 }
 
 void WindowsPresentation::present() {
     device_.present();
-    smoke_.framePresented(lastTime_);
+    observer_.framePresented(lastTime_);
 }
 
 void WindowsPresentation::releasePipelineStates() {

@@ -4,11 +4,12 @@
 // text meshes while the scenes are built, the start-up build and frame composition, and the
 // music through DirectSound on the performance counter with the ACM and system sound-bank
 // sample services. Without a sound device the music runs silently on the counter alone.
+// An observer (none in the shipping program) hears what happens and may steer the clock.
 #include <memory>
 #include <string>
 
 #include "app/demo_driver.h"
-#include "app/windows_smoke.h"
+#include "app/presentation_observer.h"
 #include "audio/audio_output.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
@@ -20,7 +21,8 @@ namespace vexa {
 class WindowsPresentation final : public DemoSystem {
 public:
     // `instance` is the executable's module handle (HINSTANCE), kept for the dialog.
-    explicit WindowsPresentation(void* instance) : instance_(instance) {}
+    explicit WindowsPresentation(void* instance, PresentationObserver* observer = nullptr)
+        : instance_(instance), observer_(observer != nullptr ? *observer : noObserver_) {}
     ~WindowsPresentation() override;
 
     bool showSetup(StartupSettings& settings) override;
@@ -29,7 +31,7 @@ public:
     void destroyDevice() override;
     void build(RenderSize renderSize) override;
     void startMusic() override;
-    bool quitRequested() override { return device_.quitRequested() || smoke_.quitRequested(); }
+    bool quitRequested() override { return device_.quitRequested() || observer_.quitRequested(); }
     std::uint32_t musicTime() override;
     void composeFrame(std::uint32_t t) override;
     void present() override;
@@ -40,11 +42,11 @@ public:
     bool deviceFailed() const { return deviceFailed_; }
     // Whether the window asked to quit (Escape or closing), as it stood at shutdown.
     bool quitByWindow() const { return quitByWindow_; }
-    WindowsSmoke& smoke() { return smoke_; }
 
 private:
     void* instance_;
-    WindowsSmoke smoke_;
+    PresentationObserver noObserver_;
+    PresentationObserver& observer_;
     GraphicsDevice device_;
     std::string error_;
     bool deviceFailed_ = false;

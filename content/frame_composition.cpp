@@ -1,5 +1,6 @@
 #include "content/frame_composition.h"
 
+#include "content/post_chain.h"
 #include "content/startup_build.h"
 #include "content/timeline.h"
 #include "gpu/graphics_device.h"
@@ -60,6 +61,7 @@ void FrameComposition::setUpFrame() {
         device.gpu()->setShaderResource(platform::ShaderStage::Pixel, slot, {});
         device.gpu()->setShaderResource(platform::ShaderStage::Compute, slot, {});
     }
+    issued("clears");
 }
 
 void FrameComposition::renderScene(const TimelineEntry& entry, float progress, float fade) {
@@ -70,18 +72,22 @@ void FrameComposition::renderScene(const TimelineEntry& entry, float progress, f
     pbr.setFloat("fRoughness", 0.8f);
     pbr.setFloat("fMetallic", 0.2f);
     pbr.setFloat("fAmbientStrength", 1.0f);
-    pbr.setFloat("fShadowLOD", 1.0f);
+    pbr.setFloat("fShadowLOD", shadowMapLevel);
     pbr.setTexture("texBRDFLUT", o.brdfLut.get());
     pbr.setFloat2("v2EnvRotation", entry.envRotation);
     o.defaultRasterizer->apply();
     shadowPass(entry, progress);
+    issued("shadow");
     gBufferPass(entry, progress);
+    issued("G-buffer");
     skyPass(entry, progress);
+    issued("sky");
     o.device().bindBackBuffer();  // unbinds the G-buffer targets
-    postProcess(entry);
+    const RenderTarget* picture = postProcess(entry);
     o.alphaBlend->apply();
-    drawOutput(fade);
+    drawOutput(*picture, fade);
     o.opaqueBlend->apply();
+    issued("output");
 }
 
 void FrameComposition::shadowPass(const TimelineEntry& entry, float progress) {
@@ -96,11 +102,12 @@ void FrameComposition::shadowPass(const TimelineEntry& entry, float progress) {
 void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
     StartupBuild& o = objects_;
     GraphicsDevice& device = o.device();
-    const platform::RenderTargetViewHandle views[3] = {o.colourTarget->renderTargetView(),
-                                                       o.positionTarget->renderTargetView(),
-                                                       o.normalTarget->renderTargetView()};
-    device.gpu()->setRenderTargets(3, views, o.sceneDepth->depthStencilView());
+    const platform::RenderTargetViewHandle views[4] = {
+        o.colourTarget->renderTargetView(), o.positionTarget->renderTargetView(), o.normalTarget->renderTargetView(),
+        o.depthTarget->renderTargetView()};
+    device.gpu()->setRenderTargets(4, views, o.sceneDepth->depthStencilView());
     o.shadowMap->generateMips();
+    issued("shadow mips");
     o.pbrEffect->setTexture("texShadowMap", o.shadowMap.get());
     setViewport(device, o.renderSize().width, o.renderSize().height);
     // The camera records its matrices in currentCamera; the steps after this read them.
@@ -122,71 +129,72 @@ void FrameComposition::skyPass(const TimelineEntry& entry, float progress) {
     o.skySphere->render(progress, translationMatrix(currentCamera.position), o.device(), &sky, *o.colourTarget);
 }
 
-void FrameComposition::postProcess(const TimelineEntry& entry) {
-    StartupBuild& o = objects_;
-
-    ComputePass& ssao = *o.ssaoPass;
-    ssao.setSampler("smp", o.clampSampler.get());
-    ssao.setMatrix("matView", currentCamera.view.data());
-    ssao.setMatrix("matProjection", currentCamera.projection.data());
-    ssao.setFloat("fSSAOSampleSize", 0.1f);
-    ssao.setFloat("fSSAOStrength", 0.5f);
-    ssao.setFloat("fSSAOBias", -0.04f);
-    ssao.setTexture("texPositionDepth", o.positionTarget.get());
-    ssao.setTexture("texNormal", o.normalTarget.get());
-    ssao.setTexture("texInput", o.colourTarget.get());
-    ssao.setOutput("gOutputBuffer", o.postTargetA.get());
-    ssao.dispatch();
-    ssao.setOutput("gOutputBuffer", nullptr);
-
-    ComputePass& fxaa = *o.fxaaPass;
-    fxaa.setTexture("gInputBuffer", o.postTargetA.get());
-    fxaa.setOutput("gOutputBuffer", o.postTargetB.get());
-    fxaa.dispatch();
-    fxaa.setOutput("gOutputBuffer", nullptr);
-    fxaa.setTexture("gInputBuffer", nullptr);
-
-    ComputePass& dof = *o.dofPass;
-    dof.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
-    dof.setFloat("fDOFFocalDistance", entry.dofFocalDistance);
-    dof.setTexture("texInput", o.postTargetB.get());
-    dof.setTexture("texDepth", o.positionTarget.get());
-    dof.setOutput("gOutputBuffer", o.postTargetA.get());
-    dof.dispatch();
-    dof.setOutput("gOutputBuffer", nullptr);
-    dof.setTexture("texDepth", nullptr);
-    dof.setTexture("texInput", nullptr);
-
-    // Three blur steps, each into a target of half the size of the one before.
-    ComputePass& blur = *o.blurPass;
-    const RenderTarget* input = o.postTargetA.get();
-    for (std::uint32_t i = 0; i < blurTargetCount; ++i) {
-        const RenderTarget* output = o.blurTargets[i].get();
-        blur.setTexture("gInputBuffer", input);
-        blur.setOutput("gOutputBuffer", output);
-        blur.setFloat("fBlurWidth", static_cast<float>(i + 1) * 0.01f);
-        blur.dispatch();
-        blur.setOutput("gOutputBuffer", nullptr);
-        blur.setTexture("gInputBuffer", nullptr);
-        input = output;
+const RenderTarget* FrameComposition::postTarget(PostTarget target, const RenderTarget* picture) const {
+    const StartupBuild& o = objects_;
+    switch (target) {
+        case PostTarget::Picture: return picture;
+        case PostTarget::Position: return o.positionTarget.get();
+        case PostTarget::Normal: return o.normalTarget.get();
+        case PostTarget::Depth: return o.depthTarget.get();
+        case PostTarget::Blur1: return o.blurTargets[0].get();
+        case PostTarget::Blur2: return o.blurTargets[1].get();
+        case PostTarget::Blur3: return o.blurTargets[2].get();
+        case PostTarget::None: break;
     }
-
-    // The picture plus a red-tinted wide glow from the eighth-size end of the chain.
-    ComputePass& tint = *o.tintPass;
-    tint.setTexture("gInput1", o.postTargetA.get());
-    tint.setTexture("gInput2", o.blurTargets[blurTargetCount - 1].get());
-    tint.setOutput("gOutputBuffer", o.postTargetB.get());
-    tint.setFloat4("v4Tint", glowTint);
-    tint.dispatch();
-    tint.setOutput("gOutputBuffer", nullptr);
-    tint.setTexture("gInput2", nullptr);
-    tint.setTexture("gInput1", nullptr);
+    return nullptr;
 }
 
-void FrameComposition::drawOutput(float fade) {
+void FrameComposition::setPostConstants(const PostStep& step, const TimelineEntry& entry) {
+    ComputePass& pass = *(objects_.*step.pass);
+    switch (step.constants) {
+        case PostConstants::Occlusion:
+            pass.setSampler("smp", objects_.clampSampler.get());
+            pass.setMatrix("matView", currentCamera.view.data());
+            pass.setMatrix("matProjection", currentCamera.projection.data());
+            pass.setFloat("fSSAOSampleSize", 0.1f);
+            pass.setFloat("fSSAOStrength", 0.5f);
+            pass.setFloat("fSSAOBias", -0.04f);
+            break;
+        case PostConstants::Focus:
+            pass.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
+            pass.setFloat("fDOFFocalDistance", entry.dofFocalDistance);
+            break;
+        case PostConstants::BlurWidth: pass.setFloat("fBlurWidth", step.blurWidth); break;
+        case PostConstants::Glow: pass.setFloat4("v4Tint", glowTint); break;
+        case PostConstants::None: break;
+    }
+}
+
+const RenderTarget* FrameComposition::postProcess(const TimelineEntry& entry) {
+    StartupBuild& o = objects_;
+    const RenderTarget* picture = o.colourTarget.get();
+    for (const PostStep& step : postChain) {
+        ComputePass& pass = *(o.*step.pass);
+        setPostConstants(step, entry);
+        std::uint32_t inputCount = 0;
+        for (const PostInput& input : step.inputs) {
+            if (input.name == nullptr) break;
+            pass.setTexture(input.name, postTarget(input.target, picture));
+            ++inputCount;
+        }
+        const RenderTarget* output =
+            step.output == PostTarget::Picture
+                ? (picture == o.postTargetA.get() ? o.postTargetB.get() : o.postTargetA.get())
+                : postTarget(step.output, picture);
+        pass.setOutput("gOutputBuffer", output);
+        pass.dispatch();
+        pass.setOutput("gOutputBuffer", nullptr);
+        while (inputCount > 0) pass.setTexture(step.inputs[--inputCount].name, nullptr);
+        if (step.output == PostTarget::Picture) picture = output;
+        issued(step.label);
+    }
+    return picture;
+}
+
+void FrameComposition::drawOutput(const RenderTarget& picture, float fade) {
     StartupBuild& o = objects_;
     Effect& output = *o.outputEffect;
-    output.setTexture("texInput", o.postTargetB.get());
+    output.setTexture("texInput", &picture);
     output.setFloat("fBlend", fade);
     output.setFloat3("v3ClearColor", fadeColour);
     output.setFloat2("v2Sizes", sizes_);
@@ -210,6 +218,7 @@ void FrameComposition::drawOverlay(int card, float fade) {
         o.overlayQuad->draw();
     }
     o.opaqueBlend->apply();
+    issued("overlay");
 }
 
 void FrameComposition::drawFadeColour() {
@@ -223,6 +232,7 @@ void FrameComposition::drawFadeColour() {
     output.apply();
     o.outputQuad->bind();
     o.outputQuad->draw();
+    issued("fade colour");
 }
 
 }  // namespace vexa

@@ -9,8 +9,22 @@
 
 namespace vexa {
 
+class RenderTarget;
 class StartupBuild;
+enum class PostTarget : std::uint8_t;
+struct PostStep;
 struct TimelineEntry;
+
+// Told each time a pass of the frame has been issued (its name: "clears", "shadow",
+// "shadow mips", "G-buffer", "sky", "SSAO", ...). The per-pass benchmark waits for the GPU
+// there and reads the clock; the presentation sets none, so a pass costs one null test.
+class PassObserver {
+public:
+    virtual void passIssued(const char* pass) = 0;
+
+protected:
+    ~PassObserver() = default;
+};
 
 class FrameComposition {
 public:
@@ -23,19 +37,28 @@ public:
     // The scale of the picture inside the back buffer ("v2Sizes").
     void pictureScale(float out[2]) const;
 
+    void setPassObserver(PassObserver* observer) { observer_ = observer; }
+
 private:
     void setUpFrame();
     void renderScene(const TimelineEntry& entry, float progress, float fade);
     void shadowPass(const TimelineEntry& entry, float progress);
     void gBufferPass(const TimelineEntry& entry, float progress);
     void skyPass(const TimelineEntry& entry, float progress);
-    void postProcess(const TimelineEntry& entry);
-    void drawOutput(float fade);
+    // Runs the post-processing chain; returns the target that holds the finished picture.
+    const RenderTarget* postProcess(const TimelineEntry& entry);
+    const RenderTarget* postTarget(PostTarget target, const RenderTarget* picture) const;
+    void setPostConstants(const PostStep& step, const TimelineEntry& entry);
+    void drawOutput(const RenderTarget& picture, float fade);
     void drawOverlay(int card, float fade);
     void drawFadeColour();
+    void issued(const char* pass) {
+        if (observer_ != nullptr) observer_->passIssued(pass);
+    }
 
     StartupBuild& objects_;
     float sizes_[2] = {1.0f, 1.0f};
+    PassObserver* observer_ = nullptr;
 };
 
 }  // namespace vexa

@@ -83,10 +83,12 @@ void StartupBuild::createTargets() {
     fullSize(colourTarget);
     fullSize(normalTarget);
     fullSize(positionTarget);
+    depthTarget = std::make_unique<RenderTarget>(device_);
+    depthTarget->create(w, h, FormatR32Float, 0, nullptr);
     fullSize(postTargetB);
     fullSize(postTargetA);
     shadowMap = std::make_unique<RenderTarget>(device_);
-    shadowMap->create(shadowMapSize, shadowMapSize, FormatRg32Float, TextureMipChain, nullptr);
+    shadowMap->create(shadowMapSize, shadowMapSize, FormatRg32Float, TextureMipChain | TextureChainToLevel1, nullptr);
     shadowDepth = std::make_unique<DepthBuffer>(device_);
     shadowDepth->create(shadowMapSize, shadowMapSize, FormatR24G8Typeless, DepthShaderReadable, nullptr);
     for (std::uint32_t i = 0; i < blurTargetCount; ++i) {
@@ -207,7 +209,8 @@ void StartupBuild::releaseAll() {
     for (auto* pass : {&brdfPass, &tintPass, &blurPass}) pass->reset();
     for (std::uint32_t i = blurTargetCount; i-- > 0;) blurTargets[i].reset();
     for (auto* depth : {&shadowDepth}) depth->reset();
-    for (auto* target : {&shadowMap, &postTargetA, &postTargetB, &positionTarget, &normalTarget, &colourTarget})
+    for (auto* target : {&shadowMap, &postTargetA, &postTargetB, &depthTarget, &positionTarget, &normalTarget,
+                         &colourTarget})
         target->reset();
     sceneDepth.reset();
     note("releaseAll");

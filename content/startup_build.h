@@ -30,6 +30,8 @@ struct RenderSize {
 RenderSize renderSizeFor(std::int32_t width, std::int32_t height);
 
 constexpr std::uint32_t shadowMapSize = 2048;
+// The material program reads the shadow map at this level only, so its chain stops there.
+constexpr float shadowMapLevel = 1.0f;
 constexpr std::uint32_t brdfLutSize = 512;
 constexpr std::uint32_t blurTargetCount = 3;
 
@@ -67,6 +69,7 @@ public:
     std::unique_ptr<RenderTarget> colourTarget;
     std::unique_ptr<RenderTarget> normalTarget;
     std::unique_ptr<RenderTarget> positionTarget;
+    std::unique_ptr<RenderTarget> depthTarget;  // R32F: the camera distance of positionTarget's w
     std::unique_ptr<RenderTarget> postTargetB;
     std::unique_ptr<RenderTarget> postTargetA;
     std::unique_ptr<RenderTarget> shadowMap;

@@ -37,6 +37,11 @@ void ComputePass::setOutput(const char* name, const ComputeTarget* target) {
     outputWidth_ = target != nullptr ? target->width() : 0;
     outputHeight_ = target != nullptr ? target->height() : 0;
     outputDepth_ = target != nullptr ? target->depth() : 0;
+    // Programs built for compilers without RWTexture2D::GetDimensions read the size here.
+    if (reflection_.findVariable(0, "uOutputSize") != nullptr) {
+        const std::uint32_t size[2] = {outputWidth_, outputHeight_};
+        setValue("uOutputSize", size, sizeof size);
+    }
 }
 
 std::uint32_t ComputePass::groupCount(std::uint32_t size, std::uint32_t groupSize) {

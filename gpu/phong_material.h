@@ -1,44 +1,31 @@
 #pragma once
-// Materials: optional objects a scene node points to. They make their textures when the scene
-// is created and set their variables on the pass's effect before the node draws.
+// Materials: optional objects a scene node points to; before the node draws, a material sets
+// its variables on the pass's effect.
+//
+// The material program shades every surface with the roughness and metalness the frame sets
+// for all surfaces alike, so a material carries only its diffuse colour; there is no specular
+// or emissive term to feed and no material texture in any scene.
 namespace vexa {
 
 class Effect;
 class GraphicsDevice;
-class Image;
-class Texture;
 
 class Material {
 public:
     virtual ~Material() = default;
-    virtual void create(GraphicsDevice& device);
     virtual void bind(GraphicsDevice& device, Effect* effect);
 };
 
 class PhongMaterial : public Material {
 public:
-    ~PhongMaterial() override;
-    void create(GraphicsDevice& device) override;
+    // Without an effect nothing is set and nothing applied.
     void bind(GraphicsDevice& device, Effect* effect) override;
 
     void setDiffuseColour(float r, float g, float b, float a);
-    void setSpecularColour(float r, float g, float b, float a);
-    void setShininess(float shininess) { shininess_ = shininess; }
-
     const float* diffuseColour() const { return diffuseColour_; }
-    const float* specularColour() const { return specularColour_; }
-    float shininess() const { return shininess_; }
 
 private:
-    // No scene sets the images or the emissive colour; the texture path stays complete.
-    Image* diffuseImage_ = nullptr;
-    Image* normalMapImage_ = nullptr;
     float diffuseColour_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float emissiveColour_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    float specularColour_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float shininess_ = 0.0f;
-    Texture* diffuseTexture_ = nullptr;
-    Texture* normalMapTexture_ = nullptr;
 };
 
 }  // namespace vexa

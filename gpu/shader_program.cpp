@@ -5,6 +5,7 @@
 
 #include "gpu/graphics_device.h"
 #include "gpu/sampler.h"
+#include "gpu/strict_names.h"
 #include "gpu/texture.h"
 
 namespace vexa {
@@ -44,6 +45,7 @@ bool ShaderProgram::compileStage(const char* text, std::uint32_t length, const c
     if (!shader_) return false;
     reflection_ = std::move(reflection);
     hasReflection_ = true;
+    strict_names::declare(reflection_);
     if (reflection_.constantBuffers.empty()) return true;
     size_ = reflection_.constantBuffers[0].size;
     if (size_ == 0) return true;
@@ -57,17 +59,32 @@ bool ShaderProgram::compileStage(const char* text, std::uint32_t length, const c
     return static_cast<bool>(constantBuffer_);
 }
 
+namespace {
+
+strict_names::Kind strictKind(ResourceKind kind) {
+    switch (kind) {
+        case ResourceKind::Sampler: return strict_names::Kind::Sampler;
+        case ResourceKind::UnorderedAccess: return strict_names::Kind::Output;
+        default: return strict_names::Kind::Texture;
+    }
+}
+
+}  // namespace
+
 bool ShaderProgram::findSlot(const char* name, ResourceKind kind, std::uint32_t& slot) const {
-    if (!hasReflection_) return false;
-    const platform::ShaderReflection::Binding* binding = reflection_.findBinding(name);
-    if (binding == nullptr || binding->kind != kind) return false;
+    const platform::ShaderReflection::Binding* binding = hasReflection_ ? reflection_.findBinding(name) : nullptr;
+    if (binding == nullptr || binding->kind != kind) {
+        strict_names::noteMissing(strictKind(kind), name);
+        return false;
+    }
     slot = binding->slot;
     return true;
 }
 
 void ShaderProgram::setValue(const char* name, const void* data, std::uint32_t byteCount) {
-    if (size_ == 0 || data == nullptr) return;
-    const platform::ShaderReflection::Variable* variable = reflection_.findVariable(0, name);
+    if (data == nullptr) return;
+    const platform::ShaderReflection::Variable* variable = size_ != 0 ? reflection_.findVariable(0, name) : nullptr;
+    if (variable == nullptr) strict_names::noteMissing(strict_names::Kind::Constant, name);
     if (variable == nullptr || variable->offset >= size_) return;
     // A write never runs past the end of the shadow copy.
     std::uint32_t bytes = std::min(byteCount, size_ - variable->offset);

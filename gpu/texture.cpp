@@ -82,7 +82,7 @@ bool Texture::create(std::uint32_t width, std::uint32_t height, std::uint32_t fo
         desc.cpuWrite = true;
     }
     if (flags & TextureMipChain) {
-        desc.mipLevels = 0;
+        desc.mipLevels = (flags & TextureChainToLevel1) ? 2 : 0;
         desc.generateMips = true;
     }
     platform::SubresourceData initial{pixels, bytesPerTexel(format) * width};

@@ -16,6 +16,8 @@ enum TextureFlag : std::uint32_t {
     TextureUnorderedAccess = 0x04,
     TextureDynamic = 0x08,
     TextureMipChain = 0x20,
+    // With TextureMipChain: the chain stops at level 1, for a texture read only there.
+    TextureChainToLevel1 = 0x40,
 };
 // Flag of DepthBuffer::create.
 enum DepthFlag : std::uint32_t { DepthShaderReadable = 0x01 };
@@ -24,6 +26,7 @@ enum DepthFlag : std::uint32_t { DepthShaderReadable = 0x01 };
 enum TextureFormat : std::uint32_t {
     FormatRgba32Float = 2,
     FormatRg32Float = 16,
+    FormatR32Float = 41,
     FormatRgba8Unorm = 28,
     FormatR24G8Typeless = 44,
     FormatD24UnormS8Uint = 45,

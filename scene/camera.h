@@ -11,9 +11,7 @@ namespace vexa {
 struct CameraState {
     Vector3 position;
     Matrix view;
-    Matrix inverseView;
     Matrix projection;
-    Matrix inverseProjection;
 };
 extern CameraState currentCamera;
 

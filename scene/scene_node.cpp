@@ -8,7 +8,6 @@ namespace vexa {
 SceneNode::~SceneNode() { delete mesh_; }  // the geometry arrays go with geometry_
 
 void SceneNode::create(GraphicsDevice& device, const VertexProgram* vertexProgram) {
-    if (material_) material_->create(device);
     // A node shared by several parents is created once per path; the first call makes its
     // mesh and later calls keep it, so the node always holds exactly one.
     if (triangleCount() != 0 && !mesh_) {

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing: those of scripts/packages.txt (the build and
-# the programs), and with --tests also those of scripts/packages-test.txt.
-#   scripts/ensure-packages.sh [--tests]
+# Installs the Debian packages of one or more lists that are missing.
+#   scripts/ensure-packages.sh            scripts/packages.txt: the build and the programs
+#   scripts/ensure-packages.sh --tests    that and scripts/packages-test.txt (tests, fuzzing)
+#   scripts/ensure-packages.sh LIST...    the lists given
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-lists=("$here/packages.txt")
-[[ "${1:-}" == --tests ]] && lists+=("$here/packages-test.txt")
+lists=()
+for arg in "$@"; do
+  case "$arg" in
+    --tests) lists+=("$here/packages.txt" "$here/packages-test.txt") ;;
+    *) lists+=("$arg") ;;
+  esac
+done
+((${#lists[@]})) || lists=("$here/packages.txt")
 missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue

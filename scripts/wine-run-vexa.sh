@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts vexa.exe under Wine on a virtual X server, in a Wine virtual desktop, in its
-# unattended mode (VEXA_SMOKE, see app/windows_smoke.h): once with Cancel pressed in the
+# Starts vexa.exe's presentation under Wine on a virtual X server, in a Wine virtual desktop,
+# as vexa-unattended.exe (the same program observed by its unattended mode, VEXA_SMOKE, see
+# tests/windows/unattended_run.h): once with Cancel pressed in the
 # setup dialog, then with Run pressed and Escape pressed after FRAMES presented frames.
 # Prints what the program reported and fails unless both runs exit 0. Not part of CI.
 #   scripts/wine-run-vexa.sh [FRAMES] [WxH]      (defaults: 180 frames, a 1280x720 desktop)
@@ -8,8 +9,8 @@
 # dialog (default: the preselected Fullscreen); VEXA_SMOKE_FROM=MS starts the clock MS
 # milliseconds in (27000 shows the first title card); WINEPREFIX overrides
 # build-windows/wine-prefix. The last frame is kept in build-windows/vexa-run/last-frame.ppm.
-# Needs: g++-mingw-w64-x86-64 wine wine64 xvfb, and pulseaudio for DirectSound (without it
-# the music runs silently on the performance counter).
+# Needs the packages of scripts/packages-windows.txt (installed when missing; without
+# pulseaudio the music runs silently on the performance counter).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,12 +18,10 @@ frames=${1:-180}
 desktop=${2:-1280x720}
 [[ "$frames" =~ ^[1-9][0-9]*$ ]] || { echo "wine-run-vexa: FRAMES must be a positive number, not '$frames'" >&2; exit 2; }
 [[ "$desktop" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || { echo "wine-run-vexa: the desktop size must be WxH, not '$desktop'" >&2; exit 2; }
-for tool in wine xvfb-run; do
-  command -v "$tool" >/dev/null || { echo "wine-run-vexa: $tool not found (apt-get install wine wine64 xvfb)" >&2; exit 1; }
-done
+scripts/ensure-packages.sh scripts/packages-windows.txt
 
 scripts/build-windows.sh >/dev/null
-exe=build-windows/bin/vexa.exe
+exe=build-windows/smoke/vexa-unattended.exe
 [[ -f "$exe" ]] || { echo "wine-run-vexa: $exe was not built" >&2; exit 1; }
 
 run=build-windows/vexa-run
@@ -48,9 +47,9 @@ else
 fi
 
 [[ -d "$WINEPREFIX" ]] || echo "wine-run-vexa: creating the Wine prefix (first run only)"
-# The virtual desktop is given to vexa.exe alone (AppDefaults), so that `wine vexa.exe`
+# The virtual desktop is given to the program alone (AppDefaults), so that `wine PROGRAM`
 # returns the program's own exit code; the key is removed again afterwards.
-appkey='HKCU\Software\Wine\AppDefaults\vexa.exe\Explorer'
+appkey='HKCU\Software\Wine\AppDefaults\vexa-unattended.exe\Explorer'
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
   wineboot -i >/dev/null 2>&1
@@ -64,7 +63,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
   wineserver -w" 2>"$run/wine-stderr.txt" || status=1
 
 for part in cancel run; do
-  echo "== vexa.exe, VEXA_SMOKE=$([[ $part == cancel ]] && echo cancel || echo "$frames")"
+  echo "== vexa-unattended.exe, VEXA_SMOKE=$([[ $part == cancel ]] && echo cancel || echo "$frames")"
   tr -d '\r' < "$run/$part.txt"
   rc=$(cat "$run/$part.rc" 2>/dev/null || echo none)
   echo "exit code $rc"

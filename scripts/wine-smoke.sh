@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# Runs the Windows smoke programs (platform/win32/smoke) under Wine on a virtual X server
+# Runs the Windows smoke programs (tests/windows) under Wine on a virtual X server
 # and compares what they compute with the Linux build. Not part of CI.
 #   scripts/wine-smoke.sh
-# Needs: g++-mingw-w64-x86-64 wine wine64 xvfb, and pulseaudio for the DirectSound check
-# (without it that check is left out). The Wine prefix lives in build-windows/wine-prefix
+# Needs the packages of scripts/packages-windows.txt (installed when missing; without
+# pulseaudio the DirectSound check is left out). The Wine prefix lives in build-windows/wine-prefix
 # (about 700 MB; set WINEPREFIX to use another).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-for tool in wine xvfb-run; do
-  command -v "$tool" >/dev/null || { echo "wine-smoke: $tool not found (apt-get install wine wine64 xvfb)" >&2; exit 1; }
-done
+scripts/ensure-packages.sh scripts/packages-windows.txt
 
 scripts/build-windows.sh >/dev/null
 if [[ ! -x build/bin/vexa-song ]]; then
@@ -38,15 +36,6 @@ PY
 build/bin/vexa-song gsm-encode "$run/tone.wav" -o "$run/tone.gsm" >/dev/null
 g++ -std=c++20 -O2 -I. scripts/wine-smoke/gsm_reference.cpp build/lib/libvexa_platform_gsm.a -lgsm -o "$run/gsm_reference"
 "$run/gsm_reference" "$run/tone.gsm" > "$run/gsm-linux.txt"
-wavsum() {
-  python3 - "$1" <<'PY'
-import sys, wave
-w = wave.open(sys.argv[1]); data = w.readframes(w.getnframes()); h = 0xcbf29ce484222325
-for b in data: h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
-print("frames %d fnv1a64 %016x" % (w.getnframes(), h))
-PY
-}
-
 # A null sink gives DirectSound a play cursor that moves in real time.
 play=()
 pulse_pid=
@@ -69,8 +58,8 @@ xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
   wineboot -i >/dev/null 2>&1
   # Xvfb has no window manager: Wine places the windows itself.
   wine reg add 'HKCU\\Software\\Wine\\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  wine $smoke/smoke-synth.exe > $run/synth-compiled.txt; echo \$? > $run/synth-compiled.rc
-  wine $smoke/smoke-synth.exe '$(win "$root/$run/smoke-song.bin")' > $run/synth-song.txt; echo \$? > $run/synth-song.rc
+  wine $smoke/smoke-synth.exe --pcm '$(win "$root/$run/compiled-song.pcm")' > $run/synth-compiled.txt; echo \$? > $run/synth-compiled.rc
+  wine $smoke/smoke-synth.exe '$(win "$root/$run/smoke-song.bin")' --pcm '$(win "$root/$run/smoke-song.pcm")' > $run/synth-song.txt; echo \$? > $run/synth-song.rc
   # In a Wine virtual desktop, which offers 20 display modes (plain Xvfb has one).
   wine explorer /desktop=vexa-smoke,1920x1080 $smoke/smoke-dialog.exe > $run/dialog.txt; echo \$? > $run/dialog.rc
   wine $smoke/smoke-d3d11.exe > $run/d3d11.txt; echo \$? > $run/d3d11.rc
@@ -103,9 +92,13 @@ compare() {  # what, Windows line, Linux line
   if [[ "$2" == "$3" ]]; then echo "ok   $1: $2"; else echo "FAIL $1: Windows '$2', Linux '$3'"; status=1; fi
 }
 echo "== synth and codec against Linux"
-strip() { tr -d '\r' < "$1" | sed -E 's/ nonzero-samples [0-9]+//'; }
-compare "compiled-in song" "$(strip "$run/synth-compiled.txt")" "$(wavsum "$run/compiled-song.wav")"
-compare "smoke song" "$(strip "$run/synth-song.txt")" "$(wavsum "$run/smoke-song.wav")"
+for song in compiled-song smoke-song; do
+  if [[ -f "$run/$song.pcm" ]]; then
+    scripts/wine-smoke/compare_pcm.py "$song" "$run/$song.pcm" "$run/$song.wav" || status=1
+  else
+    echo "FAIL $song: smoke-synth wrote no samples"; status=1
+  fi
+done
 compare "GSM 6.10 (ACM vs libgsm)" "$(tr -d '\r' < "$run/sound.txt" | grep 'gsm pcm-bytes' | sed 's/^ *//')" \
   "$(sed 's/^ *//' "$run/gsm-linux.txt")"
 if [[ $status == 0 ]]; then echo "wine-smoke: all passed"; else echo "wine-smoke: FAILED (logs in $run)"; fi

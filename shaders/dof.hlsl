@@ -3,11 +3,14 @@
 // foreground does not bleed into the background behind it.
 cbuffer globals
 {
+#ifdef VEXA_OUTPUT_SIZE_CONSTANT
+    uint2 uOutputSize;  // set by the compute pass
+#endif
     float fDOFBlurWidth;
     float fDOFFocalDistance;
 };
 
-Texture2D texDepth;
+Texture2D texDepth;  // the camera distance in r
 Texture2D texInput;
 SamplerState smp;
 RWTexture2D<float4> gOutputBuffer;
@@ -60,10 +63,15 @@ float blurWidth(float depth)
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
+#ifdef VEXA_OUTPUT_SIZE_CONSTANT
+    width = uOutputSize.x;
+    height = uOutputSize.y;
+#else
     gOutputBuffer.GetDimensions(width, height);
+#endif
     float2 uv = float2(id.xy) / float2(width - 1, height - 1);
 
-    float centreDepth = texDepth.SampleLevel(smp, uv, 0).w;
+    float centreDepth = texDepth.SampleLevel(smp, uv, 0).r;
     float centreWidth = blurWidth(centreDepth);
     float4 sum = 0;
     float total = 0;
@@ -71,7 +79,7 @@ void main(uint3 id : SV_DispatchThreadID)
     for (int i = 0; i < 32; ++i)
     {
         float2 t = uv + centreWidth * poisson[i];
-        float sampleDepth = texDepth.SampleLevel(smp, t, 0).w;
+        float sampleDepth = texDepth.SampleLevel(smp, t, 0).r;
         float sampleWidth = blurWidth(sampleDepth);
         float wS = saturate(sampleWidth);
         float wC = saturate(centreWidth);

@@ -52,6 +52,7 @@ struct PSOutput
     float4 colour : SV_Target0;
     float4 position : SV_Target1;
     float4 normal : SV_Target2;
+    float depth : SV_Target3;  // the camera distance again, alone, for the passes that read only it
 };
 
 // Rotates the pair (a, b) by the angle t.
@@ -164,5 +165,6 @@ PSOutput ps_main(PSInput input)
     output.colour = float4(colour, 1);
     output.position = float4(P, camDistance);
     output.normal = float4(N, 1);
+    output.depth = camDistance;
     return output;
 }

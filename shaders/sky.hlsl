@@ -31,6 +31,7 @@ struct PSOutput
     float4 colour : SV_Target0;
     float4 position : SV_Target1;
     float4 normal : SV_Target2;
+    float depth : SV_Target3;
 };
 
 // Rotates the pair (a, b) by the angle t.
@@ -72,5 +73,6 @@ PSOutput ps_main(PSInput input)
     output.colour = float4(colour, 1);
     output.position = float4(input.world, camDistance + 9999);
     output.normal = float4(0, 0, 0, 1);
+    output.depth = camDistance + 9999;
     return output;
 }

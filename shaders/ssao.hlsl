@@ -3,6 +3,9 @@
 // this pixel's (beyond a bias), the direction counts as occluded.
 cbuffer globals
 {
+#ifdef VEXA_OUTPUT_SIZE_CONSTANT
+    uint2 uOutputSize;  // set by the compute pass
+#endif
     float4x4 matView;
     float4x4 matProjection;
     float fSSAOSampleSize;
@@ -11,6 +14,7 @@ cbuffer globals
 };
 
 Texture2D texPositionDepth;
+Texture2D texDepth;  // the camera distance alone (the w of texPositionDepth)
 Texture2D texNormal;
 Texture2D texInput;
 SamplerState smp;
@@ -56,7 +60,12 @@ static const float2 poisson[32] =
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
+#ifdef VEXA_OUTPUT_SIZE_CONSTANT
+    width = uOutputSize.x;
+    height = uOutputSize.y;
+#else
     gOutputBuffer.GetDimensions(width, height);
+#endif
     float2 uv = float2(id.xy) / float2(width - 1, height - 1);
 
     float4 centre = texPositionDepth.SampleLevel(smp, uv, 0);
@@ -77,7 +86,7 @@ void main(uint3 id : SV_DispatchThreadID)
         float4 q = mul(matProjection, mul(matView, float4(S, 1)));
         float2 sampleUV = q.xy / q.z * 0.5 + 0.5;
         sampleUV.y = 1 - sampleUV.y;
-        float sampleDepth = texPositionDepth.SampleLevel(smp, sampleUV, 0).w;
+        float sampleDepth = texDepth.SampleLevel(smp, sampleUV, 0).r;
         occlusion += sampleDepth >= depth + fSSAOBias ? 1.0 : saturate(1 - fSSAOStrength);
         weight += 1;
     }

@@ -2,12 +2,15 @@
 // flat fade colour, a scene entry (two scene renders, the sky, seven compute passes, the
 // output draw) and a scene with its title card, at 1280 x 720 and 1920 x 1080; and the
 // start-up build. On llvmpipe the time is the rasteriser's, so it scales with the size.
+// `--passes` prints the cost of each pass instead (bench/app/pass_report.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "bench/app/pass_report.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
@@ -79,4 +82,12 @@ BENCHMARK(StartupBuildAt720p)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--passes") == 0) return vexa::bench::runPassReport(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

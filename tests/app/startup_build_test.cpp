@@ -2,6 +2,8 @@
 // 16:9 picture of 320 x 180 has bars of 30 rows above and below).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -141,6 +143,44 @@ TEST_F(PresentationTest, ASceneShowsAPictureAndTheSameTimeGivesTheSamePicture) {
     EXPECT_TRUE(isBlack(at(first, 319, 239)));
     frameAt(45000);  // another scene in between
     EXPECT_EQ(frameAt(10000), first);
+}
+
+TEST_F(PresentationTest, TheDepthCopyHoldsTheCameraDistanceOfThePositionTarget) {
+    frameAt(45000);  // Scene 3: geometry and sky
+    const std::uint32_t count = 320 * 180;
+    std::vector<float> positions(count * 4), depths(count);
+    ASSERT_TRUE(objects_->positionTarget->readBack(0, positions.data(), positions.size() * sizeof(float)));
+    ASSERT_TRUE(objects_->depthTarget->readBack(0, depths.data(), depths.size() * sizeof(float)));
+    int different = 0, sky = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        different += depths[i] != positions[i * 4 + 3];
+        sky += depths[i] > 999;
+    }
+    EXPECT_EQ(different, 0);
+    EXPECT_GT(sky, 0);
+    EXPECT_LT(sky, static_cast<int>(count));
+}
+
+TEST_F(PresentationTest, TheShadowMapChainIsBuiltDownToTheLevelTheLightingReadsAndNoFurther) {
+    frameAt(45000);
+    const std::uint32_t size = shadowMapSize, half = shadowMapSize / 2;
+    std::vector<float> level0(size * size * 2), level1(half * half * 2), level2(half * half / 2);
+    ASSERT_TRUE(objects_->shadowMap->readBack(0, level0.data(), level0.size() * sizeof(float)));
+    ASSERT_TRUE(objects_->shadowMap->readBack(1, level1.data(), level1.size() * sizeof(float)));
+    EXPECT_FALSE(objects_->shadowMap->readBack(2, level2.data(), level2.size() * sizeof(float)));
+    // Level 1 is the 2 x 2 mean of level 0, casters included.
+    int wrong = 0, covered = 0;
+    for (std::uint32_t y = 0; y < half; ++y)
+        for (std::uint32_t x = 0; x < half; ++x) {
+            auto texel = [&](std::uint32_t tx, std::uint32_t ty) { return level0[(ty * size + tx) * 2]; };
+            const float mean = 0.25f * (texel(2 * x, 2 * y) + texel(2 * x + 1, 2 * y) + texel(2 * x, 2 * y + 1) +
+                                        texel(2 * x + 1, 2 * y + 1));
+            const float got = level1[(y * half + x) * 2];
+            wrong += std::abs(got - mean) > 1e-4f * std::max(1.0f, mean);
+            covered += got < 999.0f;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(covered, 0);
 }
 
 TEST_F(PresentationTest, ATitleCardIsDrawnOverItsScene) {

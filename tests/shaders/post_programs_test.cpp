@@ -156,7 +156,12 @@ TEST_F(PostProgramsTest, AmbientOcclusionScalesByTheUnoccludedShare) {
     ssao.setMatrix("matProjection", projection);
     ssao.setFloat("fSSAOSampleSize", 0.1f);
     ssao.setFloat("fSSAOStrength", 0.5f);
+    std::vector<float> distances;
+    for (std::size_t i = 3; i < plane.positions.size(); i += 4) distances.push_back(plane.positions[i]);
+    Texture depth(device());
+    ASSERT_TRUE(depth.create(plane.w, plane.h, FormatR32Float, 0, distances.data()));
     ssao.setTexture("texPositionDepth", &positions);
+    ssao.setTexture("texDepth", &depth);
     ssao.setTexture("texNormal", &normals);
     ssao.setTexture("texInput", &colour);
     struct Case {
@@ -192,6 +197,7 @@ TEST_F(PostProgramsTest, AmbientOcclusionScalesByTheUnoccludedShare) {
     const float unchanged[4] = {0.5f, 1.0f, 2.0f, 1.0f};
     expectFlat(readFloats(result, 4), unchanged, 0, "sky");
     ssao.setTexture("texPositionDepth", nullptr);
+    ssao.setTexture("texDepth", nullptr);
 }
 
 TEST_F(PostProgramsTest, DepthOfFieldKeepsWhatIsInFocusAndBlursWhatIsNot) {
@@ -217,7 +223,7 @@ TEST_F(PostProgramsTest, DepthOfFieldKeepsWhatIsInFocusAndBlursWhatIsNot) {
     };
     for (const Case& c : cases) {
         Texture depth(device());
-        image(depth, w, h, flat(w, h, 0, 0, 0, c.depth));
+        image(depth, w, h, flat(w, h, c.depth, 0, 0, 1));  // the program reads red
         dof.setTexture("texDepth", &depth);
         RenderTarget result(device());
         output(result, w, h);
@@ -235,7 +241,7 @@ TEST_F(PostProgramsTest, DepthOfFieldKeepsWhatIsInFocusAndBlursWhatIsNot) {
     // Far out of focus the disc (0.1 in uv, about three texels) averages the ramp: the left
     // edge rises above its sharp value and the middle stays near it.
     Texture far(device());
-    image(far, w, h, flat(w, h, 0, 0, 0, 1000.0f));
+    image(far, w, h, flat(w, h, 1000.0f, 0, 0, 1));
     dof.setTexture("texDepth", &far);
     RenderTarget result(device());
     output(result, w, h);

@@ -1,36 +1,170 @@
 #include "tools/common/output_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
 
 #include "tools/common/tool_error.h"
 
 namespace vexa::tools {
 
-OutputFile::OutputFile(std::string finalPath) : final_(std::move(finalPath)) {
-    temporary_ = final_ + ".part-" + std::to_string(::getpid());
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string systemError() { return std::strerror(errno); }
+
+// `path` with every symbolic link of its last component followed.
+std::string resolveLinks(const std::string& path) {
+    fs::path p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat s {};
+        if (::lstat(p.c_str(), &s) != 0 || !S_ISLNK(s.st_mode)) return p.string();
+        std::error_code error;
+        const fs::path link = fs::read_symlink(p, error);
+        if (error) throw failure("cannot write " + path + ": " + error.message());
+        p = link.is_absolute() ? link : p.parent_path() / link;
+    }
+    throw failure("cannot write " + path + ": too many levels of symbolic links");
+}
+
+// Removes NAME.part-PID files beside `target` that a killed run left. Each folder is listed
+// once per run, so a folder of thousands of frames is not listed for every frame.
+void removeStaleParts(const fs::path& target) {
+    static std::mutex mutex;
+    static std::map<std::string, std::set<std::string>> staleByFolder;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+    auto [it, inserted] = staleByFolder.try_emplace(folder);
+    if (inserted) {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+            const std::string name = entry.path().filename().string();
+            const std::size_t at = name.rfind(".part-");
+            if (at != std::string::npos && isStalePartName(name, name.substr(0, at))) it->second.insert(name);
+        }
+    }
+    const std::string base = target.filename().string();
+    for (auto name = it->second.begin(); name != it->second.end();) {
+        if (isStalePartName(*name, base)) {
+            ::unlink((fs::path(folder) / *name).c_str());
+            name = it->second.erase(name);
+        } else {
+            ++name;
+        }
+    }
+}
+
+void copyInto(int fd, const std::string& from, const std::string& name) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw failure("cannot write " + name + ": " + systemError());
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::string error = systemError();
+            ::close(in);
+            throw failure("cannot write " + name + ": " + error);
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(fd, buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                const std::string error = w < 0 ? systemError() : "short write";
+                ::close(in);
+                throw failure("cannot write " + name + ": " + error);
+            }
+            done += w;
+        }
+    }
+    ::close(in);
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+    if (path_.empty()) throw badInput("an output path is empty");
+    std::string temporary;
+    if (path_ == "-") {
+        direct_ = true;
+    } else {
+        target_ = resolveLinks(path_);
+        struct stat s {};
+        if (::stat(target_.c_str(), &s) == 0) {
+            if (S_ISDIR(s.st_mode)) throw failure("cannot write " + path_ + ": it is a folder");
+            direct_ = !S_ISREG(s.st_mode);
+        } else if (errno != ENOENT) {
+            throw failure("cannot write " + path_ + ": " + systemError());
+        }
+    }
+    if (direct_) {
+        temporary = runTemporaryFolder() + "/output-" + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+    } else {
+        removeStaleParts(target_);
+        temporary = target_ + ".part-" + std::to_string(::getpid());
+    }
+    temporary_ = TemporaryPath(temporary);
 }
 
 OutputFile::~OutputFile() {
-    if (!committed_) std::remove(temporary_.c_str());
+    if (file_) std::fclose(file_);
+}
+
+std::FILE* OutputFile::open() {
+    if (!file_) file_ = std::fopen(temporaryPath().c_str(), "wb");
+    if (!file_) throw failure("cannot write " + path_ + ": " + systemError());
+    return file_;
 }
 
 void OutputFile::commit() {
-    if (std::rename(temporary_.c_str(), final_.c_str()) != 0)
-        throw failure("cannot write " + final_ + ": " + std::strerror(errno));
-    committed_ = true;
+    if (file_) {
+        const bool failed = std::ferror(file_) != 0;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (failed || !closed) throw failure("cannot write " + path_ + ": " + systemError());
+    }
+    if (!direct_) {
+        if (std::rename(temporaryPath().c_str(), target_.c_str()) != 0)
+            throw failure("cannot write " + path_ + ": " + systemError());
+        temporary_.release();
+        return;
+    }
+    if (target_.empty()) {
+        if (std::fflush(stdout) != 0) throw failure("cannot write to standard output: " + systemError());
+        copyInto(STDOUT_FILENO, temporaryPath(), "to standard output");
+    } else {
+        const int fd = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) throw failure("cannot write " + path_ + ": " + systemError());
+        try {
+            copyInto(fd, temporaryPath(), path_);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0) throw failure("cannot write " + path_ + ": " + systemError());
+    }
+    temporary_.remove();
 }
 
-void writeFileAtomically(const std::string& path, const void* data, std::size_t size) {
+void writeOutput(const std::string& path, const void* data, std::size_t size) {
     OutputFile out(path);
-    std::FILE* f = std::fopen(out.temporaryPath().c_str(), "wb");
-    if (!f) throw failure("cannot create " + path + ": " + std::strerror(errno));
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    if (std::fclose(f) != 0 || !ok) throw failure("cannot write " + path + ": " + std::strerror(errno));
+    std::FILE* f = out.open();
+    std::fwrite(data, 1, size, f);
     out.commit();
+}
+
+void finishStandardOutput() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw failure("cannot write to standard output: " + systemError());
 }
 
 }  // namespace vexa::tools

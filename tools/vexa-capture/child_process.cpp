@@ -11,6 +11,7 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/common/temporaries.h"
 #include "tools/common/tool_error.h"
 
 extern char** environ;
@@ -67,6 +68,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const ChildOpti
         pid_ = -1;
         throw tools::failure("cannot run " + args[0] + ": " + std::strerror(rc));
     }
+    // Interrupted, the program stops it before it removes the files it may be writing.
+    tools::registerChildProcess(pid_);
 }
 
 ChildProcess::~ChildProcess() {
@@ -101,6 +104,7 @@ int ChildProcess::wait() {
     pid_t got;
     do got = ::waitpid(pid_, &status, 0);
     while (got < 0 && errno == EINTR);
+    tools::unregisterChildProcess(pid_);
     pid_ = -1;
     if (got < 0) return 128;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -1,6 +1,7 @@
 #pragma once
 // Programs the capture runs (ffmpeg, ffprobe, its own renderer processes), started without
-// a shell, with pipes to their standard input and output where asked for.
+// a shell, with pipes to their standard input and output where asked for. While they run
+// they are registered with tools/common/temporaries.h, so an interrupt stops them first.
 #include <sys/types.h>
 
 #include <string>

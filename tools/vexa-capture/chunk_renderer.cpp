@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/common/png_file.h"
 #include "tools/vexa-capture/png_frames.h"
 
 namespace vexa::capture {
@@ -21,8 +22,8 @@ void ChunkRenderer::render(std::int64_t c, const std::function<void()>& frameDon
     const FrameRange frames = schedule_.chunk(c);
     if (!output_.framesDir.empty()) {
         for (std::int64_t k = frames.begin; k < frames.end; ++k) {
-            writeFramePng(framePngPath(output_.framesDir, k), capture_.frame(schedule_, k).data(), capture_.width(),
-                          capture_.height());
+            tools::writePng(framePngPath(output_.framesDir, k), capture_.frame(schedule_, k).data(), capture_.width(),
+                            capture_.height());
             frameDone();
         }
         return;

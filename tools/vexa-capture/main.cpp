@@ -14,8 +14,10 @@
 
 #include "tools/common/output_file.h"
 #include "tools/common/progress.h"
+#include "tools/common/temporaries.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-capture/capture_options.h"
+#include "tools/vexa-capture/chunk_renderer.h"
 #include "tools/vexa-capture/ffmpeg_encoder.h"
 #include "tools/vexa-capture/frame_schedule.h"
 #include "tools/vexa-capture/render_pool.h"
@@ -38,20 +40,27 @@ int coreCount() {
     return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-// The chunk videos, the soundtrack and the list of parts live in a folder beside the output
-// while the capture runs.
-struct ScratchDir {
-    std::string path;
-    explicit ScratchDir(std::string p) : path(std::move(p)) {
-        std::error_code error;
-        std::filesystem::create_directory(path, error);
-        if (error) throw tools::failure("cannot make " + path + ": " + error.message());
+// The chunk videos, the soundtrack and the list of parts of one capture, in the run's
+// temporary folder, each registered so that an interrupt removes it.
+class Scratch {
+public:
+    explicit Scratch(FrameRange chunks = {0, 0}) : folder_(tools::runTemporaryFolder()) {
+        for (std::int64_t c = chunks.begin; c < chunks.end; ++c) chunks_.emplace_back(chunkPath(folder_, c));
     }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+    const std::string& folder() const { return folder_; }
+    std::vector<std::string> chunkFiles() const {
+        std::vector<std::string> files;
+        for (const tools::TemporaryPath& chunk : chunks_) files.push_back(chunk.path());
+        return files;
     }
-    std::string file(const std::string& name) const { return path + "/" + name; }
+    const std::string& soundtrack() const { return soundtrack_.path(); }
+    const std::string& partList() const { return partList_.path(); }
+
+private:
+    std::string folder_;
+    std::vector<tools::TemporaryPath> chunks_;
+    tools::TemporaryPath soundtrack_{folder_ + "/soundtrack.wav"};
+    tools::TemporaryPath partList_{folder_ + "/parts.txt"};
 };
 
 // The soundtrack renders on a thread of its own while the frames render.
@@ -120,12 +129,6 @@ void render(const RenderJob& job, const std::string& label) {
                  static_cast<double>(frames) / std::max(seconds, 1e-9));
 }
 
-std::vector<std::string> chunkFiles(const std::string& dir, FrameRange chunks) {
-    std::vector<std::string> files;
-    for (std::int64_t c = chunks.begin; c < chunks.end; ++c) files.push_back(chunkPath(dir, c));
-    return files;
-}
-
 void writePngs(const CaptureOptions& o, const FrameSchedule& schedule) {
     std::error_code error;
     std::filesystem::create_directories(o.framesDir, error);
@@ -138,19 +141,18 @@ void writePngs(const CaptureOptions& o, const FrameSchedule& schedule) {
 void writeVideo(const CaptureOptions& o, const FrameSchedule& schedule) {
     RenderJob job = renderJob(o, schedule);
     tools::OutputFile output(o.output);
-    ScratchDir scratch(o.output + ".chunks-" + std::to_string(::getpid()));
-    job.output.chunkDir = scratch.path;
+    const Scratch scratch(job.chunks);
+    job.output.chunkDir = scratch.folder();
     if (o.segments > 0) {
         // A segment is video only: the join adds the soundtrack once for all segments.
         render(job, "capturing segment " + std::to_string(o.segment) + "/" + std::to_string(o.segments) + " to " + o.output);
-        joinVideos(chunkFiles(scratch.path, job.chunks), "", containerFor(o.output), scratch.file("parts.txt"),
-                   output.temporaryPath());
+        joinVideos(scratch.chunkFiles(), "", containerFor(o.output), scratch.partList(), output.temporaryPath());
     } else {
-        SoundtrackThread soundtrack(scratch.file("soundtrack.wav"), schedule);
+        SoundtrackThread soundtrack(scratch.soundtrack(), schedule);
         render(job, "capturing " + o.output);
         soundtrack.wait();
-        joinVideos(chunkFiles(scratch.path, job.chunks), scratch.file("soundtrack.wav"), containerFor(o.output),
-                   scratch.file("parts.txt"), output.temporaryPath());
+        joinVideos(scratch.chunkFiles(), scratch.soundtrack(), containerFor(o.output), scratch.partList(),
+                   output.temporaryPath());
     }
     output.commit();
 }
@@ -173,10 +175,9 @@ void joinParts(const CaptureOptions& o, const FrameSchedule& schedule) {
                               std::to_string(o.fps) + " fps has " + std::to_string(schedule.frameCount()) +
                               " (give the --fps, --from and --to of the segments)");
     tools::OutputFile output(o.output);
-    ScratchDir scratch(o.output + ".chunks-" + std::to_string(::getpid()));
-    writeSoundtrack(scratch.file("soundtrack.wav"), schedule);
-    joinVideos(o.joinParts, scratch.file("soundtrack.wav"), containerFor(o.output), scratch.file("parts.txt"),
-               output.temporaryPath());
+    const Scratch scratch;
+    writeSoundtrack(scratch.soundtrack(), schedule);
+    joinVideos(o.joinParts, scratch.soundtrack(), containerFor(o.output), scratch.partList(), output.temporaryPath());
     output.commit();
     std::fprintf(stderr, "joined %zu parts, %lld frames, into %s\n", o.joinParts.size(), static_cast<long long>(frames),
                  o.output.c_str());
@@ -204,6 +205,7 @@ int run(const CaptureOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tools::installInterruptCleanup();
     if (vexa::printVersionIfAsked(argc, argv, "vexa-capture")) return 0;
     CaptureOptions options;
     std::string message;

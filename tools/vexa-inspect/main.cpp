@@ -12,8 +12,11 @@
 #include "content/scene_builders.h"
 #include "content/timeline.h"
 #include "content/title_cards.h"
+#include "tools/common/output_file.h"
+#include "tools/common/png_file.h"
+#include "tools/common/temporaries.h"
+#include "tools/common/tool_error.h"
 #include "tools/vexa-inspect/obj_export.h"
-#include "tools/vexa-inspect/png_writer.h"
 #include "tools/vexa-inspect/scene_report.h"
 #include "version/program_version.h"
 
@@ -25,8 +28,8 @@ namespace {
 
 using namespace vexa;
 
-constexpr int exitBadInput = 2;
-constexpr int exitFailure = 1;
+constexpr int exitBadInput = tools::kExitBadInput;
+constexpr int exitFailure = tools::kExitFailure;
 
 const char* const usage =
     "usage: vexa-inspect COMMAND ...\n"
@@ -36,7 +39,8 @@ const char* const usage =
     "  card N -o FILE.png     write title card N (1-3) as an RGBA PNG\n"
     "  mesh N -o FILE.obj     write scene N's (1-7) geometry in world space as OBJ\n"
     "                         (faces counter-clockwise from outside, with normals)\n"
-    "  --version              print the version\n";
+    "  --version              print the version\n"
+    "FILE '-' is standard output.\n";
 
 int fail(int code, const std::string& message) {
     std::fprintf(stderr, "vexa-inspect: %s\n", message.c_str());
@@ -130,8 +134,8 @@ int runCard(int argc, char** argv) {
 #if VEXA_HAVE_SCENE_TEXT
     const TitleCardImage card = buildTitleCard(static_cast<int>(n));
     if (!card || !card->pixels()) return fail(exitFailure, "title card " + std::to_string(n) + " could not be made");
-    if (!inspect::writePng(path, card->bytes(), card->width(), card->height(), error)) return fail(exitFailure, error);
-    std::printf("wrote title card %lu (%ux%u) to %s\n", n, card->width(), card->height(), path.c_str());
+    tools::writePng(path, card->bytes(), card->width(), card->height());
+    if (path != "-") std::printf("wrote title card %lu (%ux%u) to %s\n", n, card->width(), card->height(), path.c_str());
     return 0;
 #else
     return fail(exitFailure, "title card images not built in this build");
@@ -143,19 +147,12 @@ int runMesh(int argc, char** argv) {
     std::string path, error;
     if (!parseOutputArguments(argc, argv, sceneCount, n, path, error)) return fail(exitBadInput, error);
     auto scene = buildScene(static_cast<int>(n));
-    if (!inspect::exportSceneObj(*scene, path, error)) return fail(exitFailure, error);
-    std::printf("wrote %s to %s\n", scene->title().c_str(), path.c_str());
+    inspect::exportSceneObj(*scene, path);
+    if (path != "-") std::printf("wrote %s to %s\n", scene->title().c_str(), path.c_str());
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (vexa::printVersionIfAsked(argc, argv, "vexa-inspect")) return 0;
-    if (argc < 2) {
-        std::fputs(usage, stderr);
-        return exitBadInput;
-    }
+int runCommand(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(usage, stdout);
@@ -166,4 +163,22 @@ int main(int argc, char** argv) {
     if (command == "card") return runCard(argc, argv);
     if (command == "mesh") return runMesh(argc, argv);
     return fail(exitBadInput, "unknown command '" + command + "' (try --help)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (vexa::printVersionIfAsked(argc, argv, "vexa-inspect")) return 0;
+    tools::installInterruptCleanup();
+    if (argc < 2) {
+        std::fputs(usage, stderr);
+        return exitBadInput;
+    }
+    try {
+        const int code = runCommand(argc, argv);
+        if (code == 0) tools::finishStandardOutput();
+        return code;
+    } catch (const tools::ToolError& e) {
+        return fail(e.exitCode(), e.what());
+    }
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "tools/vexa-inspect/draw_capture.h"
-#include "tools/vexa-inspect/output_file.h"
+#include "tools/common/output_file.h"
 
 namespace vexa::inspect {
 
@@ -58,15 +58,15 @@ void writeDraw(std::FILE* f, const Scene& scene, const CapturedDraw& draw, std::
 
 }  // namespace
 
-bool exportSceneObj(Scene& scene, const std::string& path, std::string& error) {
+void exportSceneObj(Scene& scene, const std::string& path) {
     const PassCapture capture = capturePass(scene, 0.0f, 1920, 1080);
-    OutputFile out(path);
-    if (!out.open(error)) return false;
-    std::fprintf(out.file(), "# %s: %zu meshes, %llu triangles, world space\n", scene.title().c_str(),
+    tools::OutputFile out(path);
+    std::FILE* f = out.open();
+    std::fprintf(f, "# %s: %zu meshes, %llu triangles, world space\n", scene.title().c_str(),
                  capture.draws.size(), static_cast<unsigned long long>(capture.triangles()));
     unsigned long long base = 1;
-    for (std::size_t i = 0; i < capture.draws.size(); ++i) writeDraw(out.file(), scene, capture.draws[i], i, base);
-    return out.commit(error);
+    for (std::size_t i = 0; i < capture.draws.size(); ++i) writeDraw(f, scene, capture.draws[i], i, base);
+    out.commit();
 }
 
 }  // namespace vexa::inspect

@@ -7,7 +7,7 @@
 
 namespace vexa::inspect {
 
-// Writes to a temporary name and renames; false (with `error` set) on failure.
-bool exportSceneObj(Scene& scene, const std::string& path, std::string& error);
+// Writes through tools/common's OutputFile; throws ToolError on failure.
+void exportSceneObj(Scene& scene, const std::string& path);
 
 }  // namespace vexa::inspect

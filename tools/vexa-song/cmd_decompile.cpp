@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/common/output_file.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-song/commands.h"
 #include "tools/vexa-song/song_input.h"

@@ -72,13 +72,13 @@ Runner addInfoCommand(CLI::App& app) {
     auto o = std::make_shared<InfoOptions>();
     CLI::App* c = app.add_subcommand("info", "print a song's tempo, slots, processing order and connections");
     c->add_option("SONG", o->song, "song blob or source file, '-' for standard input (default: the compiled-in song)");
-    c->add_option("--dot", o->dot, "also write the routing graph for graphviz to this file");
+    c->add_option("--dot", o->dot, "also write the routing graph for graphviz to this file ('-': standard output)");
     return [o] {
         const synth::Song song = loadSong(o->song);
         printInfo(song);
         if (!o->dot.empty()) {
             const std::string dot = dotGraph(song);
-            writeFileAtomically(o->dot, dot.data(), dot.size());
+            writeOutput(o->dot, dot.data(), dot.size());
         }
         return 0;
     };

@@ -64,7 +64,7 @@ Runner addRenderCommand(CLI::App& app) {
     auto o = std::make_shared<RenderOptions>();
     CLI::App* c = app.add_subcommand("render", "render a song offline to a WAV file");
     c->add_option("SONG", o->song, "song blob or source file, '-' for standard input (default: the compiled-in song)");
-    c->add_option("-o,--output", o->output, "output WAV file")->required();
+    c->add_option("-o,--output", o->output, "output WAV file, '-' for standard output")->required();
     auto* frames = c->add_option("--frames", o->frames, "number of frames to render (default: the song's length in rows)")
                        ->check(CLI::NonNegativeNumber);
     c->add_option("--seconds", o->seconds, "length in seconds instead of frames")

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/common/output_file.h"
+#include "tools/common/temporaries.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-song/commands.h"
 #include "version/program_version.h"
@@ -9,6 +11,7 @@
 int main(int argc, char** argv) {
     if (vexa::printVersionIfAsked(argc, argv, "vexa-song")) return 0;
     using namespace vexa::tools;
+    installInterruptCleanup();
     CLI::App app{"vexa-song: render, inspect and compile Vexa songs", "vexa-song"};
     app.require_subcommand(1);
     app.footer("vexa-song --version prints the version.");
@@ -46,8 +49,12 @@ int main(int argc, char** argv) {
         return kExitBadInput;
     }
     try {
-        for (auto& [command, run] : commands)
-            if (command->parsed()) return run();
+        for (auto& [command, run] : commands) {
+            if (!command->parsed()) continue;
+            const int code = run();
+            if (code == 0) finishStandardOutput();
+            return code;
+        }
     } catch (const ToolError& e) {
         if (e.located()) std::fprintf(stderr, "%s\n", e.what());
         else std::fprintf(stderr, "vexa-song: %s\n", e.what());

@@ -61,13 +61,4 @@ synth::Song loadSong(const std::string& path) {
     return std::move(*result.song);
 }
 
-void writeOutput(const std::string& path, const void* data, std::size_t size) {
-    if (path == "-") {
-        if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0)
-            throw failure("cannot write to standard output");
-        return;
-    }
-    writeFileAtomically(path, data, size);
-}
-
 }  // namespace vexa::tools::song

@@ -25,7 +25,4 @@ std::vector<std::uint8_t> songBlob(const std::string& path);
 // input, the byte offset and the field.
 synth::Song loadSong(const std::string& path);
 
-// Writes bytes to a file atomically, or to standard output for "-".
-void writeOutput(const std::string& path, const void* data, std::size_t size);
-
 }  // namespace vexa::tools::song

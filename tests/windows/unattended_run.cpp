@@ -1,7 +1,8 @@
-#include "app/windows_smoke.h"
+#include "tests/windows/unattended_run.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -19,6 +20,12 @@ namespace {
 
 double seconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::size_t litPixels(const std::vector<std::uint8_t>& rgba) {
+    std::size_t lit = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) lit += (rgba[i] | rgba[i + 1] | rgba[i + 2]) != 0;
+    return lit;
 }
 
 std::string windowText(HWND window) {
@@ -46,7 +53,7 @@ const char* styleName(std::int32_t style) {
 
 }  // namespace
 
-WindowsSmoke::WindowsSmoke() {
+UnattendedRun::UnattendedRun() {
     const char* value = std::getenv("VEXA_SMOKE");
     if (value == nullptr || *value == '\0') return;
     enabled_ = true;
@@ -60,15 +67,40 @@ WindowsSmoke::WindowsSmoke() {
         style_ = *style - '0';
     if (const char* from = std::getenv("VEXA_SMOKE_FROM"); from != nullptr) {
         const long ms = std::strtol(from, nullptr, 10);
-        clockOffset_ = ms > 0 && ms < 139805 ? static_cast<std::uint32_t>(ms) : 0;
+        clockOffset_ = ms > 0 && ms < static_cast<long>(endTime) ? static_cast<std::uint32_t>(ms) : 0;
+    }
+    if (const char* at = std::getenv("VEXA_SMOKE_AT"); at != nullptr && *at != '\0') {
+        const char* folder = std::getenv("VEXA_SMOKE_FRAMES");
+        framesFolder_ = folder != nullptr ? folder : ".";
+        // Entries are T or P:T (a preceding frame at P < T, not written).
+        for (const char* p = at; valid_ && *p != '\0';) {
+            char* end = nullptr;
+            unsigned long ms = std::strtoul(p, &end, 10);
+            valid_ = end != p && ms < endTime;
+            if (valid_ && *end == ':') {
+                const char* next = end + 1;
+                const unsigned long preceding = ms;
+                ms = std::strtoul(next, &end, 10);
+                valid_ = end != next && preceding < ms && ms < endTime;
+                if (valid_) held_.push_back({static_cast<std::uint32_t>(preceding), false});
+            }
+            valid_ = valid_ && (*end == ',' || *end == '\0');
+            if (!valid_) break;
+            held_.push_back({static_cast<std::uint32_t>(ms), true});
+            p = *end == ',' ? end + 1 : end;
+        }
+        if (!valid_)
+            line("VEXA_SMOKE_AT must be instants T or P:T (P < T < %u ms) separated by commas, not \"%s\"",
+                 endTime, at);
+        frameLimit_ += static_cast<std::uint32_t>(held_.size());
     }
 }
 
-WindowsSmoke::~WindowsSmoke() {
+UnattendedRun::~UnattendedRun() {
     if (helper_.joinable()) helper_.join();
 }
 
-void WindowsSmoke::line(const char* format, ...) {
+void UnattendedRun::line(const char* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);
     std::fputs("smoke: ", stdout);
@@ -78,11 +110,11 @@ void WindowsSmoke::line(const char* format, ...) {
     va_end(arguments);
 }
 
-void WindowsSmoke::startDialogHelper() {
+void UnattendedRun::setupShowing() {
     if (enabled_) helper_ = std::thread([this] { answerDialog(); });
 }
 
-void WindowsSmoke::answerDialog() {
+void UnattendedRun::answerDialog() {
     HWND dialog = nullptr;
     // The dialog is shown once WM_INITDIALOG has filled its lists.
     for (int i = 0; i < 400 && dialog == nullptr; ++i) {  // up to 20 s
@@ -109,7 +141,7 @@ void WindowsSmoke::answerDialog() {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
 }
 
-void WindowsSmoke::finishDialog(bool run, std::int32_t width, std::int32_t height, std::int32_t windowStyle) {
+void UnattendedRun::setupFinished(bool run, std::int32_t width, std::int32_t height, std::int32_t windowStyle) {
     if (!enabled_) return;
     if (helper_.joinable()) helper_.join();
     if (run)
@@ -118,7 +150,7 @@ void WindowsSmoke::finishDialog(bool run, std::int32_t width, std::int32_t heigh
         line("dialog returned Cancel: nothing is created");
 }
 
-void WindowsSmoke::deviceCreated(std::uint32_t width, std::uint32_t height, std::uint32_t renderWidth,
+void UnattendedRun::deviceCreated(std::uint32_t width, std::uint32_t height, std::uint32_t renderWidth,
                                  std::uint32_t renderHeight) {
     if (!enabled_) return;
     HWND window = GetForegroundWindow();
@@ -132,15 +164,16 @@ void WindowsSmoke::deviceCreated(std::uint32_t width, std::uint32_t height, std:
          static_cast<long>(client.right), static_cast<long>(client.bottom), width, height, renderWidth, renderHeight);
 }
 
-void WindowsSmoke::deviceFailed(const char* error) {
+bool UnattendedRun::deviceFailed(const char* error) {
     if (enabled_) line("Error creating Vexa window / D3D11 device! (%s)", error);
+    return enabled_;
 }
 
-void WindowsSmoke::buildStarted() {
+void UnattendedRun::buildStarted() {
     if (enabled_) buildStart_ = seconds();
 }
 
-void WindowsSmoke::buildFinished(const StartupBuild& objects) {
+void UnattendedRun::buildFinished(const StartupBuild& objects) {
     if (!enabled_) return;
     std::string steps;
     for (std::uint32_t i = 0; i < objects.logLength(); ++i) steps += (i ? " " : "") + std::string(objects.log()[i]);
@@ -173,28 +206,45 @@ void WindowsSmoke::buildFinished(const StartupBuild& objects) {
     pixels_.resize(static_cast<std::size_t>(device.width()) * device.height() * 4);
 }
 
-void WindowsSmoke::musicStarted(bool withSound) {
+void UnattendedRun::musicStarted(bool withSound) {
     if (!enabled_) return;
     line("music started (%s)%s", withSound ? "DirectSound" : "no sound device: silent, clock on the performance counter",
-         clockOffset_ ? (", clock shifted by " + std::to_string(clockOffset_) + " ms").c_str() : "");
+         !held_.empty() ? ", clock frozen at the given instants"
+         : clockOffset_ ? (", clock shifted by " + std::to_string(clockOffset_) + " ms").c_str()
+                        : "");
     loopStart_ = seconds();
 }
 
-void WindowsSmoke::readBack(const StartupBuild& objects) {
-    if (pixels_.empty() || !objects.device().readBackBuffer(pixels_.data(), pixels_.size())) {
-        line("last frame: read-back failed");
-        return;
-    }
-    std::size_t lit = 0;
-    for (std::size_t i = 0; i < pixels_.size(); i += 4) lit += (pixels_[i] | pixels_[i + 1] | pixels_[i + 2]) != 0;
-    line("last frame: %zu of %zu pixels not black", lit, pixels_.size() / 4);
-    if (const char* path = std::getenv("VEXA_SMOKE_SHOT"); path != nullptr && *path != '\0')
-        writeShot(path, objects.device().width(), objects.device().height());
+std::uint32_t UnattendedRun::musicTime(std::uint32_t music) {
+    if (!enabled_) return music;
+    lastClock_ = held_.empty() ? music + clockOffset_ : held_[std::min<std::size_t>(frames_, held_.size() - 1)].t;
+    return lastClock_;
 }
 
-void WindowsSmoke::writeShot(const char* path, std::uint32_t width, std::uint32_t height) const {
+void UnattendedRun::frameComposed(const StartupBuild& objects, std::uint32_t t) {
+    if (!enabled_) return;
+    if (frames_ < held_.size()) {
+        if (held_[frames_].written && readBack(objects))
+            writeShot(framesFolder_ + "\\frame_" + std::to_string(t) + ".ppm", objects.device().width(),
+                      objects.device().height());
+    } else if (frames_ + 1 == frameLimit_ && readBack(objects)) {
+        line("last frame: %zu of %zu pixels not black", litPixels(pixels_), pixels_.size() / 4);
+        if (const char* path = std::getenv("VEXA_SMOKE_SHOT"); path != nullptr && *path != '\0')
+            writeShot(path, objects.device().width(), objects.device().height());
+    }
+}
+
+bool UnattendedRun::readBack(const StartupBuild& objects) {
+    if (pixels_.empty() || !objects.device().readBackBuffer(pixels_.data(), pixels_.size())) {
+        line("frame %u: read-back failed", frames_ + 1);
+        return false;
+    }
+    return true;
+}
+
+void UnattendedRun::writeShot(const std::string& path, std::uint32_t width, std::uint32_t height) const {
     // Binary PPM, written under a temporary name and renamed when complete.
-    const std::string partial = std::string(path) + ".partial";
+    const std::string partial = path + ".partial";
     std::FILE* file = std::fopen(partial.c_str(), "wb");
     bool ok = file != nullptr;
     if (ok) {
@@ -202,22 +252,22 @@ void WindowsSmoke::writeShot(const char* path, std::uint32_t width, std::uint32_
         for (std::size_t i = 0; ok && i < pixels_.size(); i += 4) ok = std::fwrite(&pixels_[i], 1, 3, file) == 3;
         ok = std::fclose(file) == 0 && ok;
     }
-    if (ok) ok = MoveFileExA(partial.c_str(), path, MOVEFILE_REPLACE_EXISTING) != 0;
+    if (ok) ok = MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
     if (!ok) std::remove(partial.c_str());
-    line(ok ? "last frame written to %s" : "could not write %s", path);
+    line(ok ? "frame written to %s" : "could not write %s", path.c_str());
 }
 
-void WindowsSmoke::framePresented(std::uint32_t musicTime) {
+void UnattendedRun::framePresented(std::uint32_t t) {
     if (!enabled_) return;
-    if (frames_ == 0) firstTime_ = musicTime;
-    lastTime_ = musicTime;
+    if (frames_ == 0) firstTime_ = t;
+    lastTime_ = t;
     if (++frames_ != frameLimit_) return;
     line("frame %u presented at musicTime %u ms; pressing Escape", frames_, lastTime_);
     HWND window = FindWindowW(L"vexa", nullptr);
     if (window == nullptr || !PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1)) line("the window is gone: no Escape");
 }
 
-void WindowsSmoke::shutdownFinished(int exitCode, bool quitByWindow) {
+void UnattendedRun::shutdownFinished(int exitCode, bool quitByWindow) {
     if (!enabled_) return;
     if (frames_ > 0)
         line("%u frames presented in %.2f s, musicTime %u .. %u ms", frames_, seconds() - loopStart_, firstTime_,

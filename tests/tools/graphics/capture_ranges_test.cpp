@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/capture_checks.h"
+#include "tests/tools/graphics/capture_checks.h"
 #include "tests/tools/tool_runner.h"
 
 namespace vexa::test {

@@ -1,5 +1,5 @@
 #pragma once
-// What the tests of the vexa and vexa-capture programs check before they run them.
+// What the tests of vexa-capture check before they run it.
 #include <cstdlib>
 #include <string>
 

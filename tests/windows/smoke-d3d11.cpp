@@ -9,7 +9,7 @@
 
 #include "platform/d3d11/d3d11_device_factory.h"
 #include "platform/graphics/device_factory.h"
-#include "platform/win32/smoke/smoke_check.h"
+#include "tests/windows/smoke_check.h"
 
 using namespace vexa::platform;
 using vexa::smoke::check;

@@ -15,7 +15,7 @@
 #include "platform/acm/system_sound_bank.h"
 #include "platform/dsound/directsound_stream_buffer.h"
 #include "platform/dsound/performance_counter_time_source.h"
-#include "platform/win32/smoke/smoke_check.h"
+#include "tests/windows/smoke_check.h"
 
 using namespace vexa;
 using namespace vexa::platform;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/win32/setup_dialog.h"
-#include "platform/win32/smoke/smoke_check.h"
+#include "tests/windows/smoke_check.h"
 #include "platform/win32/startup_error.h"
 
 using namespace vexa;

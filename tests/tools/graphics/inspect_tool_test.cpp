@@ -7,11 +7,11 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "gpu/vertex.h"
 #include "tests/scene/mesh_check.h"
+#include "tests/tools/tool_runner.h"
 
 namespace {
 
@@ -21,16 +21,8 @@ struct ToolRun {
 };
 
 ToolRun inspect(const std::string& arguments) {
-    const std::string command = std::string(VEXA_BIN_DIR) + "/vexa-inspect " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{-1, ""};
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const vexa::testing::RunResult r = vexa::testing::runTool("vexa-inspect", arguments);
+    return {r.exitCode, r.output};
 }
 
 std::string temporaryPath(const char* name) { return ::testing::TempDir() + name; }
@@ -68,6 +60,15 @@ TEST(InspectTool, UnwritableOutputFailsWithExitOne) {
     const ToolRun run = inspect("mesh 7 -o /nonexistent-dir/scene.obj");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+}
+
+TEST(InspectTool, AFullDiskIsAFailure) {
+    for (const char* arguments : {"scenes 1 > /dev/full", "timeline 5 > /dev/full", "mesh 1 -o /dev/full",
+                                  "mesh 1 -o - > /dev/full"}) {
+        const ToolRun run = inspect(arguments);
+        EXPECT_EQ(run.status, 1) << arguments;
+        EXPECT_NE(run.out.find("No space left on device"), std::string::npos) << arguments << ": " << run.out;
+    }
 }
 
 // Reads the exported OBJ back, one object per drawn mesh, with OBJ's counter-clockwise fronts

@@ -7,7 +7,7 @@
 
 #include "platform/gdi/auxiliary_device.h"
 #include "platform/gdi/gdi_text_backend.h"
-#include "platform/win32/smoke/smoke_check.h"
+#include "tests/windows/smoke_check.h"
 #include "scene/text/text_image.h"
 
 using namespace vexa;

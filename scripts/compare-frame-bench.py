@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Side-by-side per-pass timing of two builds of vexa_frame_bench.
+
+usage: scripts/compare-frame-bench.py OLD_BENCH NEW_BENCH [--rounds N] [--frames N] [--sizes WxH,...]
+
+Runs `--passes --tsv` of the two binaries alternately (old, new, old, new, ...), so both see
+the same machine load, and prints each pass's median time per binary and the ratio old/new
+(above 1: the new one is faster), then the whole frame and the median scene frame per size.
+"""
+import argparse
+import statistics
+import subprocess
+import sys
+from collections import defaultdict
+
+
+def run(binary, frames, sizes):
+    command = [binary, "--passes", "--tsv", "--frames", str(frames)]
+    if sizes:
+        command += ["--sizes", sizes]
+    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    rows = {}
+    for line in out.splitlines():
+        parts = line.split("\t")
+        if len(parts) == 4:
+            rows[(parts[0], parts[1], parts[2])] = float(parts[3])
+    return rows
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("old")
+    parser.add_argument("new")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--frames", type=int, default=5)
+    parser.add_argument("--sizes", default="")
+    args = parser.parse_args()
+    samples = {"old": defaultdict(list), "new": defaultdict(list)}
+    order = []
+    for r in range(args.rounds):
+        for which, binary in (("old", args.old), ("new", args.new)):
+            print(f"round {r + 1}/{args.rounds}: {which}", file=sys.stderr, flush=True)
+            for key, ms in run(binary, args.frames, args.sizes).items():
+                samples[which][key].append(ms)
+                if key not in order:
+                    order.append(key)
+    print(f"{'size':<10} {'scene':<5} {'pass':<20} {'old ms':>8} {'new ms':>8} {'old/new':>8}")
+    for key in order:
+        old = samples["old"].get(key)
+        new = samples["new"].get(key)
+        o = statistics.median(old) if old else float("nan")
+        n = statistics.median(new) if new else float("nan")
+        ratio = o / n if old and new and n > 0 else float("nan")
+        print(f"{key[0]:<10} {key[1]:<5} {key[2]:<20} {o:8.1f} {n:8.1f} {ratio:8.2f}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,154 @@
+// vexa-capture run as a user would.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/tools/graphics/capture_checks.h"
+#include "tests/tools/tool_runner.h"
+
+namespace vexa::test {
+namespace {
+
+using testing::readBytes;
+using testing::runTool;
+using testing::TempDir;
+
+// The programs destroy their GL context at shutdown, after which the driver (Mesa) keeps a
+// few allocations, some in libraries already unloaded, which no suppression can name; leak
+// checking of the programs' own objects is done in-process by the start-up build tests.
+class NoLeakChecksInChildren : public ::testing::Environment {
+public:
+    void SetUp() override { ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1); }
+};
+const auto* const noLeakChecks = ::testing::AddGlobalTestEnvironment(new NoLeakChecksInChildren);
+
+// Width and height from a PNG's header chunk.
+void pngSize(const std::vector<std::uint8_t>& png, std::uint32_t& w, std::uint32_t& h) {
+    ASSERT_GE(png.size(), 24u);
+    ASSERT_EQ(png[1], 'P');
+    auto be32 = [&](std::size_t at) {
+        return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 | png[at + 3];
+    };
+    w = be32(16);
+    h = be32(20);
+}
+
+TEST(CaptureProgram, HelpListsTheOptions) {
+    const auto r = runTool("vexa-capture", "--help");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option : {"-o", "--fps", "--size", "--from", "--to", "--frames-dir"})
+        EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}
+
+TEST(CaptureProgram, BadInputGetsOneLineAndExitCode2AndWritesNothing) {
+    const std::vector<std::string> bad = {
+        "--frames-dir D --fps 0",          "--frames-dir D --fps abc",      "--frames-dir D --size 320",
+        "--frames-dir D --size 15x15",     "--frames-dir D --size 320x180x2", "-o D/out.avi",
+        "-o D/out.mp4 --frames-dir D",     "--size 320x180",                "--frames-dir D --from 5000 --to 5000",
+        "--frames-dir D --to 200000",      "--frames-dir D --bogus",        "-o D/out.mp4 --size 321x180",
+        "--frames-dir D --from 1 --to 2",  // no frame at 30 fps falls in 1..2 ms
+    };
+    for (std::string args : bad) {
+        TempDir dir;
+        for (std::size_t at; (at = args.find(" D")) != std::string::npos;) args.replace(at, 2, " " + dir.file("d"));
+        const auto r = runTool("vexa-capture", args);
+        EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind("vexa-capture: ", 0), 0u) << r.output;
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("d"))) << args;
+    }
+}
+
+TEST(CaptureProgram, FramesArePngsAtFixedTimesAndTheSameRunGivesTheSameFrames) {
+    TempDir dir;
+    const std::string args = " --size 320x180 --fps 30 --from 10000 --to 10067";
+    const auto first = runTool("vexa-capture", "--frames-dir " + dir.file("a") + args);
+    if (!captureWorks(first)) GTEST_SKIP() << first.output;
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    // 10000, 10033 and 10066 ms are frames 300 to 302.
+    const std::vector<std::string> names = {"frame_000300.png", "frame_000301.png", "frame_000302.png"};
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("a"))) found.push_back(e.path().filename());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, names);
+    std::uint32_t w = 0, h = 0;
+    pngSize(readBytes(dir.file("a/" + names[0])), w, h);
+    EXPECT_EQ(w, 320u);
+    EXPECT_EQ(h, 180u);
+
+    const auto second = runTool("vexa-capture", "--frames-dir " + dir.file("b") + args);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    for (const std::string& name : names)
+        EXPECT_EQ(readBytes(dir.file("a/" + name)), readBytes(dir.file("b/" + name))) << name;
+}
+
+TEST(CaptureProgram, AVideoHasTheFramesAndTheSoundtrack) {
+    if (!haveProgram("ffmpeg") || !haveProgram("ffprobe")) GTEST_SKIP() << "no ffmpeg";
+    TempDir dir;
+    const std::string out = dir.file("clip.mp4");
+    const auto r = runTool("vexa-capture", "-o " + out + " --size 320x180 --fps 30 --from 20000 --to 20034");
+    if (!captureWorks(r)) GTEST_SKIP() << r.output;
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"clip.mp4"});  // no temporary file left
+    const auto probe = testing::runCommand("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,nb_frames "
+                               "-of compact=p=0 " + out);
+    EXPECT_NE(probe.output.find("codec_name=h264|codec_type=video|width=320|height=180|nb_frames=2"),
+              std::string::npos) << probe.output;
+    EXPECT_NE(probe.output.find("codec_name=aac|codec_type=audio"), std::string::npos) << probe.output;
+}
+
+TEST(CaptureProgram, AnOutputThatCannotBeWrittenIsARunTimeFailure) {
+    if (!haveProgram("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+    TempDir dir;
+    const auto r = runTool("vexa-capture", "-o " + dir.file("missing/clip.mp4") + " --size 320x180 --to 34");
+    if (!captureWorks(r)) GTEST_SKIP() << r.output;
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+}
+
+// Interrupted, a capture removes its temporaries (the chunks and the soundtrack in its run
+// folder, the video's OUT.part-PID, a PNG being written), stops its renderers and ffmpeg and
+// ends with 128 + the signal.
+TEST(CaptureProgram, SignalsLeaveNoTemporaryBehind) {
+    if (!haveProgram("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+    struct Case { int signal; bool video; int exitCode; };
+    for (const Case& c : {Case{SIGTERM, true, 143}, Case{SIGINT, false, 130}}) {
+        SCOPED_TRACE(c.video ? "video" : "frames");
+        TempDir out, tmp;
+        const std::vector<std::string> target =
+            c.video ? std::vector<std::string>{"-o", out.file("clip.mp4")} : std::vector<std::string>{"--frames-dir", out.file("")};
+        std::vector<std::string> args = {"--size", "320x180", "--from", "0", "--to", "60000"};
+        args.insert(args.end(), target.begin(), target.end());
+        const pid_t pid = testing::startTool("vexa-capture", args, {"TMPDIR=" + tmp.file("")});
+        ASSERT_GT(pid, 0);
+        // The video's chunks appear in the run folder with its first frames; the frames'
+        // folder gets its first PNG.
+        auto started = [&] {
+            if (!c.video) return !out.entries().empty();
+            std::error_code ignored;
+            for (const auto& e : std::filesystem::recursive_directory_iterator(tmp.file(""), ignored))
+                if (e.path().filename().string().rfind("chunk-", 0) == 0) return true;
+            return false;
+        };
+        if (!testing::waitUntil(started, 60)) {
+            testing::waitForExit(pid, 0);
+            GTEST_SKIP() << "the capture did not start (no graphics device?)";
+        }
+        ::kill(pid, c.signal);
+        EXPECT_EQ(testing::waitForExit(pid), c.exitCode);
+        for (const std::string& name : out.entries()) EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+        if (c.video) {
+            EXPECT_TRUE(out.entries().empty());
+        }
+        EXPECT_TRUE(tmp.entries().empty());
+    }
+}
+
+}  // namespace
+}  // namespace vexa::test
