@@ -69,7 +69,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const ChildOpti
         throw tools::failure("cannot run " + args[0] + ": " + std::strerror(rc));
     }
     // Interrupted, the program stops it before it removes the files it may be writing.
-    tools::registerChildProcess(pid_);
+    tools::registerChildProcess(pid_, options.cleansUpOnSigterm);
 }
 
 ChildProcess::~ChildProcess() {

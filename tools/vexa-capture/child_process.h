@@ -13,6 +13,7 @@ struct ChildOptions {
     bool pipeStdin = false;   // the parent writes to `stdinPipe`
     bool pipeStdout = false;  // the parent reads from `stdoutPipe`
     std::vector<std::string> environment;  // NAME=VALUE entries added to the parent's
+    bool cleansUpOnSigterm = false;  // one of our tools: an interrupt stops it with SIGTERM
 };
 
 class ChildProcess {

@@ -42,7 +42,7 @@ std::string containerFor(const std::string& path) {
 }
 
 ChunkEncoder::ChunkEncoder(const VideoFormat& format, const std::string& path)
-    : ffmpeg_(chunkArguments(format, path), ChildOptions{true, false, {}}) {}
+    : ffmpeg_(chunkArguments(format, path), ChildOptions{true, false, {}, false}) {}
 
 void ChunkEncoder::writeFrame(const std::uint8_t* rgba, std::size_t bytes) {
     while (bytes > 0) {

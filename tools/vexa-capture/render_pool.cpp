@@ -54,7 +54,7 @@ void renderHere(const RenderJob& job, tools::Progress& progress) {
 }
 
 void renderInWorkers(const RenderJob& job, tools::Progress& progress) {
-    ChildOptions options{true, true, {}};
+    ChildOptions options{true, true, {}, true};
     if (job.threadsPerJob > 0 && !std::getenv("LP_NUM_THREADS"))
         options.environment.push_back("LP_NUM_THREADS=" + std::to_string(job.threadsPerJob));
     const std::vector<std::string> args = workerArguments(job);
