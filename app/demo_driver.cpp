@@ -4,6 +4,42 @@
 
 namespace vexa {
 
+namespace {
+
+// What the controls have set: the driver keeps it, the system only hears the changes.
+struct PlaybackState {
+    bool paused = false;
+    bool looping = false;
+
+    void apply(Control control, std::uint32_t t, DemoSystem& system) {
+        const std::uint32_t last = endTime - 1;  // a seek stops on the last frame
+        switch (control) {
+        case Control::Pause:
+            paused = !paused;
+            system.pauseMusic(paused);
+            break;
+        case Control::Back: system.seekMusicBy(-seekStepMs, last); break;
+        case Control::Forward: system.seekMusicBy(seekStepMs, last); break;
+        case Control::StepBack: system.seekMusicBy(-fineSeekStepMs, last); break;
+        case Control::StepForward: system.seekMusicBy(fineSeekStepMs, last); break;
+        case Control::Restart: system.seekMusic(0); break;
+        case Control::Loop:
+            if (looping) {
+                looping = false;
+                system.loopMusic(0, 0);
+            } else if (const TimelineEntry* entry = loopEntryAt(t)) {
+                looping = true;
+                system.loopMusic(entry->start, entry->end);
+            }
+            break;
+        case Control::Stats: system.toggleStats(); break;
+        case Control::None: break;
+        }
+    }
+};
+
+}  // namespace
+
 int runDemo(DemoSystem& system) {
     StartupSettings settings;  // 1920 x 1080, Fullscreen
     if (!system.showSetup(settings)) return 1;
@@ -16,9 +52,11 @@ int runDemo(DemoSystem& system) {
     // The clock starts counting only now that loading is over.
     system.startMusic();
 
+    PlaybackState playback;
     while (!system.quitRequested()) {
         const std::uint32_t t = system.musicTime();
         if (t >= endTime) break;
+        for (Control c = system.nextControl(); c != Control::None; c = system.nextControl()) playback.apply(c, t, system);
         system.composeFrame(t);
         system.present();
     }

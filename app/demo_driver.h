@@ -4,18 +4,14 @@
 // sequence exists once and tests can follow it without a window.
 #include <cstdint>
 
+#include "app/playback_controls.h"
 #include "content/startup_build.h"
+#include "platform/graphics/device_factory.h"
 
 namespace vexa {
 
-enum WindowStyle : std::int32_t { Windowed = 0, Fullscreen = 1, Borderless = 2 };
-
-struct StartupSettings {
-    std::int32_t width = 1920;
-    std::int32_t height = 1080;
-    std::int32_t windowStyle = Fullscreen;
-    bool matchDisplayMode = false;  // never set by the start-up; read by the device
-};
+using platform::StartupSettings;
+using platform::WindowStyle;
 
 // What the driver uses, in the order a run uses it.
 class DemoSystem {
@@ -36,10 +32,22 @@ public:
     virtual void releasePipelineStates() = 0;
     virtual void stopMusic() = 0;  // the audio thread has finished when this returns
     virtual void releaseAll() = 0;
+
+    // The player's controls: the next one the user gave (None when there is none left), and
+    // what the driver makes of them. Pictures follow the music clock, so these act on the music.
+    virtual Control nextControl() { return Control::None; }
+    virtual void seekMusic(std::uint32_t /*ms*/) {}
+    // By `ms` from where the music is when the seek is heard, kept within 0..limitMs.
+    virtual void seekMusicBy(std::int32_t /*ms*/, std::uint32_t /*limitMs*/) {}
+    virtual void pauseMusic(bool /*paused*/) {}
+    // Playing on from endMs goes on at startMs; endMs <= startMs: no loop.
+    virtual void loopMusic(std::uint32_t /*startMs*/, std::uint32_t /*endMs*/) {}
+    virtual void toggleStats() {}
 };
 
 // 1 when the user cancels or the window or device cannot be made, 0 after a normal run
-// (ended by Escape, closing the window or the clock reaching endTime).
+// (ended by Escape, closing the window or the clock reaching endTime). The controls are
+// taken before each frame is composed, at the clock value of that frame.
 int runDemo(DemoSystem& system);
 
 }  // namespace vexa

@@ -10,11 +10,13 @@
 int main(int argc, char** argv) {
     if (vexa::printVersionIfAsked(argc, argv, "vexa")) return 0;
     vexa::StartupSettings chosen;
-    chosen.windowStyle = vexa::Windowed;
+    chosen.windowStyle = vexa::WindowStyle::Windowed;
+    vexa::PlayerOptions player;
     std::string error;
-    switch (vexa::parseSetupOptions(argc, argv, chosen, error)) {
+    switch (vexa::parseSetupOptions(argc, argv, chosen, player, error)) {
     case vexa::SetupChoice::Help:
         std::fputs(vexa::setupUsage, stdout);
+        std::fputs(vexa::controlKeysHelp, stdout);
         return 0;
     case vexa::SetupChoice::BadInput:
         std::fprintf(stderr, "vexa: %s\n", error.c_str());
@@ -22,7 +24,7 @@ int main(int argc, char** argv) {
     case vexa::SetupChoice::Run:
         break;
     }
-    vexa::Presentation presentation(chosen);
+    vexa::Presentation presentation(chosen, player);
     vexa::runDemo(presentation);
     return presentation.deviceFailed() ? 1 : 0;
 }

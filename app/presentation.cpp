@@ -41,12 +41,7 @@ bool Presentation::showSetup(StartupSettings& settings) {
 }
 
 bool Presentation::createDevice(const StartupSettings& settings) {
-    platform::WindowDesc desc;
-    desc.width = static_cast<std::uint32_t>(settings.width);
-    desc.height = static_cast<std::uint32_t>(settings.height);
-    desc.style = static_cast<platform::WindowStyle>(settings.windowStyle);
-    desc.title = windowTitle;
-    deviceFailed_ = !device_.create(desc, error_);
+    deviceFailed_ = !device_.create(settings.windowDesc(windowTitle), error_);
     return !deviceFailed_;
 }
 
@@ -68,7 +63,11 @@ void Presentation::build(RenderSize renderSize) {
 
 void Presentation::startMusic() {
     audio_ = std::make_unique<audio::AudioOutput>(openSoundOutput(time_), time_);
-    audio_->startMusic(data::compiledSong());
+    audio_->startMusic(data::compiledSong(), {}, options_.fromMs);
+}
+
+Control Presentation::nextControl() {
+    return device_.gpu() != nullptr ? controlFor(device_.gpu()->nextKeyPress()) : Control::None;
 }
 
 void Presentation::stopMusic() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/demo_driver.h"
+#include "app/setup_options.h"
 #include "audio/audio_output.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
@@ -16,7 +17,7 @@ namespace vexa {
 class Presentation final : public DemoSystem {
 public:
     // `chosen` are the settings the setup step returns.
-    explicit Presentation(const StartupSettings& chosen) : chosen_(chosen) {}
+    Presentation(const StartupSettings& chosen, const PlayerOptions& options) : chosen_(chosen), options_(options) {}
     ~Presentation() override;
 
     bool showSetup(StartupSettings& settings) override;
@@ -33,10 +34,17 @@ public:
     void stopMusic() override;
     void releaseAll() override { objects_->releaseAll(); }
 
+    Control nextControl() override;
+    void seekMusic(std::uint32_t ms) override { if (audio_) audio_->seek(ms); }
+    void seekMusicBy(std::int32_t ms, std::uint32_t limitMs) override { if (audio_) audio_->seekBy(ms, limitMs); }
+    void pauseMusic(bool paused) override { if (audio_) audio_->setPaused(paused); }
+    void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override { if (audio_) audio_->setLoop(startMs, endMs); }
+
     bool deviceFailed() const { return deviceFailed_; }
 
 private:
     StartupSettings chosen_;
+    PlayerOptions options_;
     GraphicsDevice device_;
     std::string error_;
     bool deviceFailed_ = false;

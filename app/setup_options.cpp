@@ -3,15 +3,22 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "content/timeline.h"
 
 namespace vexa {
 
 const char* const setupUsage =
-    "usage: vexa [--size WxH] [--style windowed|fullscreen|borderless]\n"
-    "  --size WxH     screen size (default 1920x1080); the picture is the centred 16:9 area\n"
-    "  --style STYLE  windowed (default), fullscreen, or borderless (covers the desktop)\n"
-    "  --version      print the version and end\n"
-    "Escape or closing the window ends the presentation.\n";
+    "usage: vexa [--size WxH] [--style windowed|fullscreen|borderless] [--from MS] [--stats] [--fixed-resolution]\n"
+    "  --size WxH          screen size (default 1920x1080); the picture is the centred 16:9 area\n"
+    "  --style STYLE       windowed (default), fullscreen, or borderless (covers the desktop)\n"
+    "  --from MS           start pictures and music at MS milliseconds (0 to 139804)\n"
+    "  --stats             show fps, frame time, internal resolution and music time (key S)\n"
+    "  --fixed-resolution  always render at the picture size; without it a renderer too slow\n"
+    "                      for the display renders at 3/4 or 1/2 of it and scales up\n"
+    "  --version           print the version and end\n"
+    "Keys (closing the window also ends the presentation):\n";
 
 namespace {
 
@@ -27,15 +34,25 @@ bool parseSide(const char* begin, const char* end, std::int32_t& value) {
     return true;
 }
 
-bool parseStyle(const char* text, std::int32_t& style) {
+bool parseStyle(const char* text, WindowStyle& style) {
     static const char* const names[] = {"windowed", "fullscreen", "borderless"};
-    for (std::int32_t i = 0; i < 3; ++i) {
+    for (std::uint32_t i = 0; i < 3; ++i) {
         if (std::strcmp(text, names[i]) == 0) {
-            style = i;
+            style = static_cast<WindowStyle>(i);
             return true;
         }
     }
     return false;
+}
+
+bool parseStart(const char* text, std::uint32_t& ms) {
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char* stop = nullptr;
+    const unsigned long long n = std::strtoull(text, &stop, 10);
+    if (errno != 0 || *stop != 0 || n >= endTime) return false;
+    ms = static_cast<std::uint32_t>(n);
+    return true;
 }
 
 }  // namespace
@@ -50,11 +67,21 @@ bool parseScreenSize(const char* text, std::int32_t& width, std::int32_t& height
     return true;
 }
 
-SetupChoice parseSetupOptions(int argc, const char* const* argv, StartupSettings& settings, std::string& error) {
+SetupChoice parseSetupOptions(int argc, const char* const* argv, StartupSettings& settings, PlayerOptions& player,
+                              std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const char* option = argv[i];
         if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) return SetupChoice::Help;
-        const bool takesValue = std::strcmp(option, "--size") == 0 || std::strcmp(option, "--style") == 0;
+        if (std::strcmp(option, "--stats") == 0) {
+            player.stats = true;
+            continue;
+        }
+        if (std::strcmp(option, "--fixed-resolution") == 0) {
+            player.fixedResolution = true;
+            continue;
+        }
+        const bool takesValue = std::strcmp(option, "--size") == 0 || std::strcmp(option, "--style") == 0 ||
+                                std::strcmp(option, "--from") == 0;
         if (!takesValue) {
             error = std::string("unknown option '") + option + "' (try --help)";
             return SetupChoice::BadInput;
@@ -66,6 +93,11 @@ SetupChoice parseSetupOptions(int argc, const char* const* argv, StartupSettings
         const char* value = argv[++i];
         if (std::strcmp(option, "--size") == 0 && !parseScreenSize(value, settings.width, settings.height)) {
             error = std::string("'") + value + "' is not a size WxH (1 to 16384 each)";
+            return SetupChoice::BadInput;
+        }
+        if (std::strcmp(option, "--from") == 0 && !parseStart(value, player.fromMs)) {
+            error = std::string("--from '") + value + "' is not a time in milliseconds from 0 to " +
+                    std::to_string(endTime - 1);
             return SetupChoice::BadInput;
         }
         if (std::strcmp(option, "--style") == 0 && !parseStyle(value, settings.windowStyle)) {

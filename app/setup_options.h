@@ -12,9 +12,18 @@ namespace vexa {
 
 enum class SetupChoice { Run, Help, BadInput };
 
-// Reads "--size WxH", "--style windowed|fullscreen|borderless" and "--help". Leaves the
-// settings unchanged for options that are not given; on BadInput `error` has one line.
-SetupChoice parseSetupOptions(int argc, const char* const* argv, StartupSettings& settings, std::string& error);
+// The player's own choices beyond the dialog's.
+struct PlayerOptions {
+    std::uint32_t fromMs = 0;      // --from MS: where pictures and music start
+    bool stats = false;            // --stats: the frame statistics overlay from the start
+    bool fixedResolution = false;  // --fixed-resolution: never render below the picture size
+};
+
+// Reads "--size WxH", "--style windowed|fullscreen|borderless", the player's options and
+// "--help". Leaves the values unchanged for options that are not given; on BadInput `error`
+// has one line.
+SetupChoice parseSetupOptions(int argc, const char* const* argv, StartupSettings& settings, PlayerOptions& player,
+                              std::string& error);
 
 // "WxH" with both sides whole numbers from 1 to 16384.
 bool parseScreenSize(const char* text, std::int32_t& width, std::int32_t& height);

@@ -2,7 +2,6 @@
 
 #include "data/compiled_song.h"
 #include "platform/acm/windows_sample_services.h"
-#include "platform/d3d11/d3d11_device_factory.h"
 #include "platform/dsound/directsound_stream_buffer.h"
 #include "platform/gdi/auxiliary_device.h"
 #include "platform/gdi/gdi_text_backend.h"
@@ -33,19 +32,13 @@ WindowsPresentation::~WindowsPresentation() {
 }
 
 bool WindowsPresentation::showSetup(StartupSettings& settings) {
-    platform::StartupSettings dialogSettings;
-    dialogSettings.width = settings.width;
-    dialogSettings.height = settings.height;
-    dialogSettings.windowStyle = settings.windowStyle;
-    dialogSettings.matchDisplayMode = settings.matchDisplayMode;
-    dialogSettings.instance = instance_;
+    StartupSettings dialogSettings = settings;
     observer_.setupShowing();
     const bool run = platform::SetupDialog().show(instance_, dialogSettings);
-    observer_.setupFinished(run, dialogSettings.width, dialogSettings.height, dialogSettings.windowStyle);
+    observer_.setupFinished(run, dialogSettings.width, dialogSettings.height,
+                            static_cast<std::int32_t>(dialogSettings.windowStyle));
     if (!run) return false;
-    settings.width = dialogSettings.width;
-    settings.height = dialogSettings.height;
-    settings.windowStyle = dialogSettings.windowStyle;
+    settings = dialogSettings;
     return true;
 }
 
@@ -53,12 +46,7 @@ bool WindowsPresentation::createDevice(const StartupSettings& settings) {
     // The Direct3D 9 device of the text meshes comes before the window; should it fail here,
     // the text backend tries again on first use.
     platform::createAuxiliaryDevice();
-    platform::WindowDesc desc;
-    desc.width = static_cast<std::uint32_t>(settings.width > 0 ? settings.width : 0);
-    desc.height = static_cast<std::uint32_t>(settings.height > 0 ? settings.height : 0);
-    desc.style = static_cast<platform::WindowStyle>(settings.windowStyle);
-    desc.title = platform::kDefaultWindowTitle;
-    device_.attach(platform::d3d11::createWindowDevice(desc, settings.matchDisplayMode, error_));
+    device_.create(settings.windowDesc(platform::kDefaultWindowTitle), error_);
     deviceFailed_ = device_.gpu() == nullptr;
     if (!deviceFailed_) {
         const RenderSize render = renderSizeFor(settings.width, settings.height);
@@ -124,5 +112,9 @@ void WindowsPresentation::stopMusic() {
 }
 
 void WindowsPresentation::releaseAll() { objects_->releaseAll(); }
+
+Control WindowsPresentation::nextControl() {
+    return device_.gpu() != nullptr ? controlFor(device_.gpu()->nextKeyPress()) : Control::None;
+}
 
 }  // namespace vexa

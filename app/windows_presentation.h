@@ -39,6 +39,13 @@ public:
     void stopMusic() override;
     void releaseAll() override;
 
+    // The player's keys, as on Linux.
+    Control nextControl() override;
+    void seekMusic(std::uint32_t ms) override { if (audio_) audio_->seek(ms); }
+    void seekMusicBy(std::int32_t ms, std::uint32_t limitMs) override { if (audio_) audio_->seekBy(ms, limitMs); }
+    void pauseMusic(bool paused) override { if (audio_) audio_->setPaused(paused); }
+    void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override { if (audio_) audio_->setLoop(startMs, endMs); }
+
     bool deviceFailed() const { return deviceFailed_; }
     // Whether the window asked to quit (Escape or closing), as it stood at shutdown.
     bool quitByWindow() const { return quitByWindow_; }

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "audio/sample_conversion.h"
-#include "synth/audio_format.h"
+#include "synth/song.h"
+#include "synth/song_timing.h"
 
 namespace vexa::audio {
 
@@ -13,7 +13,7 @@ std::int64_t SteadyTimeSource::counter() {
         .count();
 }
 
-std::uint32_t PlaybackClock::musicTime(std::int64_t audioFrames) {
+std::uint32_t PlaybackClock::musicTime(std::int64_t audioFrames, std::uint32_t stretch, bool held) {
     double audioMs = static_cast<double>(audioFrames) / static_cast<double>(44.1f);
     if (audioMs < 0) audioMs = 0;
     const std::int64_t audio = static_cast<std::int64_t>(audioMs);
@@ -23,6 +23,12 @@ std::uint32_t PlaybackClock::musicTime(std::int64_t audioFrames) {
     previous_ = now;
     std::int64_t ms = static_cast<std::int64_t>(seconds_ * 1000.0 - 2000.0 + timeCorrection_);
     if (ms < 0) ms = 0;
+    if (held || stretch != stretch_) {
+        // A jump or a stop: the clock takes the audio position now, not half a second later.
+        timeCorrection_ += static_cast<int>(audio - ms);
+        stretch_ = stretch;
+        return static_cast<std::uint32_t>(audio);
+    }
     if (ms - audio > 500 || audio - ms > 500) timeCorrection_ += static_cast<int>(audio - ms);
     return static_cast<std::uint32_t>(ms);
 }
@@ -34,12 +40,62 @@ std::uint32_t PlaybackClock::elapsedMs() {
     return static_cast<std::uint32_t>(seconds_ * 1000.0);
 }
 
-AudioOutput::AudioOutput(std::unique_ptr<StreamBuffer> buffer, TimeSource& time)
-    : buffer_(std::move(buffer)), time_(time), clock_(time) {}
+namespace {
+
+std::uint64_t packHeard(const HeardState& h) {
+    return static_cast<std::uint32_t>(h.songFrame) | static_cast<std::uint64_t>(h.stretch & 0x7FFFFFFFu) << 32 |
+           static_cast<std::uint64_t>(h.running) << 63;
+}
+
+HeardState unpackHeard(std::uint64_t v) {
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(v)),
+            (v >> 63) != 0, static_cast<std::uint32_t>(v >> 32) & 0x7FFFFFFFu};
+}
+
+int bufferFrame(std::int64_t position) {
+    const std::int64_t m = position % kStreamFrames;
+    return static_cast<int>(m < 0 ? m + kStreamFrames : m);
+}
+
+// Copies frames into a locked region, the part before the wrap first.
+class RegionWriter {
+public:
+    explicit RegionWriter(const LockedRegion& region) : region_(region) {}
+    // `samples` null writes silence.
+    void put(const std::int16_t* samples, int frames) {
+        std::uint32_t bytes = static_cast<std::uint32_t>(frames) * kBytesPerFrame;
+        while (bytes > 0) {
+            const bool first = offset_ < region_.firstBytes;
+            std::uint8_t* base = static_cast<std::uint8_t*>(first ? region_.first : region_.second);
+            const std::uint32_t at = first ? offset_ : offset_ - region_.firstBytes;
+            const std::uint32_t room = (first ? region_.firstBytes : region_.secondBytes) - at;
+            const std::uint32_t n = bytes < room ? bytes : room;
+            if (base == nullptr || n == 0) return;
+            if (samples != nullptr) {
+                std::memcpy(base + at, samples, n);
+                samples += n / sizeof(std::int16_t);
+            } else {
+                std::memset(base + at, 0, n);
+            }
+            offset_ += n;
+            bytes -= n;
+        }
+    }
+
+private:
+    const LockedRegion& region_;
+    std::uint32_t offset_ = 0;
+};
+
+}  // namespace
+
+AudioOutput::AudioOutput(std::unique_ptr<StreamBuffer> buffer, TimeSource& time, Passes passes)
+    : buffer_(std::move(buffer)), time_(time), passes_(passes), clock_(time) {}
 
 AudioOutput::~AudioOutput() { stopMusic(); }
 
-bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const synth::SampleServices& services) {
+bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const synth::SampleServices& services,
+                             std::uint32_t fromMs) {
     if (started_) return false;
     synth::SongReadResult result = synth::readSong(song);
     if (!result) return false;
@@ -51,12 +107,17 @@ bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const synth::Sa
             buffer_->unlock(region);
         }
     }
-    scratch_.assign(2 * static_cast<std::size_t>(synth::kMaxBlockFrames), 0.0f);
-    renderer_ = std::make_unique<synth::SongRenderer>(std::move(*result.song), services);
-    renderer_->allocateBuffers();
+    // The song, then a tail as long as the buffer so the clock can run past the end.
+    const std::int64_t frames = synth::framesForRows(*result.song, result.song->songLength) + kStreamFrames;
+    song_.start(std::move(*result.song), services, frames);
+    const std::int64_t from = frameAtMs(fromMs);
+    schedule_.reset(from);
+    heard_ = packHeard(schedule_.heardAt(-1));
+    freeBase_ = fromMs;
     started_ = true;
     stop_ = 0;
-    if (buffer_) thread_ = std::thread([this] { threadMain(); });
+    if (buffer_ && passes_ == Passes::Thread) thread_ = std::thread([this] { threadMain(); });
+    if (buffer_ && passes_ == Passes::Stepped && !buffer_->play()) playFailed_ = true;
     clock_.start();
     return true;
 }
@@ -68,31 +129,61 @@ int AudioOutput::freeFrames(int writePosition) {
     return d <= kStreamFrames / 2 ? d : 0;
 }
 
-void AudioOutput::renderPass() {
-    int n = freeFrames(writePosition_);
-    if (renderer_->samplesLeftInRow() < n) n = renderer_->samplesLeftInRow();
-    if (n > 0) {
-        renderer_->renderBlock(scratch_.data(), n);
-        writing_ = true;
-        LockedRegion region;
-        const int position = writePosition_;
-        if (buffer_->lock(static_cast<std::uint32_t>(position * kBytesPerFrame), static_cast<std::uint32_t>(n * kBytesPerFrame),
-                          region)) {
-            const std::uint8_t volume = renderer_->masterVolume();
-            const int firstSamples = static_cast<int>(region.firstBytes / 2);
-            convertToPcm16(scratch_.data(), static_cast<std::int16_t*>(region.first), firstSamples, volume);
-            if (region.second)
-                convertToPcm16(scratch_.data() + firstSamples, static_cast<std::int16_t*>(region.second),
-                               static_cast<int>(region.secondBytes / 2), volume);
-            buffer_->unlock(region);
-        }
-        // A block whose lock failed is skipped: the buffer keeps its old content there.
-        writePosition_ = (position + n) % kStreamFrames;
-        framesWritten_ += n;
-        writing_ = false;
+void AudioOutput::push(const Command& command) {
+    const std::uint32_t pushed = commandsPushed_.load(std::memory_order_relaxed);
+    if (pushed - commandsTaken_.load(std::memory_order_acquire) >= commandSlots) return;  // a flood of keys
+    commands_[pushed % commandSlots] = command;
+    commandsPushed_.store(pushed + 1, std::memory_order_release);
+}
+
+void AudioOutput::apply(const Command& c) {
+    switch (c.kind) {
+    case Command::Seek: schedule_.seek(c.a); break;
+    case Command::SeekBy: {
+        const std::int64_t target = schedule_.headSong() + c.a;
+        schedule_.seek(target < 0 ? 0 : target > c.b ? c.b : target);
+        break;
     }
-    renderer_->consumeFrames(n);
-    if (renderer_->samplesLeftInRow() == 0) renderer_->advanceRow();
+    case Command::Pause: schedule_.setPaused(true); break;
+    case Command::Resume: schedule_.setPaused(false); break;
+    case Command::Loop: schedule_.setLoop(c.a, c.b); break;
+    }
+}
+
+void AudioOutput::write(std::int64_t frames) {
+    if (frames <= 0) return;
+    const std::int64_t from = schedule_.head();
+    LockedRegion region;
+    const bool locked = buffer_->lock(static_cast<std::uint32_t>(bufferFrame(from) * kBytesPerFrame),
+                                      static_cast<std::uint32_t>(frames * kBytesPerFrame), region);
+    RegionWriter out(region);
+    schedule_.produce(static_cast<int>(frames), song_.ready(), song_.length(), [&](std::int64_t songFrame, int n) {
+        // A block whose lock failed is skipped: the buffer keeps its old content there.
+        if (locked) out.put(songFrame >= 0 ? song_.frame(songFrame) : nullptr, n);
+    });
+    if (locked) buffer_->unlock(region);
+}
+
+void AudioOutput::renderPass() {
+    const int free = freeFrames(writePosition_);
+    const std::int64_t cursor = framesWritten_ + free;  // the stream position being heard
+    const std::uint32_t pushed = commandsPushed_.load(std::memory_order_acquire);
+    std::uint32_t taken = commandsTaken_.load(std::memory_order_relaxed);
+    if (taken != pushed) {
+        // What lies between the lead and the head has not been heard: it is laid out anew.
+        const std::int64_t head = schedule_.head();
+        schedule_.rewind(cursor + kControlLeadFrames);
+        for (; taken != pushed; ++taken) apply(commands_[taken % commandSlots]);
+        commandsTaken_.store(taken, std::memory_order_release);
+        write(head - schedule_.head());
+    }
+    if (free > 0) {
+        write(free);
+        writePosition_ = (writePosition_ + free) % kStreamFrames;
+        framesWritten_ += free;
+    }
+    heard_.store(packHeard(schedule_.heardAt(cursor)), std::memory_order_release);
+    schedule_.forget(cursor);
 }
 
 void AudioOutput::threadMain() {
@@ -109,21 +200,72 @@ void AudioOutput::threadMain() {
     stop_ = -1;
 }
 
+std::uint32_t AudioOutput::timeWithoutDevice() {
+    const std::uint32_t now = clock_.elapsedMs();
+    std::uint32_t t = paused_ ? freeBase_ : freeBase_ + (now - freeAnchor_);
+    if (loopEndMs_ > loopStartMs_ && t >= loopEndMs_) {
+        t = loopStartMs_ + (t - loopStartMs_) % (loopEndMs_ - loopStartMs_);
+        freeBase_ = t;  // the wrap becomes the new base
+        freeAnchor_ = now;
+    }
+    return t;
+}
+
 std::uint32_t AudioOutput::musicTime() {
     if (!started_) return 0;
     // Without a sound device nothing is played, so there is no buffer delay either: the
     // clock runs on the time source alone from the start of the music.
     // The same holds when the device refused to play: the pictures still run to their end.
-    if (!buffer_ || playFailed_) return clock_.elapsedMs();
-    std::int64_t frames = framesWritten_;
-    if (!writing_) frames += freeFrames(writePosition_);
-    return clock_.musicTime(frames);
+    if (!buffer_ || playFailed_) return timeWithoutDevice();
+    const HeardState heard = unpackHeard(heard_.load(std::memory_order_acquire));
+    return clock_.musicTime(heard.songFrame, heard.stretch, !heard.running);
+}
+
+void AudioOutput::seek(std::uint32_t ms) {
+    if (!started_) return;
+    if (!buffer_ || playFailed_) {
+        freeBase_ = ms;
+        freeAnchor_ = clock_.elapsedMs();
+        return;
+    }
+    push({Command::Seek, frameAtMs(ms), 0});
+}
+
+void AudioOutput::seekBy(std::int32_t ms, std::uint32_t limitMs) {
+    if (!started_) return;
+    if (!buffer_ || playFailed_) {
+        const std::int64_t target = static_cast<std::int64_t>(timeWithoutDevice()) + ms;
+        seek(static_cast<std::uint32_t>(target < 0 ? 0 : target > limitMs ? limitMs : target));
+        return;
+    }
+    const std::int64_t frames = static_cast<std::int64_t>(ms) * 441 / 10;
+    push({Command::SeekBy, frames, frameAtMs(limitMs)});
+}
+
+void AudioOutput::setPaused(bool paused) {
+    if (!started_ || paused == paused_) return;
+    if (!buffer_ || playFailed_) {
+        const std::uint32_t t = timeWithoutDevice();
+        freeBase_ = t;
+        freeAnchor_ = clock_.elapsedMs();
+    } else {
+        push({paused ? Command::Pause : Command::Resume, 0, 0});
+    }
+    paused_ = paused;
+}
+
+void AudioOutput::setLoop(std::uint32_t startMs, std::uint32_t endMs) {
+    if (!started_) return;
+    loopStartMs_ = startMs;
+    loopEndMs_ = endMs;
+    if (buffer_ && !playFailed_) push({Command::Loop, frameAtMs(startMs), frameAtMs(endMs)});
 }
 
 void AudioOutput::stopMusic() {
     if (!started_) return;
     if (stop_ == 0) stop_ = 1;
     if (thread_.joinable()) thread_.join();
+    song_.stop();
     stop_ = -1;
     started_ = false;
 }

@@ -1,9 +1,17 @@
-# `cmake --install build --prefix P`: the programs into P/bin and the documentation into
-# P/share/doc/vexa. At run time the programs read nothing of the project's own: shaders,
-# song and fonts are compiled in or come from the system. The one file they look for next
-# to themselves, the General MIDI sound bank, is the user's (P/share/vexa/gm.dls, see
-# platform/soundbank/file_sound_bank.h) and is not installed.
+# `cmake --install build --prefix P`. On Linux: the programs into P/bin and the
+# documentation into P/share/doc/vexa. At run time the programs read nothing of the
+# project's own: shaders, song and fonts are compiled in or come from the system. The one
+# file they look for beside their folder, the General MIDI sound bank, is the user's
+# (P/share/vexa/gm.dls, see platform/soundbank/file_sound_bank.h) and is not installed.
+# On Windows: vexa.exe and its README.txt side by side, the layout of the zip.
 include(GNUInstallDirs)
+if(WIN32)
+  if(TARGET vexa)
+    install(TARGETS vexa RUNTIME DESTINATION .)
+    install(FILES docs/windows-zip-readme.txt DESTINATION . RENAME README.txt)
+  endif()
+  return()
+endif()
 foreach(program vexa vexa-song vexa-capture vexa-inspect)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Cross-compiles the Windows build into build-windows/ with mingw-w64.
+# Cross-compiles the Windows build into build-windows/ with mingw-w64 and packs the zip
+# build-windows/vexa-VERSION-windows-x64.zip. Linking vexa.exe checks that it imports only
+# DLLs that Windows 10 ships (cmake/CheckWindowsImports.cmake).
 #   scripts/build-windows.sh [extra cmake arguments]
 # Needs: apt-get install g++-mingw-w64-x86-64 (and wine wine64 for scripts/wine-smoke.sh).
 set -euo pipefail
@@ -16,5 +18,10 @@ cmake -S . -B build-windows -G Ninja \
   -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_BENCH=OFF "$@"
 cmake --build build-windows -j"$jobs"
+# The zip for users: vexa.exe and its README.txt (cmake/VexaPackage.cmake).
+if [[ -f build-windows/bin/vexa.exe ]]; then
+  (cd build-windows && cpack -G ZIP >/dev/null)
+  echo "Windows zip: $(ls -1 "$PWD"/build-windows/vexa-*-windows-x64.zip)"
+fi
 echo "Windows programs:"
 ls -1 build-windows/bin/*.exe build-windows/smoke/*.exe 2>/dev/null || echo "  (none)"

@@ -11,14 +11,19 @@ root=$PWD
 scripts/ensure-packages.sh scripts/packages-windows.txt
 
 scripts/build-windows.sh >/dev/null
+runtimes=${VEXA_WINE_RUNTIMES:-$root/build-windows/wine-runtimes}
+scripts/wine-runtimes.sh "$runtimes"
 if [[ ! -x build/bin/vexa-song ]]; then
   cmake -S . -B build -G Ninja >/dev/null
   cmake --build build -j8 --target vexa-song vexa_platform_gsm >/dev/null
 fi
 
 run=build-windows/smoke-run
-rm -rf "$run" && mkdir -p "$run/home" "$run/xdg"
+rm -rf "$run" && mkdir -p "$run/home" "$run/xdg" "$run/gpu"
 chmod 700 "$run/xdg"
+if [[ -f build-windows/smoke/smoke-gpu-tests.exe ]]; then
+  cp build-windows/smoke/smoke-gpu-tests.exe "$runtimes"/compiler/*.dll "$run/gpu/"
+fi
 export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine-prefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" HOME=$root/$run/home XDG_RUNTIME_DIR=$root/$run/xdg
 
@@ -65,10 +70,10 @@ xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
   wine $smoke/smoke-d3d11.exe > $run/d3d11.txt; echo \$? > $run/d3d11.rc
   wine $smoke/smoke-sound.exe --gsm '$(win "$root/$run/tone.gsm")' ${play[*]:-} > $run/sound.txt 2>/dev/null; echo \$? > $run/sound.rc
   if [ -x $smoke/smoke-text.exe ]; then wine $smoke/smoke-text.exe > $run/text.txt; echo \$? > $run/text.rc; fi
-  if [ -x $smoke/smoke-gpu-tests.exe ]; then
-    wine $smoke/smoke-gpu-tests.exe > $run/gpu-tests.txt 2>&1; echo \$? > $run/gpu-tests.rc
-    # Again with the compiler's messages, to say why the failures failed.
-    VEXA_SHADER_LOG=1 wine $smoke/smoke-gpu-tests.exe > $run/gpu-tests-log.txt 2>&1
+  if [ -x $run/gpu/smoke-gpu-tests.exe ]; then
+    # With Wine 10's compiler beside the program, and its messages, to say why failures failed.
+    cd $run/gpu && VEXA_SHADER_LOG=1 WINEDLLOVERRIDES='mscoree,mshtml=;d3dcompiler_47=n;wined3e=n' \
+      wine smoke-gpu-tests.exe > $root/$run/gpu-tests.txt 2>&1; cd $root
   fi
   wineserver -w" 2>"$run/wine-stderr.txt" || status=1
 
@@ -79,13 +84,14 @@ for part in dialog d3d11 sound text; do
   [[ "$(cat "$run/$part.rc" 2>/dev/null)" == 0 ]] || { echo "wine-smoke: $part failed"; status=1; }
 done
 
-# The GPU-layer tests on Direct3D 11: informational, since Wine 8's HLSL compiler lacks
-# features the programs use (SampleLevel, the ternary operator, compute shaders).
+# The GPU-layer tests on Direct3D 11: informational, since Wine 10's HLSL compiler lacks
+# features some test programs use (geometry-shader syntax, RWTexture2D::GetDimensions).
 if [[ -f "$run/gpu-tests.txt" ]]; then
-  echo "== GPU-layer tests on Direct3D 11 (informational under Wine)"
+  echo "== GPU-layer tests on Direct3D 11 with Wine 10's compiler (informational)"
   tr -d '\r' < "$run/gpu-tests.txt" | grep -E '^\[  (PASSED|FAILED)  \] [0-9]+ test' || true
   echo "   compiler messages of the failures:"
-  tr -d '\r' < "$run/gpu-tests-log.txt" | grep -oE 'E50[0-9]+: .*' | sort | uniq -c | sort -rn | sed 's/^/   /'
+  tr -d '\r' < "$run/gpu-tests.txt" | grep -v ':err:' | grep -oE 'E50[0-9]+: .*' | sort | uniq -c | sort -rn |
+    sed 's/^/   /'
 fi
 
 compare() {  # what, Windows line, Linux line

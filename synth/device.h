@@ -37,6 +37,11 @@ public:
     // Processes or produces `frames` stereo frames in place in `buffer`. Nonzero when the
     // buffer holds output to be routed on.
     virtual int render(float* buffer, int frames, float scale) = 0;
+    // Called by the renderer when this device's output held an infinity or a NaN (which the
+    // renderer has replaced by 0): empties the delay lines and filter memories that carry
+    // signal, so the device sounds again from silence. Parameters, rows and notes stay.
+    // Devices without signal memory keep the default, which does nothing.
+    virtual void clearSignalState() {}
 
     int rowIndex() const { return rowIndex_; }
     int rowCount() const { return rowCount_; }

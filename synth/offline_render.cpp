@@ -24,16 +24,18 @@ void OfflineRender::render(float* out, std::int64_t frames) {
 }
 
 void OfflineRender::renderBlocks(std::int64_t frames, const BlockSink& consume) {
+    while (frames > 0) frames -= renderBlock(frames, consume);
+}
+
+int OfflineRender::renderBlock(std::int64_t frames, const BlockSink& consume) {
     if (scratch_.empty()) scratch_.resize(2 * static_cast<std::size_t>(blockFrames_));
-    while (frames > 0) {
-        if (renderer_.samplesLeftInRow() <= 0) renderer_.advanceRow();
-        const int n = static_cast<int>(std::min<std::int64_t>({renderer_.samplesLeftInRow(), blockFrames_, frames}));
-        renderer_.renderBlock(scratch_.data(), n);
-        renderer_.consumeFrames(n);
-        consume(scratch_.data(), n, renderer_.masterVolume());
-        frames -= n;
-        framesRendered_ += n;
-    }
+    if (renderer_.samplesLeftInRow() <= 0) renderer_.advanceRow();
+    const int n = static_cast<int>(std::min<std::int64_t>({renderer_.samplesLeftInRow(), blockFrames_, frames}));
+    renderer_.renderBlock(scratch_.data(), n);
+    renderer_.consumeFrames(n);
+    consume(scratch_.data(), n, renderer_.masterVolume());
+    framesRendered_ += n;
+    return n;
 }
 
 std::vector<float> renderFrames(SongRenderer& renderer, std::int64_t frames, int blockFrames) {

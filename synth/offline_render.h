@@ -20,6 +20,10 @@ public:
     // after it is rendered, while the master volume is the one the block plays with.
     using BlockSink = std::function<void(const float* block, int frames, std::uint8_t masterVolume)>;
     void renderBlocks(std::int64_t frames, const BlockSink& consume);
+    // One block of the same sequence: renders the next min(samples left in the row, block
+    // size, `frames`) frames (frames > 0), hands them to `consume` and returns their count.
+    // Calls of it with the rest of a longer length cut the blocks as one renderBlocks does.
+    int renderBlock(std::int64_t frames, const BlockSink& consume);
     std::int64_t framesRendered() const { return framesRendered_; }
 
 private:

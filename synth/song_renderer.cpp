@@ -1,6 +1,7 @@
 #include "synth/song_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "synth/audio_format.h"
@@ -11,7 +12,19 @@ namespace vexa::synth {
 
 namespace {
 constexpr std::size_t kMixFloats = 2 * static_cast<std::size_t>(kMaxBlockFrames);
+
+// Replaces every infinity and NaN in `samples` by 0; true when there was one. Finite samples
+// are never touched, so songs that stay finite render exactly as before.
+bool clearNonFinite(float* samples, int count) {
+    bool any = false;
+    for (int i = 0; i < count; ++i) any |= !std::isfinite(samples[i]);
+    if (!any) return false;
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(samples[i])) samples[i] = 0.0f;
+    return true;
 }
+
+}  // namespace
 
 SongRenderer::SongRenderer(Song song, const SampleServices& services, const DeviceFactory& factory)
     : song_(std::move(song)), env_(std::make_unique<SynthEnvironment>()) {
@@ -68,10 +81,11 @@ void SongRenderer::route(int slot, int frames) {
     for (std::size_t k = 0; k < song_.connections.size(); ++k) {
         const Connection& c = song_.connections[k];
         if (c.source != slot) continue;
+        hasInput_[c.destination] = 1;
+        if (c.amount == 0) continue;  // adds nothing (the destination still counts as fed)
         float* destination = mixBuffers_.data() + kMixFloats * c.destination;
         const float gain = gains_[k];
         for (int i = 0; i < count; ++i) destination[i] += source[i] * gain;
-        hasInput_[c.destination] = 1;
     }
 }
 
@@ -91,8 +105,15 @@ void SongRenderer::renderBlock(float* out, int frames) {
         const int slot = song_.processingOrder[k];
         Device* device = devices_[slot].get();
         if (!device || !shouldRender(slot)) continue;
-        if (device->render(mixBuffers_.data() + kMixFloats * slot, frames, 1.0f) != 0) route(slot, frames);
+        // No infinity or NaN enters or leaves a device: inputs that overflowed are silenced,
+        // and a device whose output went non-finite starts again from silence.
+        float* buffer = mixBuffers_.data() + kMixFloats * slot;
+        clearNonFinite(buffer, 2 * frames);
+        const int routed = device->render(buffer, frames, 1.0f);
+        if (clearNonFinite(buffer, 2 * frames)) device->clearSignalState();
+        if (routed != 0) route(slot, frames);
     }
+    clearNonFinite(mixBuffers_.data(), 2 * frames);  // sums of huge outputs can overflow
     std::memcpy(out, mixBuffers_.data(), bytes);
 }
 

@@ -24,4 +24,27 @@ std::int64_t framesForRows(const Song& song, std::uint32_t rows) {
     return frames;
 }
 
+RowPosition rowAtFrame(const Song& song, std::int64_t frame) {
+    int tempo = song.tempo;
+    int rowsPerBeat = song.rowsPerBeat;
+    const ControlTrack& control = song.control;
+    RowPosition at;
+    for (;; ++at.row) {
+        if (at.row < control.rows()) {
+            if (control.rowsPerBeat[at.row] != 0xFF) rowsPerBeat = control.rowsPerBeat[at.row];
+            if (control.tempo[at.row] != 0xFF) tempo = control.tempo[at.row];
+        }
+        const std::int64_t length = samplesPerRowFor(tempo, rowsPerBeat);
+        if (at.row >= control.rows() && frame >= at.firstFrame + length) {
+            // Past the control track every row has the same length.
+            const std::int64_t skipped = (frame - at.firstFrame) / length;
+            at.row += static_cast<std::uint32_t>(skipped);
+            at.firstFrame += skipped * length;
+            return at;
+        }
+        if (frame < at.firstFrame + length) return at;
+        at.firstFrame += length;
+    }
+}
+
 }  // namespace vexa::synth

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/d3d11/handle_pool.h"
+#include "platform/graphics/handle_pool.h"
 #include "platform/graphics/device_factory.h"
 #include "platform/graphics/graphics_device.h"
 #include "platform/win32/win32_window.h"
@@ -98,6 +98,7 @@ public:
     void present(std::uint32_t syncInterval) override;
     void pumpMessage() override;
     bool quitRequested() const override { return window_ && window_->quitRequested(); }
+    KeyPress nextKeyPress() override { return window_ ? window_->nextKeyPress() : KeyPress{}; }
     void setShaderLogging(bool on) override { shaderLogging_ = on; }
 
     ID3D11Device* device() const { return device_; }

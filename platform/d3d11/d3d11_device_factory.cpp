@@ -1,5 +1,9 @@
-// The Direct3D 11 backend behind the device factory.
-#include "platform/d3d11/d3d11_device_factory.h"
+// The Direct3D 11 backend behind the device factory. A window device is the window, then
+// the hardware device and a two-buffer flip-discard swap chain of R8G8B8A8 at the window's
+// size on it (windowed unless the style is Fullscreen); with `matchDisplayMode` the swap
+// chain takes the first display mode of output 0 with that size (refresh rate, scanline
+// order, scaling) when there is one.
+#include "platform/graphics/device_factory.h"
 
 #include <cstdio>
 #include <vector>
@@ -45,7 +49,7 @@ bool findDisplayMode(std::uint32_t width, std::uint32_t height, DXGI_MODE_DESC& 
 
 }  // namespace
 
-std::unique_ptr<GpuDevice> d3d11::createWindowDevice(const WindowDesc& desc, bool matchDisplayMode, std::string& error) {
+std::unique_ptr<GpuDevice> createWindowDevice(const WindowDesc& desc, std::string& error) {
     if (desc.width == 0 || desc.height == 0) {
         error = "the window needs a size";
         return nullptr;
@@ -64,7 +68,7 @@ std::unique_ptr<GpuDevice> d3d11::createWindowDevice(const WindowDesc& desc, boo
     swap.Windowed = desc.style != WindowStyle::Fullscreen;
     swap.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
     swap.Flags = DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH;
-    if (DXGI_MODE_DESC mode{}; matchDisplayMode && findDisplayMode(desc.width, desc.height, mode)) swap.BufferDesc = mode;
+    if (DXGI_MODE_DESC mode{}; desc.matchDisplayMode && findDisplayMode(desc.width, desc.height, mode)) swap.BufferDesc = mode;
 
     IDXGISwapChain* swapChain = nullptr;
     ID3D11Device* device = nullptr;
@@ -78,10 +82,6 @@ std::unique_ptr<GpuDevice> d3d11::createWindowDevice(const WindowDesc& desc, boo
     auto gpu = std::make_unique<d3d11::D3D11Device>(device, context, swapChain, std::move(window), desc.width, desc.height);
     if (!gpu->initialise(error)) return nullptr;
     return gpu;
-}
-
-std::unique_ptr<GpuDevice> createWindowDevice(const WindowDesc& desc, std::string& error) {
-    return d3d11::createWindowDevice(desc, false, error);
 }
 
 std::unique_ptr<GpuDevice> createHeadlessDevice(std::uint32_t width, std::uint32_t height, std::string& error) {

@@ -33,6 +33,21 @@ int lengthOf(const char16_t* text) {
 
 const wchar_t* wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
+// D3DX9 is not part of Windows (it comes with the DirectX End-User Runtime), so it is opened
+// when the first text mesh is made rather than imported: without it vexa.exe still starts,
+// and its extruded letters are left empty like any other failed mesh.
+using CreateTextFunction = decltype(&D3DXCreateTextW);
+
+CreateTextFunction createTextFunction() {
+    static const CreateTextFunction function = [] {
+        HMODULE library = LoadLibraryExW(L"d3dx9_43.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return library ? reinterpret_cast<CreateTextFunction>(
+                             reinterpret_cast<void*>(GetProcAddress(library, "D3DXCreateTextW")))
+                       : nullptr;
+    }();
+    return function;
+}
+
 // A memory device context compatible with the screen with the font selected; everything
 // made is deleted with it.
 class FontContext {
@@ -112,11 +127,13 @@ bool GdiTextBackend::generateTextMesh(const FontDescription& font, const char16_
                                       float extrusion, GeneratedMesh& mesh) {
     mesh = {};
     if (auxiliaryDevice() == nullptr && (meshGenerationOver_ || !createAuxiliaryDevice())) return false;
+    const CreateTextFunction createText = createTextFunction();
+    if (createText == nullptr) return false;
     FontContext context(font);
     if (!context.valid()) return false;
     ID3DXMesh* generated = nullptr;
     // No adjacency output: Wine's generator fails when asked for it.
-    if (FAILED(D3DXCreateTextW(auxiliaryDevice(), context.dc(), wide(text ? text : u""), deviation, extrusion,
+    if (FAILED(createText(auxiliaryDevice(), context.dc(), wide(text ? text : u""), deviation, extrusion,
                                &generated, nullptr, nullptr)) ||
         generated == nullptr)
         return false;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/key_queue.h"
+
 namespace vexa::platform::gl {
 
 class GlContext {
@@ -14,6 +16,7 @@ public:
     virtual void swapBuffers(std::uint32_t syncInterval) = 0;
     virtual void pumpMessage() = 0;
     virtual bool quitRequested() const = 0;
+    virtual KeyPress nextKeyPress() { return {}; }
     virtual void drawableSize(std::uint32_t& width, std::uint32_t& height) const = 0;
 };
 

@@ -20,7 +20,7 @@
 
 #include "platform/gl/gl_context.h"
 #include "platform/gl/hlsl_compiler.h"
-#include "platform/gl/gl_pool.h"
+#include "platform/graphics/handle_pool.h"
 #include "platform/graphics/graphics_device.h"
 
 namespace vexa::platform::gl {
@@ -103,6 +103,7 @@ public:
     void present(std::uint32_t syncInterval) override;
     void pumpMessage() override { context_->pumpMessage(); }
     bool quitRequested() const override { return context_->quitRequested(); }
+    KeyPress nextKeyPress() override { return context_->nextKeyPress(); }
     void setShaderLogging(bool on) override { shaderLogging_ = on; }
 
 private:
@@ -161,14 +162,14 @@ private:
     std::uint32_t height_;
     bool shaderLogging_ = false;
 
-    Pool<Texture> textures_;
-    Pool<View> shaderViews_, targetViews_, accessViews_, depthViews_;
-    Pool<Buffer> buffers_;
-    Pool<Shader> shaders_;
-    Pool<InputLayout> layouts_;
-    Pool<GLuint> samplers_;
-    Pool<RasterizerDesc> rasterizers_;
-    Pool<BlendDesc> blends_;
+    HandlePool<Texture> textures_;
+    HandlePool<View> shaderViews_, targetViews_, accessViews_, depthViews_;
+    HandlePool<Buffer> buffers_;
+    HandlePool<Shader> shaders_;
+    HandlePool<InputLayout> layouts_;
+    HandlePool<GLuint> samplers_;
+    HandlePool<RasterizerDesc> rasterizers_;
+    HandlePool<BlendDesc> blends_;
     std::vector<Framebuffer> framebuffers_;
 
     GLuint graphicsPipeline_ = 0;

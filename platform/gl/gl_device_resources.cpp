@@ -75,12 +75,12 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context, std::uint32_t width, std:
 }
 
 GlDevice::~GlDevice() {
-    textures_.forEach([](std::uint32_t, Texture& t) { glDeleteTextures(1, &t.name); });
-    shaderViews_.forEach([](std::uint32_t, View& v) { if (v.ownsName) glDeleteTextures(1, &v.name); });
-    buffers_.forEach([](std::uint32_t, Buffer& b) { glDeleteBuffers(1, &b.name); });
-    shaders_.forEach([](std::uint32_t, Shader& s) { glDeleteProgram(s.program); });
-    layouts_.forEach([](std::uint32_t, InputLayout& l) { glDeleteVertexArrays(1, &l.vertexArray); });
-    samplers_.forEach([](std::uint32_t, GLuint& s) { glDeleteSamplers(1, &s); });
+    textures_.forEach([](Texture& t) { glDeleteTextures(1, &t.name); });
+    shaderViews_.forEach([](View& v) { if (v.ownsName) glDeleteTextures(1, &v.name); });
+    buffers_.forEach([](Buffer& b) { glDeleteBuffers(1, &b.name); });
+    shaders_.forEach([](Shader& s) { glDeleteProgram(s.program); });
+    layouts_.forEach([](InputLayout& l) { glDeleteVertexArrays(1, &l.vertexArray); });
+    samplers_.forEach([](GLuint& s) { glDeleteSamplers(1, &s); });
     for (Framebuffer& framebuffer : framebuffers_) glDeleteFramebuffers(1, &framebuffer.name);
     glDeleteProgramPipelines(1, &graphicsPipeline_);
     glDeleteProgramPipelines(1, &computePipeline_);
@@ -322,7 +322,7 @@ BlendStateHandle GlDevice::createBlendState(const BlendDesc& desc) { return {ble
 
 void GlDevice::forgetFramebuffers(std::uint32_t textureHandle) {
     auto uses = [&](const Framebuffer& framebuffer) {
-        auto refers = [&](std::uint32_t value, Pool<View>& pool) {
+        auto refers = [&](std::uint32_t value, HandlePool<View>& pool) {
             View* view = pool.get(value);
             return view != nullptr && view->texture == textureHandle;
         };

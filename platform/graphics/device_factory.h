@@ -17,6 +17,27 @@ struct WindowDesc {
     std::uint32_t height = 720;
     WindowStyle style = WindowStyle::Windowed;
     const char* title = "";
+    // The swap chain takes the display mode of this size (refresh rate, scanline order,
+    // scaling) when the display lists one; a backend without display modes ignores it.
+    bool matchDisplayMode = false;
+};
+
+// What the setup step asks the user (or the command line says) and the window is made from.
+struct StartupSettings {
+    std::int32_t width = 1920;
+    std::int32_t height = 1080;
+    WindowStyle windowStyle = WindowStyle::Fullscreen;
+    bool matchDisplayMode = false;  // never set by the start-up; read by the device
+
+    WindowDesc windowDesc(const char* title) const {
+        WindowDesc desc;
+        desc.width = static_cast<std::uint32_t>(width > 0 ? width : 0);
+        desc.height = static_cast<std::uint32_t>(height > 0 ? height : 0);
+        desc.style = windowStyle;
+        desc.title = title;
+        desc.matchDisplayMode = matchDisplayMode;
+        return desc;
+    }
 };
 
 // A device without a window (tests, capture); the back buffer is `width` x `height`.

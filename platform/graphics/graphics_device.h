@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/graphics/graphics_types.h"
+#include "platform/graphics/key_queue.h"
 
 namespace vexa::platform {
 
@@ -105,6 +106,8 @@ public:
     // Handles at most one pending window event; Escape and closing set the quit request.
     virtual void pumpMessage() = 0;
     virtual bool quitRequested() const = 0;
+    // The next key press the window reported (Key::None when there is none left).
+    virtual KeyPress nextKeyPress() { return {}; }
 
     // Prints compiler messages to stderr when on; off unless VEXA_SHADER_LOG is set.
     // (VEXA_GL_DEBUG=1 also prints the OpenGL driver's debug messages.)

@@ -1,5 +1,7 @@
 #include "platform/win32/setup_dialog.h"
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include "runtime/format.h"
@@ -43,6 +45,37 @@ void DisplayModeList::consider(std::int32_t width, std::int32_t height, std::uin
     modes_[count_++] = {width, height};
 }
 
+void fitLabel(void* window, std::int32_t id, std::int32_t nextId) {
+    auto* dialog = static_cast<HWND>(window);
+    HWND label = GetDlgItem(dialog, id);
+    HWND next = GetDlgItem(dialog, nextId);
+    if (label == nullptr || next == nullptr) return;
+    char text[64] = {};
+    const int length = GetWindowTextA(label, text, sizeof text);
+    HDC dc = GetDC(label);
+    if (dc == nullptr) return;
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    const bool measured = GetTextExtentPoint32A(dc, text, length, &extent) != 0;
+    SelectObject(dc, previous);
+    ReleaseDC(label, dc);
+    if (!measured) return;
+    auto boxOf = [dialog](HWND control) {
+        RECT box{};
+        GetWindowRect(control, &box);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
+        return box;
+    };
+    const RECT box = boxOf(label);
+    const RECT nextBox = boxOf(next);
+    RECT margin{0, 0, 4, 0};  // the dialog's edge margin, 4 dialog units
+    MapDialogRect(dialog, &margin);
+    const LONG left = std::max<LONG>(margin.right, box.right - extent.cx);
+    const LONG right = std::max<LONG>(box.right, nextBox.left - 1);
+    SetWindowLongA(label, GWL_STYLE, (GetWindowLongA(label, GWL_STYLE) & ~SS_TYPEMASK) | SS_LEFT);
+    SetWindowPos(label, nullptr, left, box.top, right - left, box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 DialogTemplate setupDialogTemplate() {
     DialogFont font;
     font.pointSize = 8;
@@ -54,10 +87,10 @@ DialogTemplate setupDialogTemplate() {
                      "quorvel vexa engine", font);
     t.addItem(kButton, IDOK, "Run", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 48, 120, 14);
     t.addItem(kButton, IDCANCEL, "Cancel", kChild | WS_TABSTOP | BS_PUSHBUTTON, 6, 48, 50, 14);
-    t.addItem(kStatic, -1, "Resolution:", kChild | WS_GROUP | SS_RIGHT, 12, 20, 49, 10);
+    t.addItem(kStatic, kResolutionLabel, "Resolution:", kChild | WS_GROUP | SS_RIGHT, 12, 20, 49, 10);
     t.addItem(kComboBox, kResolutionList, "", kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 66, 18, 108, 125);
     t.addItem(kStatic, kBrandLabel, "Q U O R V E L   D E S I G N", kChild | WS_GROUP | SS_CENTER, 5, 6, 175, 10);
-    t.addItem(kStatic, -1, "Window style:", kChild | WS_GROUP | SS_RIGHT, 12, 35, 49, 10);
+    t.addItem(kStatic, kWindowStyleLabel, "Window style:", kChild | WS_GROUP | SS_RIGHT, 12, 35, 49, 10);
     t.addItem(kComboBox, kWindowStyleList, "", kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, 66, 33, 108, 125);
     return t;
 }
@@ -74,6 +107,8 @@ bool SetupDialog::show(void* instance, StartupSettings& settings) {
 
 void SetupDialog::initialise(void* window) {
     auto* dialog = static_cast<HWND>(window);
+    fitLabel(dialog, kResolutionLabel, kResolutionList);
+    fitLabel(dialog, kWindowStyleLabel, kWindowStyleList);
     modes_ = DisplayModeList();
     for (DWORD number = 0;; ++number) {
         DEVMODEA mode;
@@ -110,7 +145,7 @@ void SetupDialog::run(void* window) {
         settings_->height = modes_[static_cast<std::uint32_t>(mode)].height;
     }
     const LRESULT style = SendDlgItemMessageA(dialog, kWindowStyleList, CB_GETCURSEL, 0, 0);
-    if (style >= 0 && style <= 2) settings_->windowStyle = static_cast<std::int32_t>(style);
+    if (style >= 0 && style <= 2) settings_->windowStyle = static_cast<WindowStyle>(style);
     EndDialog(dialog, 1);
 }
 

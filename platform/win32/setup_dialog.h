@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/win32/dialog_template.h"
-#include "platform/win32/startup_settings.h"
+#include "platform/graphics/device_factory.h"
 
 namespace vexa::platform {
 
@@ -20,6 +20,8 @@ enum SetupControl : std::int32_t {
     kResolutionList = 1001,
     kWindowStyleList = 1006,
     kBrandLabel = 1007,
+    kResolutionLabel = 1008,
+    kWindowStyleLabel = 1009,
 };
 
 constexpr std::uint32_t kMaxDisplayModes = 64;
@@ -44,6 +46,12 @@ private:
 
 // The seven-item template of the dialog.
 DialogTemplate setupDialogTemplate();
+// Lays out a label of the template's right-aligned column for the face the system gave the
+// dialog: its measured text ends where the column ends, drawn left-aligned in a box that
+// reaches the control beside it (`nextId`). A right-aligned static control clips the last
+// glyph when the face draws wider than it measures (Wine's substitutes do: "Window style:"
+// lost its colon), and a substitute can be wider than the column. `window` is the dialog.
+void fitLabel(void* window, std::int32_t id, std::int32_t nextId);
 
 class SetupDialog {
 public:

@@ -104,6 +104,20 @@ void Win32Window::destroy() {
     if (currentWindow == this) currentWindow = nullptr;
 }
 
+void Win32Window::queueKey(std::uint32_t virtualKey, bool shift) {
+    Key key = Key::None;
+    switch (virtualKey) {
+    case VK_SPACE: key = Key::Space; break;
+    case VK_LEFT: key = Key::Left; break;
+    case VK_RIGHT: key = Key::Right; break;
+    case VK_HOME: key = Key::Home; break;
+    case 'L': key = Key::L; break;
+    case 'S': key = Key::S; break;
+    default: return;
+    }
+    keys_.push({key, shift});
+}
+
 void Win32Window::pumpMessage() {
     MSG message;
     if (PeekMessageW(&message, static_cast<HWND>(hwnd_), 0, 0, PM_REMOVE)) {
@@ -121,6 +135,7 @@ std::intptr_t Win32Window::handleMessage(void* window, std::uint32_t message, st
         break;  // default processing destroys the window
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) quitRequested_ = true;
+        queueKey(static_cast<std::uint32_t>(wParam), GetKeyState(VK_SHIFT) < 0);
         break;
     case WM_SYSCOMMAND:
         // Neither the screen saver nor monitor power-saving while the presentation runs.

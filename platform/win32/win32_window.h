@@ -31,6 +31,7 @@ public:
     // Retrieves, translates and dispatches at most one pending message of the window.
     void pumpMessage();
     bool quitRequested() const { return quitRequested_; }
+    KeyPress nextKeyPress() { return keys_.pop(); }
     void* handle() const { return hwnd_; }  // HWND
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }
@@ -39,11 +40,14 @@ public:
     std::intptr_t handleMessage(void* hwnd, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
 
 private:
+    void queueKey(std::uint32_t virtualKey, bool shift);
+
     void* hwnd_ = nullptr;
     void* instance_ = nullptr;
     bool registered_ = false;
     bool cursorHidden_ = false;
     bool quitRequested_ = false;
+    KeyQueue keys_;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
 };

@@ -10,6 +10,7 @@
 // sample k frames back towards the one k - 1 back while the delay grows from k to k + 1, so the
 // output jumps where the delay crosses a whole number: a delay one unit in the last place
 // different there changes that output sample by a whole sample step.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -36,6 +37,10 @@ class Chorus : public Device {
 public:
     explicit Chorus(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
+    void clearSignalState() override {
+        for (auto& tap : taps_)
+            for (TapLine& t : tap) std::fill(t.line.begin(), t.line.end(), 0.0f);
+    }
 
 private:
     struct TapLine {

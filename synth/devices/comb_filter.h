@@ -1,6 +1,7 @@
 #pragma once
 // Type 25: a stereo feedback comb filter with a one-pole low-pass in its feedback path.
 // The channels have their own lines and never mix; the output replaces the input.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -15,6 +16,10 @@ public:
 
     explicit CombFilter(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
+    void clearSignalState() override {
+        std::fill(lines_.begin(), lines_.end(), 0.0f);
+        for (Channel& c : channels_) c.memory = 0.0f;
+    }
 
 private:
     struct Channel {

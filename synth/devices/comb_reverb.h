@@ -2,6 +2,7 @@
 // Type 16: a small reverb of eight parallel feedback combs with damped output, mixed with
 // the dry signal. The combs are shared by both channels: each takes the left and then the
 // right sample of every frame, so an odd-length comb crosses the channels.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@ public:
     // Always 1: the tail keeps sounding without input. A quiet NaN arriving at the input is
     // taken as 0; infinities and signalling NaNs pass into the combs unchanged.
     int render(float* buffer, int frames, float scale) override;
+    void clearSignalState() override { std::fill(lines_.begin(), lines_.end(), 0.0f); }
 
 private:
     float comb(int k, float x);

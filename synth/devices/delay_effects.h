@@ -12,6 +12,7 @@
 // once. The read positions jump by a frame where the delay crosses a whole number, so a delay
 // that differs in its last bit there reads a neighbouring sample; with a single-precision
 // product the argument's rounding grows with the counter (about 1e-3 radians after 10^6 frames).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,9 @@ class Echo : public Device {
 public:
     explicit Echo(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
+    void clearSignalState() override {
+        for (Line& l : lines_) std::fill(l.samples.begin(), l.samples.end(), 0.0f);
+    }
 
 private:
     struct Line {
@@ -54,6 +58,7 @@ class ModulatedDelay : public Device {
 public:
     explicit ModulatedDelay(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
+    void clearSignalState() override { std::fill(line_.begin(), line_.end(), 0.0f); }
 
 private:
     std::vector<float> line_;

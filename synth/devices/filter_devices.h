@@ -33,6 +33,9 @@ public:
     explicit ResonantFilter(const DeviceInit& init);
     void tick() override;
     int render(float* buffer, int frames, float scale) override;
+    void clearSignalState() override {
+        for (StateVariableFilter& f : filters_) f.reset();
+    }
 
     const StateVariableFilter& filter(int channel) const { return filters_[channel]; }
 
@@ -47,6 +50,9 @@ public:
     explicit Equalizer(const DeviceInit& init);
     void tick() override;
     int render(float* buffer, int frames, float scale) override;
+    void clearSignalState() override {
+        for (StateVariableFilter& f : bands_) f.reset();
+    }
 
 private:
     float band(int index, float x);

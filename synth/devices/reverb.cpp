@@ -1,5 +1,7 @@
 #include "synth/devices/reverb.h"
 
+#include <algorithm>
+
 #if defined(__SSE__)
 #include <pmmintrin.h>
 #include <xmmintrin.h>
@@ -70,6 +72,18 @@ int Reverb::render(float* buffer, int frames, float scale) {
         buffer[2 * n + 1] = (xr * dry + yr * wet) * scale + 1e-24f;
     }
     return 1;
+}
+
+void Reverb::clearSignalState() {
+    for (Stage& s : combs_) {
+        std::fill(s.left.begin(), s.left.end(), 0.0f);
+        std::fill(s.right.begin(), s.right.end(), 0.0f);
+        s.memoryLeft = s.memoryRight = 0.0f;
+    }
+    for (Stage& s : allPasses_) {
+        std::fill(s.left.begin(), s.left.end(), 0.0f);
+        std::fill(s.right.begin(), s.right.end(), 0.0f);
+    }
 }
 
 std::unique_ptr<Device> makeReverb(const DeviceInit& init) { return std::make_unique<Reverb>(init); }

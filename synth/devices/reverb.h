@@ -25,6 +25,10 @@ class Reverb : public Device {
 public:
     explicit Reverb(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
+    // The all-pass stages have a gain of up to about 255 at high diffusion, so a loud input can
+    // grow past the float range; the renderer then calls this, and the reverb starts again
+    // from silence. Finite values follow the arithmetic above unchanged.
+    void clearSignalState() override;
 
 private:
     struct Stage {

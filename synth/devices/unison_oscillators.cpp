@@ -1,5 +1,9 @@
 #include "synth/devices/unison_oscillators.h"
 
+#include "synth/devices/unison_kernels.h"
+#include "synth/devices/unison_vector_math.h"
+#include "synth/vector_path.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,94 +12,14 @@ namespace vexa::synth {
 
 namespace {
 
-// Two-lane vectors (the compiler's vector extension: SSE2 on x86-64, plain code elsewhere).
-typedef double V2d __attribute__((vector_size(16)));
-typedef long long V2l __attribute__((vector_size(16)));
-typedef float V2f __attribute__((vector_size(8)));
-typedef int V2i __attribute__((vector_size(8)));
-
-constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: x + kRound - kRound rounds x to an integer
-constexpr double kExactRange = 1.0e15;         // |x| below this: the rounding trick is exact
-
-inline V2d load2(const double* p) {
-    V2d v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline V2d select(V2l mask, V2d a, V2d b) {
-    return reinterpret_cast<V2d>((reinterpret_cast<V2l>(a) & mask) | (reinterpret_cast<V2l>(b) & ~mask));
-}
-
-// floor, exact for |x| < kExactRange: round to nearest, step down where that went up.
-inline V2d floor2(V2d x) {
-    const V2d t = (x + kRound) - kRound;
-    const V2d one = {1.0, 1.0};
-    return t - select(t > x, one, V2d{0.0, 0.0});
-}
-
-inline double floorScalar(double x) {
-    if (!(x > -kExactRange && x < kExactRange)) return std::floor(x);
-    const double t = (x + kRound) - kRound;
-    return t > x ? t - 1.0 : t;
-}
-
-// The phase rounded to single precision, as a double.
-inline V2d toSingle2(V2d x) { return __builtin_convertvector(__builtin_convertvector(x, V2f), V2d); }
-
-// sin of two arguments in double precision for |x| < kSineRange: x = n pi + r with a
-// two-part pi (n times its 33-bit head is exact for these n), |r| <= pi / 2, sin x = (-1)^n sin r, and sin r
-// from its Taylor series to r^19 (the first omitted term is below 3e-16 there). Absolute
-// error below 6e-16.
-constexpr double kSineRange = 3.2e6;  // |n| < 2^20
-
-inline V2d sineKernel2(V2d x) {
-    constexpr double kInvPi = 3.18309886183790671538e-01;
-    constexpr double kPi1 = 3.14159265346825122833e+00;      // first 33 bits of pi
-    constexpr double kPi1Tail = 1.21542010130123844986e-10;  // pi - kPi1
-    const V2d shifted = x * kInvPi + kRound;  // n in the low bits of the mantissa
-    const V2d n = shifted - kRound;
-    const V2d r = (x - n * kPi1) - n * kPi1Tail;
-    const V2d z = r * r;
-    // The series in z = r^2, evaluated by Estrin's scheme (short dependency chains).
-    const V2d z2 = z * z;
-    const V2d z4 = z2 * z2;
-    const V2d a0 = -1.0 / 6 + z * (1.0 / 120);
-    const V2d a1 = -1.0 / 5040 + z * (1.0 / 362880);
-    const V2d a2 = -1.0 / 39916800 + z * (1.0 / 6227020800);
-    const V2d a3 = -1.0 / 1307674368000 + z * (1.0 / 355687428096000);
-    const V2d p = (a0 + z2 * a1) + z4 * ((a2 + z2 * a3) + z4 * (-1.0 / 121645100408832000.0));
-    const V2d value = r + (z * r) * p;
-    // (-1)^n: the lowest mantissa bit of `shifted` is n's parity; move it to the sign bit.
-    return reinterpret_cast<V2d>(reinterpret_cast<V2l>(value) ^ (reinterpret_cast<V2l>(shifted) << 63));
-}
-
-// The kernel's value is used when every double within 1e-15 of it rounds to the same float:
-// then the library's value (also that close to the true sine) rounds there too. Otherwise,
-// about once in 10^7 evaluations, the library decides.
-inline float certifiedSine(double x, double value) {
-    const float low = static_cast<float>(value - 1e-15);
-    const float high = static_cast<float>(value + 1e-15);
-    return low == high ? low : static_cast<float>(std::sin(x));
-}
-
-// fmod(x, 2) of a float, exact like fmod: x - 2 trunc(x / 2) has no rounding error.
-inline float fmod2(float x) {
-    const float h = x * 0.5f;
-    if (!(h > -4.0e18f && h < 4.0e18f)) return std::fmod(x, 2.0f);
-    return x - 2.0f * static_cast<float>(static_cast<std::int64_t>(h));
-}
-
-inline float triangle(double x) {
-    const float a = fmod2(static_cast<float>(x));
-    return ((a > 1.0f ? 2.0f - a : a) - 0.5f) * 2.0f;
-}
+using V2d = Lanes<2>::D;
+using V2f = Lanes<2>::F;
 
 }  // namespace
 
 float sineAsFloat(double x) {
     if (!(x > -kSineRange && x < kSineRange)) return static_cast<float>(std::sin(x));
-    const V2d value = sineKernel2(V2d{x, x});
+    const V2d value = sineKernel<2>(V2d{x, x});
     return certifiedSine(x, value[0]);
 }
 
@@ -118,72 +42,6 @@ float oscillatorShape(int wave, double x, SynthEnvironment& env) {
 
 namespace {
 
-// The larger of two values; a NaN anywhere gives NaN, which fails every range test.
-inline double larger(double a, double b) { return (a != a || b != b) ? a + b : (a > b ? a : b); }
-
-// Two shape values of a pair of copies whose phases are below kPhaseLimit in magnitude;
-// beyond it the one-copy shapes are used.
-struct SinePair {
-    static constexpr int kWave = 1;
-    static constexpr double kPhaseLimit = kSineRange / 6.3;
-    V2f operator()(V2d phase) const {
-        // x' x 3.14 x 2 in one product: doubling is exact, so it commutes with the rounding.
-        constexpr double kTwoPiApprox = 3.14 * 2.0;
-        const V2d arg = toSingle2(phase) * kTwoPiApprox;
-        const V2d value = sineKernel2(arg);
-        const V2f low = __builtin_convertvector(value - 1e-15, V2f);
-        const V2f high = __builtin_convertvector(value + 1e-15, V2f);
-        const V2i differ = low != high;
-        std::uint64_t bits;
-        std::memcpy(&bits, &differ, sizeof bits);
-        if (bits == 0) [[likely]]
-            return low;
-        return V2f{certifiedSine(arg[0], value[0]), certifiedSine(arg[1], value[1])};
-    }
-};
-
-struct SawPair {
-    static constexpr int kWave = 2;
-    static constexpr double kPhaseLimit = kExactRange;
-    V2f operator()(V2d x) const { return __builtin_convertvector((x - floor2(x)) - 0.5, V2f); }
-};
-
-struct SquarePair {
-    static constexpr int kWave = 3;
-    static constexpr double kPhaseLimit = kExactRange;
-    V2f operator()(V2d x) const {
-        const V2d one = {1.0, 1.0};
-        return __builtin_convertvector(select((x - floor2(toSingle2(x))) < 0.5, one, -one), V2f);
-    }
-};
-
-// fmod(x', 2) is exact in doubles (x' - 2 trunc(x' / 2)), and so are 2 - a and, for a = 0
-// or |a| >= 2^-29, (a - 0.5) x 2, which is what the single-precision steps round once.
-// Smaller nonzero phases take the one-copy shape.
-struct TrianglePair {
-    static constexpr int kWave = 5;
-    static constexpr double kPhaseLimit = kExactRange;
-    V2f operator()(V2d x) const {
-        const V2d xs = toSingle2(x);
-        const V2l signBit = {static_cast<long long>(0x8000000000000000ull), static_cast<long long>(0x8000000000000000ull)};
-        const V2l bits = reinterpret_cast<V2l>(xs);
-        const V2d magnitude = reinterpret_cast<V2d>(bits & ~signBit);
-        const V2l tiny = (magnitude < 0x1p-29) & (magnitude != 0.0);
-        if (tiny[0] | tiny[1]) [[unlikely]]
-            return V2f{triangle(x[0]), triangle(x[1])};
-        // trunc(x' / 2) = sign(x') floor(|x'| / 2)
-        const V2d whole = reinterpret_cast<V2d>(reinterpret_cast<V2l>(floor2(magnitude * 0.5)) | (bits & signBit));
-        const V2d a = xs - 2.0 * whole;
-        const V2d t = select(a > 1.0, 2.0 - a, a);
-        return __builtin_convertvector((t - 0.5) * 2.0, V2f);
-    }
-};
-
-// The one-copy shapes, for phases beyond a pair shape's limit.
-template <int wave>
-struct ScalarPair {
-    V2f operator()(V2d x) const { return V2f{periodicShape(wave, x[0]), periodicShape(wave, x[1])}; }
-};
 
 // kPairs pairs of copies of one oscillator over `frames` frames, starting at copy 0 of the
 // arrays given. Only the first `valid` copies store their phases (the last pair may hold a
@@ -193,8 +51,8 @@ void groupBatch(Shape shape, float level, double* phase, const double* offset, c
                 float* const* sums, int valid) {
     V2d x[kPairs], d[kPairs];
     for (int p = 0; p < kPairs; ++p) {
-        x[p] = load2(phase + 2 * p);
-        d[p] = load2(offset + 2 * p);
+        x[p] = loadVector<V2d>(phase + 2 * p);
+        d[p] = loadVector<V2d>(offset + 2 * p);
     }
     for (int n = 0; n < frames; ++n) {
         const V2d inc = {increment[n], increment[n]};
@@ -251,16 +109,20 @@ void oscillatorBatch(Shape shape, float level, bool first, double* phase, const 
             if (fast) [[likely]]
                 groupBatch<2>(shape, first, level, phase + i, offset + i, inc, frames, sums, valid);
             else
-                groupBatch<2>(ScalarPair<Shape::kWave>{}, first, level, phase + i, offset + i, inc, frames, sums, valid);
+                groupBatch<2>(ScalarLanes<2, Shape::kWave>{}, first, level, phase + i, offset + i, inc, frames, sums, valid);
         } else {
             if (fast) [[likely]]
                 groupBatch<1>(shape, first, level, phase + i, offset + i, inc, frames, sums, valid);
             else
-                groupBatch<1>(ScalarPair<Shape::kWave>{}, first, level, phase + i, offset + i, inc, frames, sums, valid);
+                groupBatch<1>(ScalarLanes<2, Shape::kWave>{}, first, level, phase + i, offset + i, inc, frames, sums, valid);
         }
         i += width;
     }
 }
+
+}  // namespace
+
+namespace unison_kernels {
 
 // Frame by frame across the copies: the copies' additions are independent of each other.
 void advanceOnly(double* phase, const double* offset, const float* increment, int u, int frames) {
@@ -269,6 +131,8 @@ void advanceOnly(double* phase, const double* offset, const float* increment, in
         for (int i = 0; i < u; ++i) phase[i] += inc + offset[i];
     }
 }
+
+namespace {
 
 void noiseBatch(float level, bool first, double* phase, const double* offset, const float* increment, int u,
                 int frames, SynthEnvironment& env, UnisonBatch& batch) {
@@ -280,7 +144,8 @@ void noiseBatch(float level, bool first, double* phase, const double* offset, co
     advanceOnly(phase, offset, increment, u, frames);
 }
 
-// More than one noise oscillator: the draws interleave copy by copy, so go frame by frame.
+}  // namespace
+
 void interleavedBatch(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnvironment& env, UnisonBatch& batch) {
     for (int n = 0; n < frames; ++n)
         for (int i = 0; i < mix.unison; ++i) {
@@ -318,9 +183,7 @@ void combine(const UnisonMix& mix, int frames, UnisonBatch& batch) {
     }
 }
 
-}  // namespace
-
-void mixUnisonBatch(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnvironment& env, UnisonBatch& batch) {
+void mixSse2(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnvironment& env, UnisonBatch& batch) {
     const int u = mix.unison;
     const int noiseCount = (mix.wave[0] == 4) + (mix.wave[1] == 4) + (mix.wave[2] == 4);
     if (noiseCount >= 2) {
@@ -334,11 +197,11 @@ void mixUnisonBatch(const UnisonMix& mix, UnisonPhases& phases, int frames, Synt
             const float* inc = batch.increment[j];
             const float level = mix.level[j];
             switch (mix.wave[j]) {
-                case 1: oscillatorBatch(SinePair{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
-                case 2: oscillatorBatch(SawPair{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
-                case 3: oscillatorBatch(SquarePair{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
+                case 1: oscillatorBatch(SineLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
+                case 2: oscillatorBatch(SawLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
+                case 3: oscillatorBatch(SquareLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
                 case 4: noiseBatch(level, first, ph, mix.detuneOffset, inc, u, frames, env, batch); break;
-                case 5: oscillatorBatch(TrianglePair{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
+                case 5: oscillatorBatch(TriangleLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
                 default: advanceOnly(ph, mix.detuneOffset, inc, u, frames); continue;
             }
             first = false;
@@ -348,6 +211,14 @@ void mixUnisonBatch(const UnisonMix& mix, UnisonPhases& phases, int frames, Synt
                 for (int n = 0; n < frames; ++n) batch.sum[i][n] = 0.0f;
     }
     combine(mix, frames, batch);
+}
+
+}  // namespace unison_kernels
+
+void mixUnisonBatch(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnvironment& env, UnisonBatch& batch) {
+    using Mix = void (*)(const UnisonMix&, UnisonPhases&, int, SynthEnvironment&, UnisonBatch&);
+    static constexpr Mix kMix[kVectorPathCount] = {unison_kernels::mixSse2, unison_kernels::mixAvx2};
+    kMix[static_cast<int>(vectorPath())](mix, phases, frames, env, batch);
 }
 
 }  // namespace vexa::synth

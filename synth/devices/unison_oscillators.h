@@ -24,6 +24,13 @@ struct UnisonBatch {
     // Out: per frame, the copies mixed to the two sides and divided by the copy count.
     alignas(16) float left[kUnisonBatch];
     alignas(16) float right[kUnisonBatch];
+    // Work of the four-lane path, over 32 frames at a time: per oscillator every copy's phase
+    // at every frame, frame by frame (frame n, copy i at n x U + i), and the shapes' weighted
+    // sums in the same layout.
+    static constexpr int kDenseFrames = 32;
+    static constexpr int kDenseSize = kMaxUnison * kDenseFrames + 4;
+    alignas(32) double densePhase[kUnisonOscillators][kDenseSize];
+    alignas(32) float denseSum[kDenseSize];
     // Per frame, for the voice's envelope and filter pass.
     alignas(16) float amplitude[kUnisonBatch];
     alignas(16) float cutoff[kUnisonBatch];

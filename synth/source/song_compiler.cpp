@@ -55,6 +55,7 @@ struct Unit {
     std::vector<Pattern> patterns;
     std::vector<PlayItem> play;
     std::vector<std::vector<std::uint8_t>> table;  // built rows, row-major
+    std::vector<PatternPlacement> placements;      // where the play list put each pattern
 };
 
 struct Route {
@@ -470,8 +471,10 @@ private:
             u.table[row][w.byte] = v;
         };
         for (const Write& w : u.setWrites) apply(w, 0, 0, u.decl);
-        for (const Placed& pl : placed)
+        for (const Placed& pl : placed) {
             for (const Write& w : pl.pattern->writes) apply(w, pl.at + w.row, pl.transpose, *pl.token);
+            u.placements.push_back({pl.at, pl.pattern->length, pl.pattern->name});
+        }
     }
 
     // [route] SOURCE -> DESTINATION [AMOUNT]; `first` is the index of SOURCE.
@@ -602,8 +605,11 @@ CompileResult compileSource(std::string_view text) {
             const Token where = slot > 0 ? program.devices[slot - 1].decl : Token{"", 1, 1};
             throw SourceFailure(where, check.error.field + ": " + check.error.message);
         }
+        result.slots.push_back({"master", std::move(program.control.placements)});
+        for (Unit& u : program.devices) result.slots.push_back({u.name, std::move(u.placements)});
     } catch (const SourceFailure& f) {
         result.blob.clear();
+        result.slots.clear();
         result.error = SourceError{f.line, f.column, f.what()};
     }
     return result;

@@ -164,15 +164,20 @@ std::string unitBody(int type, const Layout& layout, const Rows& rows) {
 
 }  // namespace
 
-std::string decompileSong(const Song& song) {
-    const int n = song.deviceCount;
-    std::vector<std::string> names(n);
+std::vector<std::string> defaultSlotNames(const Song& song) {
+    std::vector<std::string> names(song.deviceCount);
     names[0] = "master";
     std::map<int, int> perType;
-    for (int s = 1; s < n; ++s) {
+    for (int s = 1; s < song.deviceCount; ++s) {
         const int type = song.deviceTypes[s];
         names[s] = std::string(typeKeyword(type)) + std::to_string(++perType[type]);
     }
+    return names;
+}
+
+std::string decompileSong(const Song& song) {
+    const int n = song.deviceCount;
+    const std::vector<std::string> names = defaultSlotNames(song);
 
     std::string out = "song\n";
     out += "tempo " + std::to_string(song.tempo) + "\n";

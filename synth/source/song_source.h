@@ -19,8 +19,22 @@ struct SourceError {
     std::string message;
 };
 
+// Where a pattern of the source was placed in its device's rows.
+struct PatternPlacement {
+    int firstRow = 0;
+    int rows = 0;
+    std::string pattern;
+};
+
+// What the source says about one slot, for tools that show a song as its composer wrote it.
+struct SlotSource {
+    std::string name;                        // "master" for slot 0
+    std::vector<PatternPlacement> patterns;  // in the order they were placed
+};
+
 struct CompileResult {
     std::vector<std::uint8_t> blob;
+    std::vector<SlotSource> slots;  // one per slot, when compiling succeeded
     std::optional<SourceError> error;
     explicit operator bool() const { return !error.has_value(); }
 };
@@ -29,6 +43,10 @@ CompileResult compileSource(std::string_view text);
 
 // Source text for a song the reader accepted.
 std::string decompileSong(const Song& song);
+
+// The names the decompiler gives the slots of a song without a source: "master", then the
+// type keyword counted per type ("unison1", "reverb2", ...).
+std::vector<std::string> defaultSlotNames(const Song& song);
 
 // True when the bytes are song source rather than a blob: they hold no zero byte, which every
 // blob has (the type of slot 0). Text that is not valid source then gets the compiler's

@@ -6,6 +6,7 @@
 
 #include "app/demo_driver.h"
 #include "content/timeline.h"
+#include "tests/audio/stepped_player.h"
 
 namespace vexa::test {
 namespace {
@@ -31,6 +32,21 @@ public:
     void releasePipelineStates() override { calls.push_back("releasePipelineStates"); }
     void stopMusic() override { calls.push_back("stopMusic"); }
     void releaseAll() override { calls.push_back("releaseAll"); }
+    Control nextControl() override {
+        if (controlsAt != frames || controls.empty()) return Control::None;
+        const Control c = controls.front();
+        controls.erase(controls.begin());
+        return c;
+    }
+    void seekMusic(std::uint32_t ms) override { calls.push_back("seek " + std::to_string(ms)); }
+    void seekMusicBy(std::int32_t ms, std::uint32_t limit) override {
+        calls.push_back("seekBy " + std::to_string(ms) + " " + std::to_string(limit));
+    }
+    void pauseMusic(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+    void loopMusic(std::uint32_t start, std::uint32_t end) override {
+        calls.push_back("loop " + std::to_string(start) + " " + std::to_string(end));
+    }
+    void toggleStats() override { calls.push_back("stats"); }
 
     std::int32_t width = 1920, height = 1080;
     bool cancel = false, deviceFails = false;
@@ -41,6 +57,8 @@ public:
     std::size_t frames = 0;
     std::vector<std::uint32_t> composed;
     std::vector<std::string> calls;
+    std::size_t controlsAt = 0;  // the frame whose controls these are
+    std::vector<Control> controls;
 };
 
 const std::vector<std::string> normalRun = {"setup", "device", "build", "startMusic",
@@ -54,7 +72,7 @@ TEST(DemoDriver, StartsFrom1920x1080FullscreenAndBuildsForTheRenderArea) {
     EXPECT_EQ(runDemo(system), 0);
     EXPECT_EQ(system.seen.width, 1920);
     EXPECT_EQ(system.seen.height, 1080);
-    EXPECT_EQ(system.seen.windowStyle, Fullscreen);
+    EXPECT_EQ(system.seen.windowStyle, WindowStyle::Fullscreen);
     EXPECT_EQ(system.built.width, 1365u);
     EXPECT_EQ(system.built.height, 768u);
 }
@@ -87,6 +105,86 @@ TEST(DemoDriver, AFailedDeviceIsReportedAndDestroyedWithoutABuildOrMusic) {
     system.deviceFails = true;
     EXPECT_EQ(runDemo(system), 1);
     EXPECT_EQ(system.calls, (std::vector<std::string>{"setup", "device", "error", "destroyDevice"}));
+}
+
+TEST(DemoDriver, ControlsActOnTheMusicAtTheClockOfTheFrame) {
+    const std::string last = std::to_string(endTime - 1);
+    struct Case {
+        std::uint32_t t;
+        std::vector<Control> controls;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {1000, {Control::Pause, Control::Pause}, {"pause", "resume"}},
+        {1000, {Control::Back, Control::Forward}, {"seekBy -5000 " + last, "seekBy 5000 " + last}},
+        {1000, {Control::StepBack, Control::StepForward}, {"seekBy -1000 " + last, "seekBy 1000 " + last}},
+        {90000, {Control::Restart, Control::Stats}, {"seek 0", "stats"}},
+        // The entry showing: the scene, or the title card laid over it; again ends the loop.
+        {10000, {Control::Loop, Control::Loop}, {"loop 0 18640", "loop 0 0"}},
+        {25000, {Control::Loop}, {"loop 23300 32621"}},
+        {135000, {Control::Loop}, {"loop 132815 " + std::to_string(endTime)}},
+    };
+    for (const Case& c : cases) {
+        RecordingSystem system;
+        system.quitAfterFrames = 2;
+        system.clock = {c.t};
+        system.controlsAt = 1;
+        system.controls = c.controls;
+        EXPECT_EQ(runDemo(system), 0);
+        std::vector<std::string> expected = {"setup", "device", "build", "startMusic"};
+        expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+        expected.insert(expected.end(), {"releasePipelineStates", "stopMusic", "releaseAll", "destroyDevice"});
+        EXPECT_EQ(system.calls, expected) << c.t;
+    }
+}
+
+// The driver on the real music output, stepped as its threads would run: each frame the
+// device plays 1024 frames (23 ms).
+class SteppedMusicSystem : public RecordingSystem {
+public:
+    audio::testing::Player player;
+    std::vector<std::pair<std::size_t, Control>> script;  // (frame, control)
+
+    void startMusic() override { player.start(audio::testing::playingSong()); }
+    std::uint32_t musicTime() override { return player.output.musicTime(); }
+    void present() override {
+        ++frames;
+        player.play(1024);
+    }
+    Control nextControl() override {
+        for (auto it = script.begin(); it != script.end(); ++it) {
+            if (it->first != frames) continue;
+            const Control c = it->second;
+            script.erase(it);
+            return c;
+        }
+        return Control::None;
+    }
+    void seekMusicBy(std::int32_t ms, std::uint32_t limit) override { player.output.seekBy(ms, limit); }
+    void pauseMusic(bool paused) override { player.output.setPaused(paused); }
+};
+
+TEST(DemoDriver, PauseAndSeekMoveThePicturesWithTheMusic) {
+    SteppedMusicSystem system;
+    const std::size_t music = audio::kStreamFrames / 1024 + 1;  // the first frame with music
+    system.script = {{music + 43, Control::Pause}, {music + 86, Control::Pause}, {music + 129, Control::Forward}};
+    system.quitAfterFrames = music + 172;
+    ASSERT_EQ(runDemo(system), 0);
+    const auto& t = system.composed;
+    // Paused about a second in: the pictures stand still until the second Space.
+    EXPECT_NEAR(t[music + 50], 1000, 80);
+    EXPECT_EQ(t[music + 50], t[music + 86]);
+    EXPECT_GT(t[music + 90], t[music + 86]);
+    // Forward: five seconds on, from where the music was when the seek was heard.
+    EXPECT_NEAR(t[music + 140] - t[music + 128], 5000 + 11 * 23, 60);
+    // What the device played after the seek is the song from that point on.
+    const auto offline = audio::testing::offlineRender(audio::testing::playingSong(), 40 * 5512 + audio::kStreamFrames);
+    const std::int64_t seekHeard = static_cast<std::int64_t>(music + 129) * 1024 + audio::kControlLeadFrames;
+    const std::int64_t songFrame = static_cast<std::int64_t>(t[music + 160]) * 441 / 10;
+    bool found = false;
+    for (std::int64_t s = songFrame - 3000; s < songFrame + 3000 && !found; ++s)
+        found = system.player.heardSong(seekHeard, offline, s, 20000);
+    EXPECT_TRUE(found) << "the frames after the seek are not a stretch of the offline render";
 }
 
 }  // namespace

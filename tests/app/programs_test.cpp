@@ -39,6 +39,13 @@ TEST(PresentationProgram, HelpAndBadOptions) {
     }
 }
 
+// SDL would otherwise run on its offscreen driver, drawing into nothing at full speed.
+TEST(PresentationProgram, WithoutADisplayItSaysSoAndFails) {
+    const auto r = testing::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + testing::binDir() + "/vexa --size 320x180");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+}
+
 // Interrupting the program (Ctrl+C) reaches it as a close request: it shuts down in order
 // and ends with exit code 0.
 TEST(PresentationProgram, RunsInAWindowUntilClosed) {

@@ -8,46 +8,12 @@
 #include "audio/audio_output.h"
 #include "audio/sample_conversion.h"
 #include "synth/song_builder.h"
+#include "tests/audio/stepped_player.h"
 
 namespace vexa::audio {
 namespace {
 
-// A stream buffer whose play cursor the test moves by hand.
-class FakeBuffer : public StreamBuffer {
-public:
-    explicit FakeBuffer(std::vector<std::uint8_t>& memory) : memory_(memory) { memory_.assign(kStreamBytes, 0xAA); }
-    bool play() override { return playable; }
-    std::uint32_t playCursor() override { return cursor; }
-    bool lock(std::uint32_t offset, std::uint32_t bytes, LockedRegion& r) override {
-        if (failLocks) return false;
-        ++locks;
-        r.first = memory_.data() + offset;
-        r.firstBytes = std::min(bytes, kStreamBytes - offset);
-        if (bytes > r.firstBytes) {
-            r.second = memory_.data();
-            r.secondBytes = bytes - r.firstBytes;
-        }
-        return true;
-    }
-    void unlock(const LockedRegion&) override {}
-    void stop() override { stopped = true; }
-
-    std::uint32_t cursor = 0;
-    bool playable = true;
-    bool failLocks = false;
-    bool stopped = false;
-    int locks = 0;
-
-private:
-    std::vector<std::uint8_t>& memory_;
-};
-
-class FakeTime : public TimeSource {
-public:
-    std::int64_t counter() override { return now; }
-    std::int64_t frequency() override { return 1000; }
-    std::int64_t now = 0;
-};
+using namespace testing;
 
 std::vector<std::uint8_t> silentSong() {
     synth::SongBuilder b;
@@ -80,21 +46,129 @@ TEST(AudioOutput, FreeFramesCountsPlayedFramesUpToHalfTheBuffer) {
     }
 }
 
-TEST(AudioOutput, StartFillsSilenceAndBlocksEndAtRowEnds) {
-    Output o;
-    o.buffer->playable = false;  // the thread ends at once; the test steps the passes itself
-    ASSERT_TRUE(o.output.startMusic(silentSong()));
-    o.output.stopMusic();
-    for (std::uint8_t b : o.memory) ASSERT_EQ(b, 0);
-    // First pass: nothing free, the first row starts. Then 10000 frames free: the row of
-    // 6422 frames is written first, the rest in the next pass.
-    o.output.renderPass();
-    EXPECT_EQ(o.output.framesWritten(), -kStreamFrames);
-    o.buffer->cursor = 10000 * kBytesPerFrame;
-    o.output.renderPass();
-    EXPECT_EQ(o.output.framesWritten(), -kStreamFrames + 6422);
-    o.output.renderPass();
-    EXPECT_EQ(o.output.framesWritten(), -kStreamFrames + 10000);
+constexpr std::int64_t lead = kControlLeadFrames;
+
+TEST(AudioOutput, PlaysTheOfflineRenderAfterTheBufferOfSilence) {
+    const auto song = playingSong();
+    const auto offline = offlineRender(song, 40 * 5512 + kStreamFrames);
+    struct Case { std::uint32_t fromMs; };
+    for (const Case c : {Case{0}, Case{1500}}) {
+        Player p;
+        p.start(song, c.fromMs);
+        p.play(kStreamFrames / 2);
+        EXPECT_EQ(p.output.musicTime(), c.fromMs) << "before the music is heard the clock stands at the start";
+        p.play(kStreamFrames / 2 + 3 * 44100);
+        EXPECT_TRUE(p.heardSilence(0, kStreamFrames));
+        EXPECT_TRUE(p.heardSong(kStreamFrames, offline, frameAtMs(c.fromMs), 3 * 44100)) << c.fromMs;
+        EXPECT_NEAR(p.output.musicTime(), c.fromMs + 3000, 25);
+    }
+}
+
+TEST(AudioOutput, ASeekPlaysTheOfflineRenderFromItsTarget) {
+    const auto song = playingSong();
+    const auto offline = offlineRender(song, 40 * 5512 + kStreamFrames);
+    for (const std::uint32_t target : {3500u, 200u, 0u}) {
+        Player p;
+        p.start(song);
+        p.play(kStreamFrames + 44100);  // one second of music
+        const std::int64_t at = p.heardFrames();
+        p.output.seek(target);
+        p.play(2 * 44100);
+        // The old music goes on for the lead, then the target's follows without a gap.
+        EXPECT_TRUE(p.heardSong(at, offline, 44100, lead));
+        EXPECT_TRUE(p.heardSong(at + lead, offline, frameAtMs(target), 2 * 44100 - lead)) << target;
+        EXPECT_NEAR(p.output.musicTime(), target + (2 * 44100 - lead) / 44.1, 25) << target;
+    }
+}
+
+TEST(AudioOutput, RelativeSeeksAddUpHoweverSoonTheyFollowAndStopAtTheEnds) {
+    const auto song = playingSong();
+    const auto offline = offlineRender(song, 40 * 5512 + kStreamFrames);
+    Player p;
+    p.start(song);
+    p.play(kStreamFrames + 44100);
+    // The second seek is given before the first is heard: it starts from the first's target.
+    p.output.seekBy(1000, 4000);
+    p.play(1024);
+    p.output.seekBy(1000, 4000);
+    const std::int64_t second = kStreamFrames + 44100 + 1024 + lead;
+    const std::int64_t target = 44100 + lead + 44100 + 1024 + 44100;
+    p.play(44100);
+    EXPECT_TRUE(p.heardSong(second, offline, target, 44100 - 1024 - lead));
+    struct Case { std::int32_t by; std::int64_t songFrame; };
+    for (const Case c : {Case{-60000, 0}, Case{60000, frameAtMs(4000)}}) {
+        const std::int64_t at = p.heardFrames();
+        p.output.seekBy(c.by, 4000);
+        p.play(lead + 4410);
+        EXPECT_TRUE(p.heardSong(at + lead, offline, c.songFrame, 4410)) << c.by;
+    }
+}
+
+TEST(AudioOutput, PauseHoldsTheClockAndResumeGoesOnWhereTheMusicStopped) {
+    const auto song = playingSong();
+    const auto offline = offlineRender(song, 40 * 5512 + kStreamFrames);
+    Player p;
+    p.start(song);
+    p.play(kStreamFrames + 44100);
+    const std::int64_t pausedAt = p.heardFrames();
+    p.output.setPaused(true);
+    EXPECT_TRUE(p.output.paused());
+    p.play(44100);
+    const std::uint32_t held = p.output.musicTime();
+    EXPECT_NEAR(held, 1000 + lead / 44.1, 25);
+    p.play(44100);
+    EXPECT_EQ(p.output.musicTime(), held);
+    EXPECT_TRUE(p.heardSilence(pausedAt + lead, 2 * 44100 - lead));
+    // A seek while paused moves the held time; resume plays from there.
+    p.output.seek(2000);
+    p.play(4410);
+    EXPECT_EQ(p.output.musicTime(), 2000u);
+    const std::int64_t resumedAt = p.heardFrames();
+    p.output.setPaused(false);
+    p.play(44100);
+    EXPECT_TRUE(p.heardSilence(resumedAt, lead));
+    EXPECT_TRUE(p.heardSong(resumedAt + lead, offline, frameAtMs(2000), 44100 - lead));
+    EXPECT_NEAR(p.output.musicTime(), 2000 + (44100 - lead) / 44.1, 25);
+}
+
+TEST(AudioOutput, ALoopPlaysItsStretchAgainWithoutAGap) {
+    const auto song = playingSong();
+    const auto offline = offlineRender(song, 40 * 5512 + kStreamFrames);
+    Player p;
+    p.start(song);
+    p.play(kStreamFrames + 44100);
+    p.output.setLoop(1200, 2000);  // heard once the lead has passed: well before 1200 ms
+    const std::int64_t start = kStreamFrames + frameAtMs(1200), end = kStreamFrames + frameAtMs(2000);
+    const std::int64_t length = end - start;
+    p.play(3 * 44100);
+    EXPECT_TRUE(p.heardSong(kStreamFrames, offline, 0, frameAtMs(2000)));
+    EXPECT_TRUE(p.heardSong(end, offline, frameAtMs(1200), length));
+    EXPECT_TRUE(p.heardSong(end + length, offline, frameAtMs(1200), length));
+    const std::uint32_t t = p.output.musicTime();
+    EXPECT_GE(t, 1200u);
+    EXPECT_LT(t, 2000u);
+    // Ending the loop lets the music run on past its end.
+    p.output.setLoop(0, 0);
+    p.play(2 * 44100);
+    EXPECT_GT(p.output.musicTime(), 2000u);
+}
+
+TEST(AudioOutput, WithoutADeviceTheControlsMoveTheClock) {
+    FakeTime time;
+    AudioOutput output(nullptr, time);
+    ASSERT_TRUE(output.startMusic(silentSong(), {}, 500));
+    time.now = 1000;
+    EXPECT_EQ(output.musicTime(), 1500u);
+    output.setPaused(true);
+    time.now = 3000;
+    EXPECT_EQ(output.musicTime(), 1500u);
+    output.seek(400);
+    EXPECT_EQ(output.musicTime(), 400u);
+    output.setPaused(false);
+    output.setLoop(300, 600);
+    time.now = 3300;
+    EXPECT_EQ(output.musicTime(), 400u);  // 700 wraps round to 400
+    output.stopMusic();
 }
 
 TEST(AudioOutput, AFailedLockSkipsTheBlock) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "song_fixture.h"
 #include "synth/device.h"
 #include "synth/song_renderer.h"
@@ -10,7 +13,8 @@ namespace {
 using testing::device;
 
 // A device that fills its buffer with its first parameter / 100 plus whatever arrived, and
-// logs its ticks and renders; it stands in for real devices while testing the routing.
+// logs its ticks and renders; it stands in for real devices while testing the routing. From
+// 250 on it writes a NaN and an infinity into its first frame, as a runaway device would.
 struct Log {
     std::vector<std::string> events;
 };
@@ -25,8 +29,13 @@ public:
     int render(float* buffer, int frames, float) override {
         log_.events.push_back("render " + std::to_string(slot_) + " " + std::to_string(frames));
         for (int i = 0; i < 2 * frames; ++i) buffer[i] += params_[0] / 100.0f;
+        if (params_[0] >= 250) {
+            buffer[0] = std::numeric_limits<float>::quiet_NaN();
+            buffer[1] = std::numeric_limits<float>::infinity();
+        }
         return params_[0] != 0;
     }
+    void clearSignalState() override { log_.events.push_back("clear " + std::to_string(slot_)); }
 
 private:
     Log& log_;
@@ -148,6 +157,46 @@ TEST(SongRenderer, ConnectionIntoAnAlreadyRenderedDeviceIsLost) {
     Probe late(b.build());
     late.renderer->advanceRow();
     EXPECT_FLOAT_EQ(late.block(1)[0], 0.0f);
+}
+
+TEST(SongRenderer, NoInfinityOrNaNLeavesADevice) {
+    SongBuilder b;
+    const int fx = b.add(device(2, {{10}}));
+    const int runaway = b.add(device(20, {{250}}));
+    b.connect(runaway, fx).connect(fx, 0);
+    b.order({2, 1, 0});
+    Probe p(b.build());
+    p.renderer->advanceRow();
+    // The runaway's first frame becomes silence, its other frames pass unchanged, and only the
+    // runaway is asked to clear its state.
+    EXPECT_EQ(p.block(2), (std::vector<float>{0.1f, 0.1f, 2.6f, 2.6f}));
+    EXPECT_EQ(std::count(p.log.events.begin(), p.log.events.end(), "clear 2"), 1);
+    EXPECT_EQ(std::count(p.log.events.begin(), p.log.events.end(), "clear 1"), 0);
+}
+
+// A reverb listed twice in the processing order renders twice a block, the second time over
+// its own output: a feedback loop whose gain (eight combs, four all-passes) far exceeds 1,
+// so its 1e-24 offsets grow past the float range within a second, with no input at all.
+TEST(SongRenderer, AReverbFedBackOnItselfStaysFiniteAndAMutedRouteAddsNothing) {
+    struct Case { std::uint8_t amount; bool heard; };
+    for (const Case c : {Case{0, false}, Case{255, true}}) {
+        SongBuilder b;
+        b.length(64);
+        const int reverb = b.add(device(22, {{0, 254, 0, 0, 0}}));
+        b.add(device(2, {{0, 0}}));  // a second slot, so that the order has two entries
+        b.connect(reverb, 0, c.amount).order({1, 1, 0});
+        const std::vector<float> out = testing::renderSong(b.build(), 88200, 7);
+        ASSERT_TRUE(testing::allFinite(out)) << int(c.amount);
+        if (!c.heard) {
+            EXPECT_EQ(testing::peak(out), 0.0) << "a route of amount 0 adds nothing";
+            continue;
+        }
+        // It grew past the float range once (about frame 43,000) and started again from
+        // silence: it sounds, and does not fall silent for good.
+        const std::vector<float> end(out.end() - 2000, out.end());
+        EXPECT_GT(testing::peak(out), 1e30);
+        EXPECT_GT(testing::peak(end), 0.0);
+    }
 }
 
 TEST(SongRenderer, ZeroReturnSuppressesRouting) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "runtime/random.h"
 #include "song_fixture.h"
 #include "synth/devices/unison_synth.h"
+#include "synth/vector_path.h"
 
 namespace vexa::synth {
 namespace {
@@ -347,7 +349,7 @@ TEST(UnisonSynth, UnisonZeroPlaysAsOneCopy) {
 
 // The batched oscillator bank against the plain definition, frame by frame and copy by copy
 // with the library sine, for every shape, odd and even copy counts, noise draw orders and
-// phases beyond the fast paths' ranges.
+// phases beyond the fast paths' ranges, on every vector path the processor has.
 TEST(UnisonSynth, OscillatorBatchEqualsTheFrameByFrameDefinition) {
     struct Case {
         int unison;
@@ -360,49 +362,55 @@ TEST(UnisonSynth, OscillatorBatchEqualsTheFrameByFrameDefinition) {
         {4, {0, 0, 0}, 0},   {5, {9, 1, 0}, 0},     {6, {1, 2, 3}, 4.0e5}, {3, {1, 5, 3}, 1.0e15},
         {4, {2, 1, 5}, 123456.789}, {3, {5, 5, 2}, 1.0e-12}, {5, {5, 3, 1}, 1.0e15},
     };
-    for (const Case& c : cases) {
-        SynthEnvironment envBatch, envRef;
-        UnisonPhases phases{}, ref{};
-        std::array<float, kMaxUnison> wl{}, wr{};
-        std::array<double, kMaxUnison> offset{};
-        for (int i = 0; i < kMaxUnison; ++i) {
-            for (int j = 0; j < 3; ++j) phases[j][i] = ref[j][i] = c.phaseBase + envRef.synthRandomUnit() * (j + 1);
-            wl[i] = (i & 1) ? 0.3f : 0.7f;
-            wr[i] = 1.0f - wl[i];
-            offset[i] = i * 0.0001 / c.unison;
-        }
-        for (int i = 0; i < kMaxUnison * 3; ++i) envBatch.synthRandomUnit();  // keep the generators level
-        UnisonMix mix;
-        mix.unison = c.unison;
-        mix.wave = c.wave;
-        mix.level = {0.9f, 0.6f, 0.3f};
-        mix.weightLeft = wl.data();
-        mix.weightRight = wr.data();
-        mix.detuneOffset = offset.data();
-        UnisonBatch batch{};
-        for (int block = 0; block < 3; ++block) {
-            const int frames = block == 1 ? 13 : kUnisonBatch;
-            for (int n = 0; n < frames; ++n)
-                for (int j = 0; j < 3; ++j) batch.increment[j][n] = 0.004f * (j + 1) + 1e-5f * n;
-            mixUnisonBatch(mix, phases, frames, envBatch, batch);
-            for (int n = 0; n < frames; ++n) {
-                float l = 0, r = 0;
-                for (int i = 0; i < c.unison; ++i) {
-                    float o[3];
-                    for (int j = 0; j < 3; ++j) o[j] = mix.level[j] * oscillatorShape(c.wave[j], ref[j][i], envRef);
-                    const float v = (o[2] + (o[1] + o[0])) / 3.0f;
-                    l += v * wl[i];
-                    r += v * wr[i];
-                    for (int j = 0; j < 3; ++j) ref[j][i] += static_cast<double>(batch.increment[j][n]) + offset[i];
-                }
-                ASSERT_EQ(batch.left[n], l / c.unison) << c.unison << " block " << block << " frame " << n;
-                ASSERT_EQ(batch.right[n], r / c.unison) << c.unison << " block " << block << " frame " << n;
+    const VectorPath before = vectorPath();
+    for (VectorPath path : kVectorPaths) {
+        if (!selectVectorPath(path)) continue;
+        SCOPED_TRACE(std::string(vectorPathName(path)));
+        for (const Case& c : cases) {
+            SynthEnvironment envBatch, envRef;
+            UnisonPhases phases{}, ref{};
+            std::array<float, kMaxUnison> wl{}, wr{};
+            std::array<double, kMaxUnison> offset{};
+            for (int i = 0; i < kMaxUnison; ++i) {
+                for (int j = 0; j < 3; ++j) phases[j][i] = ref[j][i] = c.phaseBase + envRef.synthRandomUnit() * (j + 1);
+                wl[i] = (i & 1) ? 0.3f : 0.7f;
+                wr[i] = 1.0f - wl[i];
+                offset[i] = i * 0.0001 / c.unison;
             }
+            for (int i = 0; i < kMaxUnison * 3; ++i) envBatch.synthRandomUnit();  // keep the generators level
+            UnisonMix mix;
+            mix.unison = c.unison;
+            mix.wave = c.wave;
+            mix.level = {0.9f, 0.6f, 0.3f};
+            mix.weightLeft = wl.data();
+            mix.weightRight = wr.data();
+            mix.detuneOffset = offset.data();
+            UnisonBatch batch{};
+            for (int block = 0; block < 3; ++block) {
+                const int frames = block == 1 ? 13 : kUnisonBatch;
+                for (int n = 0; n < frames; ++n)
+                    for (int j = 0; j < 3; ++j) batch.increment[j][n] = 0.004f * (j + 1) + 1e-5f * n;
+                mixUnisonBatch(mix, phases, frames, envBatch, batch);
+                for (int n = 0; n < frames; ++n) {
+                    float l = 0, r = 0;
+                    for (int i = 0; i < c.unison; ++i) {
+                        float o[3];
+                        for (int j = 0; j < 3; ++j) o[j] = mix.level[j] * oscillatorShape(c.wave[j], ref[j][i], envRef);
+                        const float v = (o[2] + (o[1] + o[0])) / 3.0f;
+                        l += v * wl[i];
+                        r += v * wr[i];
+                        for (int j = 0; j < 3; ++j) ref[j][i] += static_cast<double>(batch.increment[j][n]) + offset[i];
+                    }
+                    ASSERT_EQ(batch.left[n], l / c.unison) << c.unison << " block " << block << " frame " << n;
+                    ASSERT_EQ(batch.right[n], r / c.unison) << c.unison << " block " << block << " frame " << n;
+                }
+            }
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < kMaxUnison; ++i) ASSERT_EQ(phases[j][i], ref[j][i]) << j << " " << i;  // spares untouched
+            EXPECT_EQ(envBatch.synthRandom(), envRef.synthRandom());
         }
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < kMaxUnison; ++i) ASSERT_EQ(phases[j][i], ref[j][i]) << j << " " << i;  // spares untouched
-        EXPECT_EQ(envBatch.synthRandom(), envRef.synthRandom());
     }
+    selectVectorPath(before);
 }
 
 TEST(UnisonSynth, FastSineMatchesTheLibrary) {

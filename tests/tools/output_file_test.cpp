@@ -135,7 +135,9 @@ TEST(OutputFile, APartLeftByAKilledRunIsRemovedByTheNextOneForThatOutput) {
     ASSERT_EQ(runTool("vexa-song", "info --dot " + dir.file("out") + " > /dev/null").exitCode, 0);
     auto names = dir.entries();
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"other.part-" + dead, "out", "out.part-12x", "out.part-" + alive}));
+    std::vector<std::string> expected{"other.part-" + dead, "out", "out.part-12x", "out.part-" + alive};
+    std::sort(expected.begin(), expected.end());  // where the process ids sort depends on their digits
+    EXPECT_EQ(names, expected);
 }
 
 }  // namespace

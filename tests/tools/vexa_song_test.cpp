@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include "audio/sample_conversion.h"
 #include "synth/offline_render.h"
@@ -7,34 +6,13 @@
 #include "synth/song_builder.h"
 #include "synth/song_renderer.h"
 #include "tool_runner.h"
+#include "wav_file.h"
 
 namespace vexa::testing {
 namespace {
 
 using synth::DeviceSpec;
 using synth::SongBuilder;
-
-struct Wav {
-    SF_INFO info{};
-    std::vector<float> samples;  // as floats: 16-bit data is read scaled to +-1
-    std::vector<short> pcm;
-};
-
-Wav readWav(const std::string& path) {
-    Wav wav;
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &wav.info);
-    if (!f) return wav;
-    wav.samples.resize(static_cast<std::size_t>(wav.info.frames) * wav.info.channels);
-    sf_command(f, SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
-    if ((wav.info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16) {
-        wav.pcm.resize(wav.samples.size());
-        sf_readf_short(f, wav.pcm.data(), wav.info.frames);
-    } else {
-        sf_readf_float(f, wav.samples.data(), wav.info.frames);
-    }
-    sf_close(f);
-    return wav;
-}
 
 // A song whose only sound is a device the lead's tests can rely on even before the other
 // devices exist: none. It exercises timing, formats and errors; the device tests cover sound.

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/d3d11/d3d11_device_factory.h"
+#include "platform/graphics/device_factory.h"
 #include "platform/graphics/device_factory.h"
 #include "tests/windows/smoke_check.h"
 
@@ -147,7 +147,8 @@ void checkWindow() {
     desc.width = 320;
     desc.height = 180;
     desc.style = WindowStyle::Windowed;
-    auto gpu = d3d11::createWindowDevice(desc, true, error);
+    desc.matchDisplayMode = true;
+    auto gpu = createWindowDevice(desc, error);
     if (!check(gpu != nullptr, "d3d11: window device with a flip-discard swap chain")) {
         std::printf("     %s\n", error.c_str());
         return;

@@ -55,6 +55,57 @@ std::string text(HWND window) {
     return buffer;
 }
 
+// The columns holding ink in a picture of `width` x `height` pixels, ink being any colour but
+// `background`; {-1, -1} for none.
+struct InkSpan {
+    int first = -1;
+    int last = -1;
+    int width() const { return first < 0 ? 0 : last - first + 1; }
+};
+InkSpan inkSpan(HDC dc, int width, int height, COLORREF background) {
+    InkSpan span;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            if (GetPixel(dc, x, y) != background) {
+                if (span.first < 0) span.first = x;
+                span.last = x;
+                break;
+            }
+    return span;
+}
+
+// Whether the label shows all of its text: the ink of the label as it paints itself must be
+// as wide as that of the same text drawn with room to spare in the same font. A label that
+// clips its last glyph ("Window style:" drawn without its colon) is narrower.
+bool labelShowsAll(HWND label) {
+    const std::string shown = text(label);
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+    RECT client{};
+    GetClientRect(label, &client);
+    HDC screen = GetDC(label);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP picture = CreateCompatibleBitmap(screen, client.right + 200, client.bottom);
+    const HGDIOBJ previousBitmap = SelectObject(dc, picture);
+    // The label paints itself (from the dialog's thread) ...
+    SendMessageA(label, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    const InkSpan painted = inkSpan(dc, client.right, client.bottom, GetPixel(dc, client.right - 1, 0));
+    // ... and the text is drawn again on white with 100 pixels either side.
+    RECT all{0, 0, client.right + 200, client.bottom};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const HGDIOBJ previousFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 100, 0, shown.c_str(), static_cast<int>(shown.size()));
+    const InkSpan drawn = inkSpan(dc, client.right + 200, client.bottom, RGB(255, 255, 255));
+    SelectObject(dc, previousFont);
+    SelectObject(dc, previousBitmap);
+    DeleteObject(picture);
+    DeleteDC(dc);
+    ReleaseDC(label, screen);
+    std::printf("     label \"%s\": ink %d px wide in a %ld px label, %d px drawn freely\n", shown.c_str(),
+                painted.width(), static_cast<long>(client.right), drawn.width());
+    return drawn.width() > 0 && painted.width() >= drawn.width() && painted.last < client.right - 1;
+}
+
 // Waits for the dialog, reports what it shows, then presses `button`.
 void drive(int button, bool report) {
     HWND dialog = nullptr;
@@ -67,6 +118,9 @@ void drive(int button, bool report) {
         check(text(GetDlgItem(dialog, IDOK)) == "Run" && text(GetDlgItem(dialog, IDCANCEL)) == "Cancel",
               "dialog: Run and Cancel buttons");
         check(text(GetDlgItem(dialog, kBrandLabel)) == "Q U O R V E L   D E S I G N", "dialog: the brand line");
+        const bool resolutionShown = labelShowsAll(GetDlgItem(dialog, kResolutionLabel));
+        const bool styleShown = labelShowsAll(GetDlgItem(dialog, kWindowStyleLabel));
+        check(resolutionShown && styleShown, "dialog: \"Resolution:\" and \"Window style:\" shown whole");
         HWND modes = GetDlgItem(dialog, kResolutionList);
         HWND styles = GetDlgItem(dialog, kWindowStyleList);
         const LRESULT count = SendMessageA(modes, CB_GETCOUNT, 0, 0);
@@ -104,17 +158,18 @@ int main(int argc, char** argv) {
     checkLabels();
 
     StartupSettings settings;
-    settings.instance = GetModuleHandleA(nullptr);
+    void* const instance = GetModuleHandleA(nullptr);
     std::thread runner([] { drive(IDOK, true); });
-    const bool run = SetupDialog().show(settings.instance, settings);
+    const bool run = SetupDialog().show(instance, settings);
     runner.join();
     check(run, "dialog: Run returns true");
-    check(settings.windowStyle == 0, "dialog: Run stores the chosen style (Windowed)");
-    std::printf("     settings after Run: %d x %d, style %d\n", settings.width, settings.height, settings.windowStyle);
+    check(settings.windowStyle == WindowStyle::Windowed, "dialog: Run stores the chosen style (Windowed)");
+    std::printf("     settings after Run: %d x %d, style %d\n", settings.width, settings.height,
+                static_cast<int>(settings.windowStyle));
 
     StartupSettings before = settings;
     std::thread canceller([] { drive(IDCANCEL, false); });
-    const bool cancelled = !SetupDialog().show(settings.instance, settings);
+    const bool cancelled = !SetupDialog().show(instance, settings);
     canceller.join();
     check(cancelled && settings.width == before.width && settings.windowStyle == before.windowStyle,
           "dialog: Cancel returns false and changes nothing");

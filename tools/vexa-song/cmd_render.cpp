@@ -1,15 +1,13 @@
 // vexa-song render: the song rendered offline, deterministically, to a WAV file.
-#include <cmath>
 #include <memory>
-#include <vector>
 
-#include "audio/sample_conversion.h"
-#include "synth/offline_render.h"
 #include "synth/song_renderer.h"
-#include "synth/song_timing.h"
+#include "synth/vector_path.h"
 #include "tools/common/progress.h"
 #include "tools/common/tool_error.h"
-#include "tools/common/wav_writer.h"
+#include "tools/vexa-song/render_length.h"
+#include "tools/vexa-song/song_wav.h"
+#include "tools/vexa-song/stems_render.h"
 #include "tools/vexa-song/commands.h"
 #include "tools/vexa-song/sample_services.h"
 #include "tools/vexa-song/song_input.h"
@@ -25,36 +23,29 @@ struct RenderOptions {
     double seconds = -1;
     int block = 44100;
     std::string format = "s16";
+    std::string stems;
+    std::string vectorPath = "auto";
 };
 
-std::int64_t framesToRender(const RenderOptions& o, const synth::Song& song) {
-    if (o.frames >= 0) return o.frames;
-    if (o.seconds >= 0) return static_cast<std::int64_t>(std::llround(o.seconds * 44100.0));
-    return synth::framesForRows(song, song.songLength);
+// Pins the synthesizer's vector path (for comparing the paths); "auto" keeps the best one.
+void useVectorPath(const std::string& name) {
+    if (name == "auto") return;
+    const auto path = synth::parseVectorPath(name);
+    if (!path || !synth::selectVectorPath(*path))
+        throw ToolError(kExitBadInput, "this processor has no " + name + " instructions");
 }
 
 int render(const RenderOptions& o) {
     const WavFormat format = o.format == "f32" ? WavFormat::float32 : WavFormat::pcm16;
+    useVectorPath(o.vectorPath);
+    if (!o.stems.empty()) return renderStems(o.song, o.stems, o.output, {o.frames, o.seconds}, o.block, format);
     synth::Song song = loadSong(o.song);
-    const std::int64_t frames = framesToRender(o, song);
+    const std::int64_t frames = framesToRender({o.frames, o.seconds}, song);
     synth::SongRenderer renderer(std::move(song), sampleServices());
     renderer.allocateBuffers();
-
-    WavWriter wav(o.output, format);
     Progress progress("rendering " + o.output, frames, {"audio frame", "frames/s"});
-    synth::OfflineRender offline(renderer, o.block);
-    std::vector<std::int16_t> pcm(2 * static_cast<std::size_t>(o.block));
-    offline.renderBlocks(frames, [&](const float* block, int n, std::uint8_t volume) {
-        if (format == WavFormat::float32) {
-            wav.write(block, n);
-        } else {
-            audio::convertToPcm16(block, pcm.data(), 2 * n, volume);
-            wav.write(pcm.data(), n);
-        }
-        progress.update(offline.framesRendered());
-    });
+    renderToWav(renderer, o.output, frames, o.block, format, [&](std::int64_t done) { progress.update(done); });
     progress.finish();
-    wav.commit();
     return 0;
 }
 
@@ -64,7 +55,7 @@ Runner addRenderCommand(CLI::App& app) {
     auto o = std::make_shared<RenderOptions>();
     CLI::App* c = app.add_subcommand("render", "render a song offline to a WAV file");
     c->add_option("SONG", o->song, "song blob or source file, '-' for standard input (default: the compiled-in song)");
-    c->add_option("-o,--output", o->output, "output WAV file, '-' for standard output")->required();
+    auto* output = c->add_option("-o,--output", o->output, "output WAV file, '-' for standard output");
     auto* frames = c->add_option("--frames", o->frames, "number of frames to render (default: the song's length in rows)")
                        ->check(CLI::NonNegativeNumber);
     c->add_option("--seconds", o->seconds, "length in seconds instead of frames")
@@ -73,7 +64,15 @@ Runner addRenderCommand(CLI::App& app) {
     c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(CLI::Range(1, 44100));
     c->add_option("--format", o->format, "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")
         ->check(CLI::IsMember({"s16", "f32"}));
-    return [o] { return render(*o); };
+    c->add_option("--vector-path", o->vectorPath, "the synthesizer's instruction set: auto (the best this processor has), sse2 or avx2; every one gives the same bytes")
+        ->check(CLI::IsMember({"auto", "sse2", "avx2"}));
+    c->add_option("--stems", o->stems,
+                  "also write one WAV per instrument into this folder (NN-name.wav: the instrument through the effects "
+                  "it alone feeds, up to where it meets another instrument) and the full mix as mix.wav");
+    return [o, output] {
+        if (o->stems.empty() && output->count() == 0) throw badInput("render needs -o/--output OUT.wav or --stems DIR");
+        return render(*o);
+    };
 }
 
 }  // namespace vexa::tools::song

@@ -13,5 +13,6 @@ Runner addInfoCommand(CLI::App& app);
 Runner addCompileCommand(CLI::App& app);
 Runner addDecompileCommand(CLI::App& app);
 Runner addGsmEncodeCommand(CLI::App& app);
+Runner addPlayCommand(CLI::App& app);
 
 }  // namespace vexa::tools::song

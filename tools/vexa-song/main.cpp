@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         commands.emplace_back(app.get_subcommands({})[before], std::move(run));
     };
     add(song::addRenderCommand);
+    add(song::addPlayCommand);
     add(song::addInfoCommand);
     add(song::addCompileCommand);
     add(song::addDecompileCommand);

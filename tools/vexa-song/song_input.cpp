@@ -26,17 +26,22 @@ std::vector<std::uint8_t> readInput(const std::string& path) {
     return bytes;
 }
 
-std::vector<std::uint8_t> compileSourceFile(const std::string& path, const std::vector<std::uint8_t>& text) {
 #if HAVE_VEXA_SONGSRC
-    const auto result = synth::source::compileSource(
-        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+synth::source::CompileResult compileSourceText(const std::string& path, const std::vector<std::uint8_t>& text) {
+    auto result = synth::source::compileSource(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     if (!result) {
         const auto& e = *result.error;
         throw badInputAt((path == "-" ? std::string("<stdin>") : path) + ":" + std::to_string(e.line) + ":" +
                              std::to_string(e.column),
                          e.message);
     }
-    return result.blob;
+    return result;
+}
+#endif
+
+std::vector<std::uint8_t> compileSourceFile(const std::string& path, const std::vector<std::uint8_t>& text) {
+#if HAVE_VEXA_SONGSRC
+    return compileSourceText(path, text).blob;
 #else
     (void)text;
     throw failure(path + " is song source, and this build has no song compiler");

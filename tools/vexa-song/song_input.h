@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "synth/song.h"
+#if HAVE_VEXA_SONGSRC
+#include "synth/source/song_source.h"
+#endif
 
 namespace vexa::tools::song {
 
@@ -16,6 +19,10 @@ std::vector<std::uint8_t> readInput(const std::string& path);
 // The blob compiled from song source; a source error throws ToolError (exit 2) whose
 // message is "FILE:LINE:COL: message".
 std::vector<std::uint8_t> compileSourceFile(const std::string& path, const std::vector<std::uint8_t>& text);
+#if HAVE_VEXA_SONGSRC
+// The same with everything the compiler tells about the source (slot names, patterns).
+synth::source::CompileResult compileSourceText(const std::string& path, const std::vector<std::uint8_t>& text);
+#endif
 
 // The song blob for SONG: compiled from source text when the input is song source,
 // otherwise taken as a blob. An empty path means the compiled-in song.

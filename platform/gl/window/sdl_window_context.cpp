@@ -2,8 +2,22 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace vexa::platform::gl {
 namespace {
+
+// SDL falls back to drivers that show nothing when no display server answers; a window
+// nobody can see is no window. Asking for one of them by name (SDL_VIDEODRIVER) still works.
+bool invisibleDriver(const char* driver) {
+    if (driver == nullptr) return true;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+        std::strcmp(driver, "evdev") != 0)
+        return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || std::strstr(asked, driver) == nullptr;
+}
 
 class SdlWindowContext final : public GlContext {
 public:
@@ -27,9 +41,14 @@ public:
         if (SDL_PollEvent(&event) == 0) return;
         if (event.type == SDL_QUIT) quit_ = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+        if (event.type == SDL_KEYDOWN) {
+            if (event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+            const Key key = keyFor(event.key.keysym.sym);
+            if (key != Key::None) keys_.push({key, (event.key.keysym.mod & KMOD_SHIFT) != 0});
+        }
     }
     bool quitRequested() const override { return quit_; }
+    KeyPress nextKeyPress() override { return keys_.pop(); }
     void drawableSize(std::uint32_t& width, std::uint32_t& height) const override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -40,8 +59,21 @@ public:
 private:
     SDL_Window* window_;
     SDL_GLContext context_;
+    static Key keyFor(SDL_Keycode code) {
+        switch (code) {
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_HOME: return Key::Home;
+        case SDLK_l: return Key::L;
+        case SDLK_s: return Key::S;
+        default: return Key::None;
+        }
+    }
+
     std::uint32_t syncInterval_ = 0xFFFFFFFFu;
     bool quit_ = false;
+    KeyQueue keys_;
 };
 
 }  // namespace
@@ -50,6 +82,16 @@ std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint
                                                   const char* title, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (invisibleDriver(SDL_GetCurrentVideoDriver())) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        error = (display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0)
+                    ? "no display (DISPLAY and WAYLAND_DISPLAY are not set); vexa-capture renders without one"
+                    : std::string("no display answers (DISPLAY=") + (display ? display : "") +
+                          "); vexa-capture renders without one";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
@@ -77,6 +119,10 @@ std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint
         return nullptr;
     }
     if (style != 0) SDL_ShowCursor(SDL_DISABLE);
+    // One event is handled per frame: the ones nobody reads would only delay the keys.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
+                        SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_FINGERMOTION})
+        SDL_EventState(type, SDL_IGNORE);
     return std::make_unique<SdlWindowContext>(window, context);
 }
 

@@ -1,0 +1,38 @@
+#include "audio/rendered_song.h"
+
+#include "audio/sample_conversion.h"
+#include "synth/offline_render.h"
+#include "synth/song_renderer.h"
+
+namespace vexa::audio {
+
+RenderedSong::~RenderedSong() { stop(); }
+
+void RenderedSong::start(synth::Song song, const synth::SampleServices& services, std::int64_t frames) {
+    length_ = frames > 0 ? frames : 0;
+    samples_.assign(2 * static_cast<std::size_t>(length_), 0);
+    worker_ = std::thread([this, song = std::move(song), services]() mutable { renderAll(std::move(song), services); });
+}
+
+void RenderedSong::renderAll(synth::Song song, synth::SampleServices services) {
+    synth::SongRenderer renderer(std::move(song), services);
+    synth::OfflineRender offline(renderer);
+    std::int64_t done = 0;
+    while (done < length_ && !stop_.load(std::memory_order_relaxed)) {
+        done += offline.renderBlock(length_ - done, [&](const float* block, int n, std::uint8_t volume) {
+            convertToPcm16(block, samples_.data() + 2 * done, 2 * n, volume);
+        });
+        ready_.store(done, std::memory_order_release);
+    }
+}
+
+void RenderedSong::stop() {
+    stop_ = true;
+    wait();
+}
+
+void RenderedSong::wait() {
+    if (worker_.joinable()) worker_.join();
+}
+
+}  // namespace vexa::audio

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Tries the Debian package as a new user would: a fresh Debian 12 root (debootstrap minbase),
+# `apt-get install ./vexa_VERSION_amd64.deb`, then a short video capture, a song render and
+# the presentation under Xvfb.
+#   scripts/try-deb.sh [PACKAGE.deb]      (default: scripts/build-deb.sh builds one)
+# Needs root and the Debian archive (debootstrap is installed when missing). The pristine root is made once and kept as a
+# tarball in $VEXA_TRY_DEB_CACHE (default ~/.cache/vexa-try-deb), together with the packages
+# apt downloads; every run unpacks a new root from it, so each try starts clean.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$(date +%s)
+cache=${VEXA_TRY_DEB_CACHE:-$HOME/.cache/vexa-try-deb}
+mirror=${VEXA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+if [[ $(id -u) -ne 0 ]]; then echo "try-deb: needs root (debootstrap, chroot)" >&2; exit 1; fi
+scripts/ensure-packages.sh scripts/packages-release.txt
+deb=${1:-$(scripts/build-deb.sh 2>/dev/null | tail -1)}
+[[ -f "$deb" ]] || { echo "try-deb: no package at '$deb'" >&2; exit 1; }
+
+mkdir -p "$cache/archives/partial"
+if [[ ! -f "$cache/bookworm-minbase.tar" ]]; then
+  echo "try-deb: making the Debian 12 minbase root (once; cached in $cache)"
+  fresh=$(mktemp -d "$cache/debootstrap.XXXXXX")
+  debootstrap --variant=minbase bookworm "$fresh" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
+    { echo "try-deb: debootstrap failed, see $cache/debootstrap.log" >&2; rm -rf "$fresh"; exit 1; }
+  tar --numeric-owner -C "$fresh" -cf "$cache/bookworm-minbase.tar.part" . && mv "$cache/bookworm-minbase.tar.part" "$cache/bookworm-minbase.tar"
+  rm -rf "$fresh"
+fi
+
+root=$(mktemp -d /tmp/vexa-try-deb.XXXXXX)
+chmod 755 "$root"  # the root of a system: readable by its users (apt's _apt)
+trap 'rm -rf "$root"' EXIT
+tar --numeric-owner -C "$root" -xf "$cache/bookworm-minbase.tar"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$deb" "$root/tmp/"
+package=/tmp/$(basename "$deb")
+
+# What runs inside the root: the install as a user would type it, then the programs.
+cat >"$root/tmp/try.sh" <<SCRIPT
+set -eu
+export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
+cd /tmp
+step() { echo "try-deb: \$*"; }
+step "apt-get install $package"
+apt-get update -qq
+apt-get install -y -qq $package >/tmp/apt.log 2>&1 || { tail -20 /tmp/apt.log; exit 1; }
+vexa --version; vexa-song --version; vexa-capture --version; vexa-inspect --version
+step "vexa-capture -o x.mp4 --size 320x180 --from 0 --to 3000"
+vexa-capture -o x.mp4 --size 320x180 --from 0 --to 3000
+ffprobe -v error -show_entries stream=codec_name,width,height,duration -of compact x.mp4
+step "vexa-song render -o x.wav"
+vexa-song render -o x.wav
+ffprobe -v error -show_entries stream=codec_name,sample_rate,channels,duration -of compact x.wav
+step "vexa under Xvfb (xvfb and xauth installed for the try only)"
+apt-get install -y -qq --no-install-recommends xvfb xauth >/tmp/apt-xvfb.log 2>&1 || { tail -20 /tmp/apt-xvfb.log; exit 1; }
+status=0
+timeout 10 xvfb-run -a -s "-screen 0 640x360x24" vexa --size 640x360 >/tmp/vexa.log 2>&1 || status=\$?
+cat /tmp/vexa.log
+# Still running when the timeout ends it (124) means it started and kept presenting.
+[ "\$status" -eq 124 ] || { echo "try-deb: vexa ended with status \$status"; exit 1; }
+step "vexa was still presenting after 10 s"
+SCRIPT
+
+# A private mount namespace: the root's /proc, /dev and apt cache vanish with it.
+unshare --mount --fork /bin/sh -c '
+  set -e
+  mount -t proc proc "$1/proc"
+  mount --rbind /dev "$1/dev"
+  mount -t tmpfs tmpfs "$1/dev/shm"
+  mount --bind "$2" "$1/var/cache/apt/archives"
+  chroot "$1" /bin/sh /tmp/try.sh' sh "$root" "$cache/archives"
+echo "try-deb: all passed in $(( $(date +%s) - start )) s"

@@ -1,0 +1,256 @@
+// vexa-song play: the song through the sound device, with the row, the bar and the patterns
+// shown as they are heard; with --watch, a source that changes is compiled again and the new
+// song takes over at the row being played, while a source with an error keeps the old one.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "audio/song_stream.h"
+#include "platform/audio/null_stream_buffer.h"
+#if VEXA_HAVE_SDL_AUDIO
+#include "platform/audio/sdl_stream_buffer.h"
+#endif
+#include "synth/song_renderer.h"
+#include "synth/song_timing.h"
+#include "tools/common/tool_error.h"
+#include "tools/vexa-song/commands.h"
+#include "tools/vexa-song/live_output.h"
+#include "tools/vexa-song/named_song.h"
+#include "tools/vexa-song/sample_services.h"
+#include "tools/vexa-song/song_input.h"
+
+namespace vexa::tools::song {
+
+namespace {
+
+struct PlayOptions {
+    std::string song;
+    std::int64_t fromRow = -1;
+    double fromSeconds = -1;
+    bool watch = false;
+};
+
+std::atomic<bool> interrupted{false};
+extern "C" void onInterrupt(int) { interrupted = true; }
+
+std::unique_ptr<synth::SongRenderer> rendererFor(const synth::Song& song) {
+    auto renderer = std::make_unique<synth::SongRenderer>(song, sampleServices());
+    renderer->allocateBuffers();
+    return renderer;
+}
+
+// The sound device, or the null output (silent, in real time) when none opens.
+std::unique_ptr<audio::StreamBuffer> openOutput(audio::TimeSource& time) {
+#if VEXA_HAVE_SDL_AUDIO
+    std::string error;
+    if (auto sdl = platform::SdlStreamBuffer::open(&error)) return sdl;
+    std::fprintf(stderr, "vexa-song: no sound device (%s); playing on the null output, silent, in real time\n",
+                 error.c_str());
+#else
+    std::fprintf(stderr, "vexa-song: this build has no sound output; playing on the null output, silent, in real time\n");
+#endif
+    return std::make_unique<platform::NullStreamBuffer>(time);
+}
+
+// Where playing starts: a row start, and the frames of that row not to be heard.
+struct StartPoint {
+    std::uint32_t row = 0;
+    std::int64_t skip = 0;
+};
+
+StartPoint startPoint(const PlayOptions& o, const synth::Song& song) {
+    if (o.fromSeconds >= 0) {
+        const synth::RowPosition at = synth::rowAtFrame(song, std::llround(o.fromSeconds * 44100.0));
+        return {at.row, std::llround(o.fromSeconds * 44100.0) - at.firstFrame};
+    }
+    return {static_cast<std::uint32_t>(std::max<std::int64_t>(o.fromRow, 0)), 0};
+}
+
+void checkStart(const PlayOptions& o, const synth::Song& song) {
+    if (o.fromSeconds >= 0 && !std::isfinite(o.fromSeconds)) throw badInput("--from-seconds must be a finite number");
+    const std::int64_t songFrames = synth::framesForRows(song, song.songLength);
+    if (o.fromRow >= static_cast<std::int64_t>(song.songLength) && o.fromRow > 0)
+        throw badInput("--from " + std::to_string(o.fromRow) + " is past the song's end (" + std::to_string(song.songLength) +
+                       " rows)");
+    if (o.fromSeconds > 0 && std::llround(o.fromSeconds * 44100.0) >= songFrames)
+        throw badInput("--from-seconds is past the song's end (" + std::to_string(songFrames / 44100.0).substr(0, 6) +
+                       " s)");
+}
+
+int terminalWidth() {
+    winsize size{};
+    if (::ioctl(2, TIOCGWINSZ, &size) == 0 && size.ws_col > 20) return size.ws_col;
+    return 100;
+}
+
+// "row 130/960  bar 9 beat 3  pad Am+2  lead A+6": bars of four beats at the song's own rows
+// per beat, then the pattern each device plays at that row.
+std::string statusLine(const NamedSong& named, int row) {
+    const int rowsPerBeat = std::max(named.song.rowsPerBeat, 1);
+    std::string line = "row " + std::to_string(row) + "/" + std::to_string(named.song.songLength) + "  bar " +
+                       std::to_string(row / (4 * rowsPerBeat) + 1) + " beat " + std::to_string(row / rowsPerBeat % 4 + 1);
+    for (const auto& slot : named.slots) {
+        const std::string at = patternAt(slot, static_cast<std::uint32_t>(row));
+        if (!at.empty()) line += "  " + at;
+    }
+    return line;
+}
+
+// A change of the watched file: its time and size (a file being replaced may be missing a moment).
+struct FileStamp {
+    bool exists = false;
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const std::string& path) {
+    std::error_code error;
+    FileStamp stamp;
+    stamp.time = std::filesystem::last_write_time(path, error);
+    if (error) return {};
+    stamp.size = std::filesystem::file_size(path, error);
+    stamp.exists = !error;
+    return stamp;
+}
+
+// Renders a new song on to the row the stream is about to reach and hands it over; runs on a
+// thread of its own so that the old song plays on meanwhile.
+class ChangeOver {
+public:
+    ChangeOver(audio::SongStream& stream, NamedSong next) : next_(std::move(next)) {
+        thread_ = std::thread([this, &stream] { run(stream); });
+    }
+    ~ChangeOver() {
+        cancelled_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool done() const { return done_; }
+    // After done(): the song now playing, and the row it took over at.
+    NamedSong& song() { return next_; }
+    int row() const { return row_; }
+
+private:
+    void run(audio::SongStream& stream) {
+        std::unique_ptr<synth::SongRenderer> renderer = rendererFor(next_.song);
+        while (!cancelled_) {
+            // One row of lead, so the stream is still before that row start when the offer arrives.
+            audio::renderForwardTo(*renderer, static_cast<std::uint32_t>(stream.renderRow() + 1));
+            const int row = renderer->rowCounter();
+            stream.offer(std::move(renderer));
+            while (!cancelled_ && stream.offerState() == audio::SongStream::OfferState::waiting)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const bool taken = stream.offerState() == audio::SongStream::OfferState::taken;
+            renderer = stream.takeBack();  // the old song after a change, else ours to go on with
+            if (taken) {
+                row_ = row;
+                break;
+            }
+            if (!renderer) return;  // cancelled while waiting: the stream keeps the offer and frees it
+        }
+        done_ = true;
+    }
+
+    NamedSong next_;
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> done_{false};
+    int row_ = 0;
+    std::thread thread_;
+};
+
+int play(const PlayOptions& o) {
+    if (o.watch && (o.song.empty() || o.song == "-")) throw badInput("--watch needs a SONG file to watch");
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    NamedSong named = loadNamedSong(o.song);
+    checkStart(o, named.song);
+    FileStamp stamp = o.watch ? stampOf(o.song) : FileStamp{};
+
+    const StartPoint start = startPoint(o, named.song);
+    auto renderer = rendererFor(named.song);
+    audio::renderForwardTo(*renderer, start.row);
+    audio::SongStream stream;
+    stream.start(std::move(renderer), start.skip);
+
+    audio::SteadyTimeSource time;
+    LiveOutput output(openOutput(time), stream);
+    if (!output.start()) throw failure("the sound device refused to play");
+
+    const bool terminal = ::isatty(2) != 0;
+    std::fprintf(stderr, "playing %s from row %u%s; Ctrl+C stops\n", o.song.empty() ? "the compiled-in song" : o.song.c_str(),
+                 start.row, o.watch ? ", reloading it when it changes" : "");
+    std::unique_ptr<ChangeOver> change;
+    int shownRow = -1;
+    std::string shown;
+    auto lastCheck = std::chrono::steady_clock::now();
+    for (;;) {
+        if (interrupted) break;
+        const int row = stream.rowAtStreamFrame(output.heardFrame());
+        if (row >= static_cast<int>(named.song.songLength) && named.song.songLength > 0) break;
+        if (row >= 0 && row != shownRow) {
+            shownRow = row;
+            const std::string line = statusLine(named, row);
+            if (terminal) {
+                shown = line.substr(0, static_cast<std::size_t>(terminalWidth() - 1));
+                std::fprintf(stderr, "\r\x1b[K%s", shown.c_str());
+            } else if (row % (4 * std::max(named.song.rowsPerBeat, 1)) == 0) {
+                std::fprintf(stderr, "%s\n", line.c_str());  // one line a bar in a log
+            }
+            std::fflush(stderr);
+        }
+        if (change && change->done()) {
+            named = std::move(change->song());
+            std::fprintf(stderr, "%sreloaded %s: the new song plays from row %d\n", terminal ? "\r\x1b[K" : "",
+                         o.song.c_str(), change->row());
+            change.reset();
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (o.watch && !change && now - lastCheck > std::chrono::milliseconds(250)) {
+            lastCheck = now;
+            const FileStamp current = stampOf(o.song);
+            if (current.exists && current != stamp) {
+                stamp = current;
+                try {
+                    change = std::make_unique<ChangeOver>(stream, namedSongFrom(o.song, readInput(o.song)));
+                } catch (const ToolError& e) {
+                    // The old song plays on; the error is shown as the compiler gives it.
+                    std::fprintf(stderr, "%s%s%s\n", terminal ? "\r\x1b[K" : "", e.located() ? "" : "vexa-song: ", e.what());
+                    shownRow = -1;
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    change.reset();
+    output.stop();
+    if (terminal) std::fprintf(stderr, "\n");
+    std::fprintf(stderr, "%s at row %d\n", interrupted ? "stopped" : "end of the song", std::max(shownRow, 0));
+    return 0;
+}
+
+}  // namespace
+
+Runner addPlayCommand(CLI::App& app) {
+    auto o = std::make_shared<PlayOptions>();
+    CLI::App* c = app.add_subcommand("play", "play a song through the sound device, showing where it is");
+    c->add_option("SONG", o->song, "song blob or source file (default: the compiled-in song)");
+    auto* row = c->add_option("--from", o->fromRow, "start at this row (zero-based)")->check(CLI::NonNegativeNumber);
+    c->add_option("--from-seconds", o->fromSeconds, "start at this time in seconds")
+        ->check(CLI::NonNegativeNumber)
+        ->excludes(row);
+    c->add_flag("--watch", o->watch,
+                "compile SONG again whenever it changes; the new song takes over at the row being played, "
+                "and a source with an error keeps the old song playing");
+    c->footer("Ctrl+C stops. Without a sound device the song plays on the null output (silent, in real time).");
+    return [o] { return play(*o); };
+}
+
+}  // namespace vexa::tools::song
