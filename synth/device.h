@@ -7,7 +7,7 @@
 #include <span>
 
 #include "synth/row_table.h"
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 #include "synth/signal_tables.h"
 
 namespace vexa::synth {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/samples/sample_services.h"  // kMaxDecodedSamples
+
 namespace vexa::synth {
 
 struct Connection {
@@ -83,9 +85,17 @@ struct SongError {
     std::string describe() const;  // "offset 123 (field): message"
 };
 
-// The largest decoded sample length the reader accepts (about 6 minutes at 44.1 kHz); a
-// larger value cannot come from a real sample and would only exhaust memory.
-constexpr std::uint32_t kMaxDecodedSamples = 1u << 24;
+// Budgets that keep a small hostile file from exhausting memory; the reader checks them
+// before anything is allocated for them, and rejects a song that passes one.
+// The largest decoded sample length, kMaxDecodedSamples, lives with the sample services,
+// whose decoders and banks keep to it too.
+// All stored samples of one song together (sample kits and granular samplers): 64 Mi
+// samples, 128 MiB decoded (about 25 minutes at 44.1 kHz).
+constexpr std::uint64_t kMaxSongDecodedSamples = std::uint64_t{1} << 26;
+// A song blob: 64 MiB, room for a raw sample of the largest length (the presentation's song
+// is 148 kB). The song compiler stops before producing a larger one, and the tools read no
+// larger input.
+constexpr std::size_t kMaxSongBytes = std::size_t{64} << 20;
 
 struct SongReadResult {
     std::optional<Song> song;

@@ -46,6 +46,9 @@ public:
         error_ = {offset, field, message};
     }
 
+    // The decoded samples of every stored sample read so far, against the song's budget.
+    std::uint64_t decodedSamples = 0;
+
 private:
     std::uint32_t read(int size, const std::string& field) {
         if (!need(size, field)) return 0;
@@ -80,9 +83,17 @@ void readControlTrack(Cursor& c, Song& song) {
 }
 
 void checkDecodedLength(Cursor& c, std::size_t offset, std::uint32_t decoded, const std::string& field) {
-    if (decoded > kMaxDecodedSamples)
+    if (c.failed()) return;
+    if (decoded > kMaxDecodedSamples) {
         c.failAt(offset, field,
                  "decoded length " + std::to_string(decoded) + " exceeds " + std::to_string(kMaxDecodedSamples));
+        return;
+    }
+    c.decodedSamples += decoded;
+    if (c.decodedSamples > kMaxSongDecodedSamples)
+        c.failAt(offset, field,
+                 "the song's samples decode to more than " + std::to_string(kMaxSongDecodedSamples) + " samples (" +
+                     std::to_string(kMaxSongDecodedSamples * 2 >> 20) + " MiB), the limit for one song");
 }
 
 void readKitSamples(Cursor& c, DeviceBlock& block, int slot) {
@@ -173,6 +184,12 @@ void readDeviceBlock(Cursor& c, Song& song, int slot, int type) {
 
 SongReadResult readSong(std::span<const std::uint8_t> blob) {
     SongReadResult result;
+    if (blob.size() > kMaxSongBytes) {
+        result.error = {0, "song size",
+                        std::to_string(blob.size()) + " bytes, more than " + std::to_string(kMaxSongBytes) + " (" +
+                            std::to_string(kMaxSongBytes >> 20) + " MiB), the limit for a song"};
+        return result;
+    }
     Song song;
     song.bytes.assign(blob.begin(), blob.end());
     Cursor c(song.bytes);

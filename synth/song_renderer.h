@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "synth/device.h"
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 #include "synth/signal_tables.h"
 #include "synth/song.h"
 

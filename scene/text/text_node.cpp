@@ -34,7 +34,7 @@ void TextNode::buildText() {
     if (geometry_.vertexCount != 0) return;
     GeneratedMesh mesh;
     // Deviation 0: the finest flattening of the glyph curves.
-    if (!buildTextMesh(font_, text_, 0.0f, extrusion_, mesh) || mesh.vertices.empty()) return;
+    if (!buildTextMesh(*backend_, font_, text_, 0.0f, extrusion_, mesh) || mesh.vertices.empty()) return;
     appendGeneratedMesh(geometry_, mesh, true);
     if (geometry_.vertexCount == 0) return;
 

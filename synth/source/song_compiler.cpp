@@ -9,6 +9,7 @@
 
 #include "synth/audio_format.h"
 #include "synth/device_types.h"
+#include "synth/song.h"
 #include "synth/source/note_names.h"
 #include "synth/source/parameter_catalog.h"
 #include "synth/source/song_layout.h"
@@ -459,6 +460,13 @@ private:
                                                      std::to_string(*u.rows));
             count = *u.rows;
         }
+        // The rows of every device so far, against the blob budget, before they are made.
+        rowBytes_ += static_cast<std::size_t>(count) * layout.blankRow.size();
+        if (rowBytes_ > kMaxSongBytes)
+            throw SourceFailure(u.decl, "the song's rows pass " + std::to_string(kMaxSongBytes >> 20) +
+                                            " MiB, the limit for a song blob (" + unitLabel(u) + " has " +
+                                            std::to_string(count) + " rows of " + std::to_string(layout.blankRow.size()) +
+                                            " bytes)");
         u.table.assign(count, layout.blankRow);
         auto apply = [&](const Write& w, int row, int transpose, const Token& where) {
             std::uint8_t v = w.value;
@@ -504,6 +512,7 @@ private:
     std::vector<SourceLine> lines_;
     std::size_t next_ = 0;
     Program program_;
+    std::size_t rowBytes_ = 0;
 };
 
 // Slot for a name, "master" or a slot number.

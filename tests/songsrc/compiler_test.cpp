@@ -154,6 +154,12 @@ TEST(SongSourceCompiler, ErrorsNameLineAndColumn) {
         {"unknown statement", "tempo 100\nbpm 100\n", 3, 1, "unknown statement 'bpm'"},
         {"pattern name", "device p unison\n  pattern a-1 4\n  end\nend\n", 3, 11, "a pattern name is"},
         {"ramp without rows", "device p unison\n  set cutoff=1..9\nend\n", 3, 7, "a ramp needs a row range"},
+        // 65535 rows of ten 5-byte kit cells are 3.3 MB a device: the 21st passes 64 MiB.
+        {"blob budget", [] {
+             std::string s;
+             for (int k = 0; k < 24; ++k) s += "device d" + std::to_string(k) + " sampleKit\n  voices 10\n  rows 65535\nend\n";
+             return s;
+         }(), 82, 1, "the song's rows pass 64 MiB, the limit for a song blob"},
     };
     for (const ErrorCase& c : cases) {
         const CompileResult r = compileSource("song\n" + c.body);

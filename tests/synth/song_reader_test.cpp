@@ -173,5 +173,40 @@ TEST(SongReader, BadSampleExtraDataIsRejected) {
     EXPECT_NE(kitWith(huge).error.field.find("decoded length"), std::string::npos);
 }
 
+// A few bytes can announce gigabytes: the stored decoded lengths of all samples together, and
+// the blob itself, have budgets checked before anything is allocated for them.
+TEST(SongReader, SampleMemoryAndSizeBudgets) {
+    // Kits whose every entry announces the largest decoded length, in `slots` slots.
+    auto kits = [](int slots, int perKit) {
+        SongBuilder b;
+        for (int slot = 0; slot < slots; ++slot) {
+            DeviceSpec kit = device(18, {{0, 0, 0, 0xFF, 0xFF}}, 1);
+            kit.extra.push_back(static_cast<std::uint8_t>(perKit));
+            for (int k = 0; k < perKit; ++k) {
+                const std::uint8_t entry[9] = {static_cast<std::uint8_t>(k), 0, 0, 0, 0, 0, 0, 0, 1};  // L 0, 2^24
+                kit.extra.insert(kit.extra.end(), entry, entry + 9);
+                kit.extra.resize(kit.extra.size() + 20, 0);
+            }
+            b.add(kit);
+        }
+        return readSong(b.build());
+    };
+    static_assert(kMaxSongDecodedSamples == 4ull * kMaxDecodedSamples);
+    EXPECT_TRUE(kits(4, 1)) << "exactly at the budget";
+    EXPECT_TRUE(kits(1, 4));
+    for (const SongReadResult& r : {kits(5, 1), kits(10, 1), kits(10, 10)}) {
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.error.describe().find("decoded length): the song's samples decode to more than 67108864 samples "
+                                          "(128 MiB), the limit for one song"),
+                  std::string::npos) << r.error.describe();
+    }
+
+    std::vector<std::uint8_t> big = SongBuilder().build();
+    big.resize(kMaxSongBytes + 1);
+    const SongReadResult r = readSong(big);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error.describe(), "offset 0 (song size): 67108865 bytes, more than 67108864 (64 MiB), the limit for a song");
+}
+
 }  // namespace
 }  // namespace vexa::synth

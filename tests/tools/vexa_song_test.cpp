@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "audio/sample_conversion.h"
 #include "synth/offline_render.h"
 #include "synth/song.h"
@@ -77,6 +81,11 @@ TEST(VexaSong, RenderingIsDeterministicAndReadsStandardInput) {
     ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("a.wav")).exitCode, 0);
     ASSERT_EQ(runTool("vexa-song", "render - -o " + dir.file("b.wav"), dir.file("song.bin")).exitCode, 0);
     EXPECT_EQ(readBytes(dir.file("a.wav")), readBytes(dir.file("b.wav")));
+    // Float files too, a second apart: nothing in them records the time of writing.
+    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " --format f32 -o " + dir.file("c.wav")).exitCode, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " --format f32 -o " + dir.file("d.wav")).exitCode, 0);
+    EXPECT_EQ(readBytes(dir.file("c.wav")), readBytes(dir.file("d.wav")));
 }
 
 TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
@@ -86,7 +95,9 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     blob[11] = 7;
     writeBytes(dir.file("slot0.bin"), blob);
     writeBytes(dir.file("good.bin"), timingSong(1));
+    writeBytes(dir.file("endless.bin"), timingSong(0xFFFFFFFF));  // 4e9 rows: over 300 years
     writeBytes(dir.file("keep.wav"), {1, 2, 3});
+    std::filesystem::resize_file((writeBytes(dir.file("huge.bin"), {}), dir.file("huge.bin")), 3ull << 30);  // sparse
     struct Case { std::string arguments; std::string message; };
     const Case cases[] = {
         {"render " + dir.file("truncated.bin") + " -o " + dir.file("keep.wav"), "offset"},
@@ -96,7 +107,15 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --block 0", "--block"},
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames 5 --seconds 1", "excludes"},
         {"render " + dir.file("good.bin"), "--output"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --seconds nan", "not a finite number"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --seconds -1", "not a finite number"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --seconds 1e15", "the limit is 3810240000 frames (86400 s)"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames 99999999999999999999", "the limit is"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames 3810240001", "the limit is"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames -5", "not a whole number"},
+        {"render " + dir.file("endless.bin") + " -o " + dir.file("keep.wav"), "the limit is"},
         {"info " + dir.file("truncated.bin"), "offset"},
+        {"info " + dir.file("huge.bin"), "is larger than 64 MiB, the limit for a song blob or source"},
         {"gsm-encode " + dir.file("good.bin") + " -o " + dir.file("keep.wav"), "good.bin"},
         {"frobnicate", "frobnicate"},
     };
@@ -108,7 +127,18 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     }
     // The old file of the output's name is untouched and no temporary file is left.
     EXPECT_EQ(readBytes(dir.file("keep.wav")), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(dir.entries().size(), 4u);
+    EXPECT_EQ(dir.entries().size(), 6u);
+}
+
+// A crafted file name or source line cannot send escape sequences to the terminal.
+TEST(VexaSong, MessagesShowControlCharactersEscaped) {
+    TempDir dir;
+    const std::string source = "song\ndevice p unison\n  set un\x1b[2J\v\fis\xC3\xA9=3\nend\n";
+    writeBytes(dir.file("song.txt"), {source.begin(), source.end()});
+    const RunResult r = runTool("vexa-song", "compile " + dir.file("song.txt") + " -o " + dir.file("out.bin"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("'un\\x1B[2J\\x0B\\x0Cis\xC3\xA9'"), std::string::npos) << r.output;  // UTF-8 stays
+    for (char control : {'\x1b', '\v', '\f'}) EXPECT_EQ(r.output.find(control), std::string::npos);
 }
 
 TEST(VexaSong, UnwritableOutputIsARuntimeFailure) {

@@ -3,6 +3,7 @@
 // (a wrong flag, a malformed file) and 1 for a failure at run time.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vexa::tools {
 
@@ -28,5 +29,14 @@ inline ToolError badInputAt(const std::string& location, const std::string& mess
     return ToolError(kExitBadInput, location + ": " + message, true);
 }
 inline ToolError failure(const std::string& message) { return ToolError(kExitFailure, message); }
+
+// `text` safe to print on a terminal: control characters (ESC, \v, \f, ..., DEL and the C1
+// range) and bytes that are not UTF-8 become \xNN, so a crafted file name or source line
+// cannot rewrite the terminal. Printable ASCII and UTF-8 text pass unchanged.
+std::string printable(std::string_view text);
+
+// Prints "PROGRAM: message" (only the message when `program` is null), made printable, as
+// one line on stderr.
+void printError(const char* program, std::string_view message);
 
 }  // namespace vexa::tools

@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         std::fputs(message.c_str(), stdout);
         return 0;
     case ParseOutcome::BadInput:
-        std::fprintf(stderr, "vexa-capture: %s\n", message.c_str());
+        tools::printError("vexa-capture", message);
         return tools::kExitBadInput;
     case ParseOutcome::Run:
         break;
@@ -222,10 +222,10 @@ int main(int argc, char** argv) {
     try {
         return run(options);
     } catch (const tools::ToolError& e) {
-        std::fprintf(stderr, "vexa-capture: %s\n", e.what());
+        tools::printError("vexa-capture", e.what());
         return e.exitCode();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vexa-capture: %s\n", e.what());
+        tools::printError("vexa-capture", e.what());
         return tools::kExitFailure;
     }
 }

@@ -22,7 +22,7 @@ void writeSoundtrack(const std::string& path, const FrameSchedule& schedule) {
     const std::int64_t first = schedule.audioFrameOf(schedule.firstFrame);
     const std::int64_t end = schedule.audioFrameOf(schedule.endFrame);
     constexpr int blockFrames = 4096;
-    tools::WavWriter wav(path, tools::WavFormat::pcm16);
+    tools::WavWriter wav(path, tools::WavFormat::pcm16, end - first);
     synth::OfflineRender offline(renderer, blockFrames);
     std::vector<std::int16_t> pcm(2 * static_cast<std::size_t>(blockFrames));
     std::int64_t position = 0;

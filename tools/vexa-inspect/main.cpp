@@ -43,7 +43,7 @@ const char* const usage =
     "FILE '-' is standard output.\n";
 
 int fail(int code, const std::string& message) {
-    std::fprintf(stderr, "vexa-inspect: %s\n", message.c_str());
+    tools::printError("vexa-inspect", message);
     return code;
 }
 

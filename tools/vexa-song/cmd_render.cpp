@@ -19,8 +19,8 @@ namespace {
 struct RenderOptions {
     std::string song;
     std::string output;
-    std::int64_t frames = -1;
-    double seconds = -1;
+    std::string frames;
+    std::string seconds;
     int block = 44100;
     std::string format = "s16";
     std::string stems;
@@ -56,10 +56,10 @@ Runner addRenderCommand(CLI::App& app) {
     CLI::App* c = app.add_subcommand("render", "render a song offline to a WAV file");
     c->add_option("SONG", o->song, "song blob or source file, '-' for standard input (default: the compiled-in song)");
     auto* output = c->add_option("-o,--output", o->output, "output WAV file, '-' for standard output");
-    auto* frames = c->add_option("--frames", o->frames, "number of frames to render (default: the song's length in rows)")
-                       ->check(CLI::NonNegativeNumber);
-    c->add_option("--seconds", o->seconds, "length in seconds instead of frames")
-        ->check(CLI::NonNegativeNumber)
+    auto* frames = c->add_option("--frames", o->frames,
+                                 "number of frames to render, at most " + std::to_string(kMaxRenderFrames) +
+                                     " (default: the song's length in rows)");
+    c->add_option("--seconds", o->seconds, "length in seconds instead of frames, at most " + std::to_string(kMaxRenderSeconds))
         ->excludes(frames);
     c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(CLI::Range(1, 44100));
     c->add_option("--format", o->format, "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         return false;
     };
     if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
-        std::fprintf(stderr, "vexa-song: unknown command '%s' (see vexa-song --help)\n", argv[1]);
+        printError("vexa-song", std::string("unknown command '") + argv[1] + "' (see vexa-song --help)");
         return kExitBadInput;
     }
     try {
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         std::printf("%s", app.help("", CLI::AppFormatMode::All).c_str());
         return 0;
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "vexa-song: %s (see vexa-song --help)\n", e.what());
+        printError("vexa-song", std::string(e.what()) + " (see vexa-song --help)");
         return kExitBadInput;
     }
     try {
@@ -57,11 +57,10 @@ int main(int argc, char** argv) {
             return code;
         }
     } catch (const ToolError& e) {
-        if (e.located()) std::fprintf(stderr, "%s\n", e.what());
-        else std::fprintf(stderr, "vexa-song: %s\n", e.what());
+        printError(e.located() ? nullptr : "vexa-song", e.what());
         return e.exitCode();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "vexa-song: %s\n", e.what());
+        printError("vexa-song", e.what());
         return kExitFailure;
     }
     return kExitBadInput;

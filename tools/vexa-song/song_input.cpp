@@ -16,13 +16,18 @@ namespace vexa::tools::song {
 std::vector<std::uint8_t> readInput(const std::string& path) {
     std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!f) throw badInput("cannot open " + path + ": " + std::strerror(errno));
+    // A song, blob or source, is small: the read stops just past the limit.
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    while (bytes.size() <= synth::kMaxSongBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
     const bool failed = std::ferror(f) != 0;
     if (f != stdin) std::fclose(f);
     if (failed) throw badInput("cannot read " + path);
+    if (bytes.size() > synth::kMaxSongBytes)
+        throw badInput(path + " is larger than " + std::to_string(synth::kMaxSongBytes >> 20) +
+                       " MiB, the limit for a song blob or source");
     return bytes;
 }
 

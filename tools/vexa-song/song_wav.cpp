@@ -9,7 +9,7 @@ namespace vexa::tools::song {
 
 void renderToWav(synth::SongRenderer& renderer, const std::string& path, std::int64_t frames, int blockFrames,
                  WavFormat format, const std::function<void(std::int64_t)>& progress) {
-    WavWriter wav(path, format);
+    WavWriter wav(path, format, frames);
     synth::OfflineRender offline(renderer, blockFrames);
     std::vector<std::int16_t> pcm(2 * static_cast<std::size_t>(blockFrames));
     std::int64_t done = 0;
