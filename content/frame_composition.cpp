@@ -109,7 +109,7 @@ void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
     o.shadowMap->generateMips();
     issued("shadow mips");
     o.pbrEffect->setTexture("texShadowMap", o.shadowMap.get());
-    setViewport(device, o.renderSize().width, o.renderSize().height);
+    setViewport(device, o.internalSize().width, o.internalSize().height);
     // The camera records its matrices in currentCamera; the steps after this read them.
     o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, o.pbrEffect.get(), *o.colourTarget);
 }

@@ -73,7 +73,31 @@ void StartupBuild::build(RenderSize renderSize) {
 }
 
 void StartupBuild::createTargets() {
-    const std::uint32_t w = renderSize_.width, h = renderSize_.height;
+    createSizedTargets(renderSize_);
+    shadowMap = std::make_unique<RenderTarget>(device_);
+    shadowMap->create(shadowMapSize, shadowMapSize, FormatRg32Float, TextureMipChain | TextureChainToLevel1, nullptr);
+    shadowDepth = std::make_unique<DepthBuffer>(device_);
+    shadowDepth->create(shadowMapSize, shadowMapSize, FormatR24G8Typeless, DepthShaderReadable, nullptr);
+    note("targets");
+}
+
+void StartupBuild::resizeTargets(RenderSize size) {
+    if (size.width > renderSize_.width) size.width = renderSize_.width;
+    if (size.height > renderSize_.height) size.height = renderSize_.height;
+    if (size.width == internalSize_.width && size.height == internalSize_.height) return;
+    createSizedTargets(size);
+}
+
+// Every target whose size follows the render size is made here, so that a change of the
+// internal size reaches all of them.
+void StartupBuild::createSizedTargets(RenderSize size) {
+    internalSize_ = size;
+    const std::uint32_t w = size.width, h = size.height;
+    // The old ones go first, so the two sizes never hold memory together.
+    for (auto& blur : blurTargets) blur.reset();
+    for (auto* target : {&postTargetA, &postTargetB, &depthTarget, &positionTarget, &normalTarget, &colourTarget})
+        target->reset();
+    sceneDepth.reset();
     sceneDepth = std::make_unique<DepthBuffer>(device_);
     sceneDepth->create(w, h, FormatR24G8Typeless, DepthShaderReadable, nullptr);
     auto fullSize = [&](std::unique_ptr<RenderTarget>& target) {
@@ -87,16 +111,11 @@ void StartupBuild::createTargets() {
     depthTarget->create(w, h, FormatR32Float, 0, nullptr);
     fullSize(postTargetB);
     fullSize(postTargetA);
-    shadowMap = std::make_unique<RenderTarget>(device_);
-    shadowMap->create(shadowMapSize, shadowMapSize, FormatRg32Float, TextureMipChain | TextureChainToLevel1, nullptr);
-    shadowDepth = std::make_unique<DepthBuffer>(device_);
-    shadowDepth->create(shadowMapSize, shadowMapSize, FormatR24G8Typeless, DepthShaderReadable, nullptr);
     for (std::uint32_t i = 0; i < blurTargetCount; ++i) {
-        const RenderSize size = blurTargetSize(renderSize_, i + 1);
+        const RenderSize blurSize = blurTargetSize(size, i + 1);
         blurTargets[i] = std::make_unique<RenderTarget>(device_);
-        blurTargets[i]->create(size.width, size.height, FormatRgba32Float, TextureUnorderedAccess, nullptr);
+        blurTargets[i]->create(blurSize.width, blurSize.height, FormatRgba32Float, TextureUnorderedAccess, nullptr);
     }
-    note("targets");
 }
 
 void StartupBuild::createPasses() {

@@ -60,7 +60,15 @@ public:
     const char* const* log() const { return log_; }
     std::uint32_t logLength() const { return logLength_; }
 
+    // The picture's size inside the screen: the output draws the picture at this size.
     RenderSize renderSize() const { return renderSize_; }
+    // The size the scene targets have: the render size, or less while a slow renderer keeps
+    // up by rendering fewer pixels (the output then scales the picture up).
+    RenderSize internalSize() const { return internalSize_; }
+    // Makes the targets sized by the render size anew at `size` (at most the render size):
+    // the scene depth, the G-buffer, the post and the blur targets. Not for the steady
+    // frame loop: it frees and allocates GPU memory. Their contents are undefined after.
+    void resizeTargets(RenderSize size);
     GraphicsDevice& device() const { return device_; }
 
     // The objects, null until `build` makes them and again after `releaseAll`.
@@ -114,6 +122,7 @@ public:
 private:
     void note(const char* step);
     void createTargets();
+    void createSizedTargets(RenderSize size);
     void createPasses();
     void createEffects();
     void createQuads();
@@ -124,6 +133,7 @@ private:
 
     GraphicsDevice& device_;
     RenderSize renderSize_;
+    RenderSize internalSize_;
     const char* log_[16] = {};
     std::uint32_t logLength_ = 0;
 };

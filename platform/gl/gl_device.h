@@ -104,6 +104,8 @@ public:
     void pumpMessage() override { context_->pumpMessage(); }
     bool quitRequested() const override { return context_->quitRequested(); }
     KeyPress nextKeyPress() override { return context_->nextKeyPress(); }
+    std::string rendererName() const override;
+    std::uint32_t refreshRate() const override { return context_->refreshRate(); }
     void setShaderLogging(bool on) override { shaderLogging_ = on; }
 
 private:

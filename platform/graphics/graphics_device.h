@@ -108,6 +108,10 @@ public:
     virtual bool quitRequested() const = 0;
     // The next key press the window reported (Key::None when there is none left).
     virtual KeyPress nextKeyPress() { return {}; }
+    // What renders (the driver's renderer string; empty when unknown), and the refresh rate
+    // of the display the window is on (0 when unknown or without a window).
+    virtual std::string rendererName() const { return {}; }
+    virtual std::uint32_t refreshRate() const { return 0; }
 
     // Prints compiler messages to stderr when on; off unless VEXA_SHADER_LOG is set.
     // (VEXA_GL_DEBUG=1 also prints the OpenGL driver's debug messages.)
