@@ -227,7 +227,7 @@ void StartupBuild::releaseAll() {
     brdfLut.reset();
     for (auto* pass : {&brdfPass, &tintPass, &blurPass}) pass->reset();
     for (std::uint32_t i = blurTargetCount; i-- > 0;) blurTargets[i].reset();
-    for (auto* depth : {&shadowDepth}) depth->reset();
+    shadowDepth.reset();
     for (auto* target : {&shadowMap, &postTargetA, &postTargetB, &depthTarget, &positionTarget, &normalTarget,
                          &colourTarget})
         target->reset();

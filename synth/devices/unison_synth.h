@@ -165,7 +165,6 @@ public:
 
     bool idle() const { return idle_; }
     const UnisonEnvelope& amplitude() const { return amplitude_; }
-    const UnisonEnvelope& filterEnvelope() const { return filterEnvelope_; }
     float increment(int j) const { return increment_[j]; }
     double phase(int j, int i) const { return phase_[j][i]; }
 
