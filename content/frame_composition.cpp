@@ -147,14 +147,15 @@ const RenderTarget* FrameComposition::postTarget(PostTarget target, const Render
 void FrameComposition::setPostConstants(const PostStep& step, const TimelineEntry& entry) {
     ComputePass& pass = *(objects_.*step.pass);
     switch (step.constants) {
-        case PostConstants::Occlusion:
+        case PostConstants::Occlusion: {
             pass.setSampler("smp", objects_.clampSampler.get());
-            pass.setMatrix("matView", currentCamera.view.data());
-            pass.setMatrix("matProjection", currentCamera.projection.data());
+            const Matrix viewProjection = currentCamera.view * currentCamera.projection;
+            pass.setMatrix("matViewProjection", viewProjection.data());
             pass.setFloat("fSSAOSampleSize", 0.1f);
             pass.setFloat("fSSAOStrength", 0.5f);
             pass.setFloat("fSSAOBias", -0.04f);
             break;
+        }
         case PostConstants::Focus:
             pass.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
             pass.setFloat("fDOFFocalDistance", entry.dofFocalDistance);

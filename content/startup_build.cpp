@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "content/frame_composition.h"
 #include "gpu/graphics_device.h"
 #include "shaders/shader_texts.h"
 
@@ -48,6 +49,9 @@ void compilePass(ComputePass& pass, std::string_view text) { pass.compile(text.d
 // The timeline order of the scenes is not the order they are built in.
 constexpr int sceneBuildOrder[sceneCount] = {2, 7, 4, 3, 1, 6, 5};
 
+constexpr std::uint32_t warmUpSceneTime = 28000;  // Scene 2 under title card 1
+constexpr std::uint32_t warmUpPlainTime = 135000;  // the closing colour
+
 }  // namespace
 
 StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {}
@@ -70,6 +74,7 @@ void StartupBuild::build(RenderSize renderSize) {
     // (Direct3D builds release their mesh-generation device here; the generators of this
     // build need none.)
     createStates();
+    warmUp();
 }
 
 void StartupBuild::createTargets() {
@@ -206,6 +211,20 @@ void StartupBuild::createStates() {
     noCullRasterizer = std::make_unique<RasterizerState>(device_);
     noCullRasterizer->create(noCull);
     note("states");
+}
+
+void StartupBuild::warmUp() {
+    // A driver translates a program on its first use with each combination of targets and
+    // states (on a software renderer tens of milliseconds per program). A scene entry with its
+    // title card and the closing colour between them use every program in every state the
+    // presentation draws it in.
+    if (device_.gpu() != nullptr) {
+        FrameComposition composition(*this);
+        composition.compose(warmUpSceneTime);
+        composition.compose(warmUpPlainTime);
+        device_.gpu()->finish();
+    }
+    note("warmUp");
 }
 
 void StartupBuild::releasePipelineStates() {

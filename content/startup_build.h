@@ -2,7 +2,9 @@
 // Every object of the presentation, created once before the music starts and in a fixed
 // order: targets, compute passes (with the one-off BRDF lookup table), effects, the two
 // full-screen quads, the seven scenes and three title cards, the sky sphere, samplers and
-// pipeline states. Frame composition refers to them by these names and creates nothing.
+// pipeline states; then two frames composed and discarded, so that the driver has translated
+// every program for the states it is drawn in before the first frame is shown. Frame
+// composition refers to these objects by their names and creates nothing.
 #include <cstdint>
 #include <memory>
 
@@ -56,7 +58,7 @@ public:
 
     // The steps of `build` and the two releases in the order they ran, for tests:
     // "targets", "brdfLut", "passes", "effects", "quads", "scenes", "titleCards",
-    // "skySphere", "states", then "releasePipelineStates" and "releaseAll".
+    // "skySphere", "states", "warmUp", then "releasePipelineStates" and "releaseAll".
     const char* const* log() const { return log_; }
     std::uint32_t logLength() const { return logLength_; }
 
@@ -130,6 +132,7 @@ private:
     void buildTitleCards();
     void buildSkySphere();
     void createStates();
+    void warmUp();
 
     GraphicsDevice& device_;
     RenderSize renderSize_;

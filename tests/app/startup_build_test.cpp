@@ -85,7 +85,7 @@ TEST_F(PresentationTest, BuildsEveryObjectInOrderWithItsSize) {
     const StartupBuild& o = *objects_;
     const std::vector<std::string> steps(o.log(), o.log() + o.logLength());
     EXPECT_EQ(steps, (std::vector<std::string>{"targets", "brdfLut", "passes", "effects", "quads", "scenes",
-                                               "titleCards", "skySphere", "states"}));
+                                               "titleCards", "skySphere", "states", "warmUp"}));
     for (const RenderTarget* t : {o.colourTarget.get(), o.normalTarget.get(), o.positionTarget.get(),
                                   o.postTargetA.get(), o.postTargetB.get()}) {
         EXPECT_EQ(t->width(), 320u);
