@@ -48,7 +48,8 @@ void FrameComposition::setUpFrame() {
     StartupBuild& o = objects_;
     GraphicsDevice& device = o.device();
     pictureScale(sizes_);
-    device.pumpMessage(targetClearColour);
+    device.pumpMessage();
+    device.clearBackBuffer(targetClearColour);
     o.sceneDepth->clearDepth(1.0f);
     o.shadowMap->clear(shadowClear[0], shadowClear[1], shadowClear[2], shadowClear[3]);
     o.shadowDepth->clearDepth(1.0f);

@@ -71,8 +71,8 @@ void StartupBuild::build(RenderSize renderSize) {
     buildScenes();
     buildTitleCards();
     buildSkySphere();
-    // (Direct3D builds release their mesh-generation device here; the generators of this
-    // build need none.)
+    // No mesh is made after this point: the Windows presentation releases the Direct3D 9
+    // device of its text meshes once build returns (WindowsPresentation::build).
     createStates();
     warmUp();
 }
