@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
     }
     vexa::Presentation presentation(chosen, player);
     vexa::runDemo(presentation);
+    presentation.printSummary();
     return presentation.deviceFailed() ? 1 : 0;
 }

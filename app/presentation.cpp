@@ -1,6 +1,8 @@
 #include "app/presentation.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "data/compiled_song.h"
 #include "platform/audio/null_stream_buffer.h"
@@ -23,6 +25,26 @@ std::unique_ptr<audio::StreamBuffer> openSoundOutput(audio::TimeSource& time) {
 #endif
     std::fprintf(stderr, "vexa: no sound device (%s); the music runs silently\n", why.c_str());
     return std::make_unique<platform::NullStreamBuffer>(time);
+}
+
+double nowSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool softwareRenderer(const std::string& name) {
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Basic Render"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
+}
+
+RenderSize scaled(RenderSize size, float scale) {
+    return {static_cast<std::uint32_t>(static_cast<float>(size.width) * scale),
+            static_cast<std::uint32_t>(static_cast<float>(size.height) * scale)};
+}
+
+const char* stepName(int step) {
+    static const char* const names[ResolutionGovernor::stepCount] = {"FULL", "3/4", "1/2"};
+    return names[step];
 }
 
 }  // namespace
@@ -59,6 +81,74 @@ void Presentation::build(RenderSize renderSize) {
     objects_ = std::make_unique<StartupBuild>(device_);
     objects_->build(renderSize);
     composition_ = std::make_unique<FrameComposition>(*objects_);
+
+    const std::string renderer = device_.gpu() != nullptr ? device_.gpu()->rendererName() : std::string();
+    const bool software = softwareRenderer(renderer);
+    if (software)
+        std::fprintf(stderr,
+                     "vexa: %s is a software renderer: frames take tens of milliseconds, so motion is not smooth; %s\n",
+                     renderer.c_str(),
+                     options_.fixedResolution ? "--fixed-resolution keeps the full picture size, slower still"
+                                              : "when frames fall behind the display, the picture is rendered at 3/4 "
+                                                "or 1/2 of its size and scaled up (--fixed-resolution: full size)");
+    const std::uint32_t refresh = device_.gpu() != nullptr ? device_.gpu()->refreshRate() : 0;
+    governor_ = ResolutionGovernor(1000.0 / (refresh != 0 ? refresh : 60), options_.fixedResolution);
+    overlay_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1);
+    showStats_ = options_.stats;
+}
+
+void Presentation::composeFrame(std::uint32_t t) {
+    // A change of step makes the targets anew here, between frames, never in a steady run.
+    const RenderSize wanted = scaled(objects_->renderSize(), governor_.scale());
+    const RenderSize internal = objects_->internalSize();
+    if (wanted.width != internal.width || wanted.height != internal.height) objects_->resizeTargets(wanted);
+    composition_->compose(t);
+    if (showStats_) drawStats(t);
+}
+
+void Presentation::present() {
+    device_.present();
+    const double frameMs = stats_.presented(nowSeconds());
+    if (stats_.frames() > 1) framesAtStep_[governor_.step()] += 1;
+    governor_.frameDone(frameMs);
+}
+
+void Presentation::drawStats(std::uint32_t t) {
+    // The numbers change four times a second: readable, and the texture is rewritten rarely.
+    const double now = nowSeconds();
+    if (statsUpdated_ < 0 || now - statsUpdated_ >= 0.25) {
+        statsUpdated_ = now;
+        const RenderSize internal = objects_->internalSize();
+        char state[48] = "";
+        if (paused_) std::snprintf(state, sizeof state, "  PAUSED");
+        if (loopEnd_ > loopStart_)
+            std::snprintf(state + std::strlen(state), sizeof state - std::strlen(state), "  LOOP %u.%03u-%u.%03u",
+                          loopStart_ / 1000, loopStart_ % 1000, loopEnd_ / 1000, loopEnd_ % 1000);
+        std::snprintf(statsLine_, sizeof statsLine_, "FPS %.1f  FRAME %.1f MS  RES %ux%u (%s)  MUSIC %u.%03u S%s",
+                      stats_.recentFps(), stats_.recentFrameMs(), internal.width, internal.height,
+                      stepName(governor_.step()), t / 1000, t % 1000, state);
+    }
+    const char* lines[2] = {statsLine_, controlKeysHint};
+    overlay_->draw(lines, 2);
+}
+
+void Presentation::pauseMusic(bool paused) {
+    paused_ = paused;
+    if (audio_) audio_->setPaused(paused);
+}
+
+void Presentation::loopMusic(std::uint32_t startMs, std::uint32_t endMs) {
+    loopStart_ = startMs;
+    loopEnd_ = endMs;
+    if (audio_) audio_->setLoop(startMs, endMs);
+}
+
+void Presentation::printSummary() const {
+    if (stats_.frames() < 2) return;
+    const double total = static_cast<double>(stats_.frames() - 1);
+    std::fprintf(stderr, "vexa: %llu frames in %.1f s: %.1f fps on average (full size %.0f%%, 3/4 %.0f%%, 1/2 %.0f%%)\n",
+                 static_cast<unsigned long long>(stats_.frames()), stats_.seconds(), stats_.averageFps(),
+                 100.0 * framesAtStep_[0] / total, 100.0 * framesAtStep_[1] / total, 100.0 * framesAtStep_[2] / total);
 }
 
 void Presentation::startMusic() {

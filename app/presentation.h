@@ -6,7 +6,10 @@
 #include <string>
 
 #include "app/demo_driver.h"
+#include "app/frame_stats.h"
+#include "app/resolution_governor.h"
 #include "app/setup_options.h"
+#include "app/stats_overlay.h"
 #include "audio/audio_output.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
@@ -28,8 +31,8 @@ public:
     void startMusic() override;
     bool quitRequested() override { return device_.quitRequested(); }
     std::uint32_t musicTime() override { return audio_ ? audio_->musicTime() : 0; }
-    void composeFrame(std::uint32_t t) override { composition_->compose(t); }
-    void present() override { device_.present(); }
+    void composeFrame(std::uint32_t t) override;
+    void present() override;
     void releasePipelineStates() override { objects_->releasePipelineStates(); }
     void stopMusic() override;
     void releaseAll() override { objects_->releaseAll(); }
@@ -37,10 +40,13 @@ public:
     Control nextControl() override;
     void seekMusic(std::uint32_t ms) override { if (audio_) audio_->seek(ms); }
     void seekMusicBy(std::int32_t ms, std::uint32_t limitMs) override { if (audio_) audio_->seekBy(ms, limitMs); }
-    void pauseMusic(bool paused) override { if (audio_) audio_->setPaused(paused); }
-    void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override { if (audio_) audio_->setLoop(startMs, endMs); }
+    void pauseMusic(bool paused) override;
+    void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override;
+    void toggleStats() override { showStats_ = !showStats_; }
 
     bool deviceFailed() const { return deviceFailed_; }
+    // One line on the frames of the run (after it), or nothing when none was presented.
+    void printSummary() const;
 
 private:
     StartupSettings chosen_;
@@ -52,6 +58,19 @@ private:
     std::unique_ptr<FrameComposition> composition_;
     audio::SteadyTimeSource time_;
     std::unique_ptr<audio::AudioOutput> audio_;
+
+    void drawStats(std::uint32_t t);
+
+    // Keeping up: the frame times, the internal resolution they call for, the overlay.
+    FrameStats stats_;
+    ResolutionGovernor governor_{0.0, true};
+    std::unique_ptr<StatsOverlay> overlay_;
+    bool showStats_ = false;
+    bool paused_ = false;
+    std::uint32_t loopStart_ = 0, loopEnd_ = 0;
+    double framesAtStep_[ResolutionGovernor::stepCount] = {};
+    double statsUpdated_ = -1.0;
+    char statsLine_[StatsOverlay::maxColumns + 1] = {};
 };
 
 }  // namespace vexa

@@ -4,11 +4,10 @@
 #include "platform/acm/windows_sample_services.h"
 #include "platform/dsound/directsound_stream_buffer.h"
 #include "platform/gdi/auxiliary_device.h"
-#include "platform/gdi/gdi_text_backend.h"
 #include "platform/win32/setup_dialog.h"
 #include "platform/win32/startup_error.h"
 #include "platform/win32/win32_window.h"
-#include "scene/text/text_backend.h"
+#include "platform/text/text_backend.h"
 
 namespace vexa {
 
@@ -16,7 +15,7 @@ namespace {
 
 // After the scenes are built no text mesh is made again, so the auxiliary device goes.
 void endMeshGeneration() {
-    if (auto* gdi = dynamic_cast<platform::GdiTextBackend*>(&textBackend())) gdi->endMeshGeneration();
+    platformTextBackend().endMeshGeneration();
     platform::releaseAuxiliaryDevice();
 }
 

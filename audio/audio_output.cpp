@@ -8,11 +8,6 @@
 
 namespace vexa::audio {
 
-std::int64_t SteadyTimeSource::counter() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::uint32_t PlaybackClock::musicTime(std::int64_t audioFrames, std::uint32_t stretch, bool held) {
     double audioMs = static_cast<double>(audioFrames) / static_cast<double>(44.1f);
     if (audioMs < 0) audioMs = 0;

@@ -13,8 +13,8 @@
 
 #include "audio/playback_schedule.h"
 #include "audio/rendered_song.h"
-#include "audio/stream_buffer.h"
-#include "synth/sample_services.h"
+#include "platform/audio/stream_buffer.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::audio {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 #include "synth/song.h"
 
 namespace vexa::audio {

@@ -48,7 +48,8 @@ void FrameComposition::setUpFrame() {
     StartupBuild& o = objects_;
     GraphicsDevice& device = o.device();
     pictureScale(sizes_);
-    device.pumpMessage(targetClearColour);
+    device.pumpMessage();
+    device.clearBackBuffer(targetClearColour);
     o.sceneDepth->clearDepth(1.0f);
     o.shadowMap->clear(shadowClear[0], shadowClear[1], shadowClear[2], shadowClear[3]);
     o.shadowDepth->clearDepth(1.0f);
@@ -109,7 +110,7 @@ void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
     o.shadowMap->generateMips();
     issued("shadow mips");
     o.pbrEffect->setTexture("texShadowMap", o.shadowMap.get());
-    setViewport(device, o.renderSize().width, o.renderSize().height);
+    setViewport(device, o.internalSize().width, o.internalSize().height);
     // The camera records its matrices in currentCamera; the steps after this read them.
     o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, o.pbrEffect.get(), *o.colourTarget);
 }
@@ -147,14 +148,15 @@ const RenderTarget* FrameComposition::postTarget(PostTarget target, const Render
 void FrameComposition::setPostConstants(const PostStep& step, const TimelineEntry& entry) {
     ComputePass& pass = *(objects_.*step.pass);
     switch (step.constants) {
-        case PostConstants::Occlusion:
+        case PostConstants::Occlusion: {
             pass.setSampler("smp", objects_.clampSampler.get());
-            pass.setMatrix("matView", currentCamera.view.data());
-            pass.setMatrix("matProjection", currentCamera.projection.data());
+            const Matrix viewProjection = currentCamera.view * currentCamera.projection;
+            pass.setMatrix("matViewProjection", viewProjection.data());
             pass.setFloat("fSSAOSampleSize", 0.1f);
             pass.setFloat("fSSAOStrength", 0.5f);
             pass.setFloat("fSSAOBias", -0.04f);
             break;
+        }
         case PostConstants::Focus:
             pass.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
             pass.setFloat("fDOFFocalDistance", entry.dofFocalDistance);

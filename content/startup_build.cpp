@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "content/frame_composition.h"
 #include "gpu/graphics_device.h"
 #include "shaders/shader_texts.h"
 
@@ -48,6 +49,9 @@ void compilePass(ComputePass& pass, std::string_view text) { pass.compile(text.d
 // The timeline order of the scenes is not the order they are built in.
 constexpr int sceneBuildOrder[sceneCount] = {2, 7, 4, 3, 1, 6, 5};
 
+constexpr std::uint32_t warmUpSceneTime = 28000;  // Scene 2 under title card 1
+constexpr std::uint32_t warmUpPlainTime = 135000;  // the closing colour
+
 }  // namespace
 
 StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {}
@@ -67,13 +71,38 @@ void StartupBuild::build(RenderSize renderSize) {
     buildScenes();
     buildTitleCards();
     buildSkySphere();
-    // (Direct3D builds release their mesh-generation device here; the generators of this
-    // build need none.)
+    // No mesh is made after this point: the Windows presentation releases the Direct3D 9
+    // device of its text meshes once build returns (WindowsPresentation::build).
     createStates();
+    warmUp();
 }
 
 void StartupBuild::createTargets() {
-    const std::uint32_t w = renderSize_.width, h = renderSize_.height;
+    createSizedTargets(renderSize_);
+    shadowMap = std::make_unique<RenderTarget>(device_);
+    shadowMap->create(shadowMapSize, shadowMapSize, FormatRg32Float, TextureMipChain | TextureChainToLevel1, nullptr);
+    shadowDepth = std::make_unique<DepthBuffer>(device_);
+    shadowDepth->create(shadowMapSize, shadowMapSize, FormatR24G8Typeless, DepthShaderReadable, nullptr);
+    note("targets");
+}
+
+void StartupBuild::resizeTargets(RenderSize size) {
+    if (size.width > renderSize_.width) size.width = renderSize_.width;
+    if (size.height > renderSize_.height) size.height = renderSize_.height;
+    if (size.width == internalSize_.width && size.height == internalSize_.height) return;
+    createSizedTargets(size);
+}
+
+// Every target whose size follows the render size is made here, so that a change of the
+// internal size reaches all of them.
+void StartupBuild::createSizedTargets(RenderSize size) {
+    internalSize_ = size;
+    const std::uint32_t w = size.width, h = size.height;
+    // The old ones go first, so the two sizes never hold memory together.
+    for (auto& blur : blurTargets) blur.reset();
+    for (auto* target : {&postTargetA, &postTargetB, &depthTarget, &positionTarget, &normalTarget, &colourTarget})
+        target->reset();
+    sceneDepth.reset();
     sceneDepth = std::make_unique<DepthBuffer>(device_);
     sceneDepth->create(w, h, FormatR24G8Typeless, DepthShaderReadable, nullptr);
     auto fullSize = [&](std::unique_ptr<RenderTarget>& target) {
@@ -87,16 +116,11 @@ void StartupBuild::createTargets() {
     depthTarget->create(w, h, FormatR32Float, 0, nullptr);
     fullSize(postTargetB);
     fullSize(postTargetA);
-    shadowMap = std::make_unique<RenderTarget>(device_);
-    shadowMap->create(shadowMapSize, shadowMapSize, FormatRg32Float, TextureMipChain | TextureChainToLevel1, nullptr);
-    shadowDepth = std::make_unique<DepthBuffer>(device_);
-    shadowDepth->create(shadowMapSize, shadowMapSize, FormatR24G8Typeless, DepthShaderReadable, nullptr);
     for (std::uint32_t i = 0; i < blurTargetCount; ++i) {
-        const RenderSize size = blurTargetSize(renderSize_, i + 1);
+        const RenderSize blurSize = blurTargetSize(size, i + 1);
         blurTargets[i] = std::make_unique<RenderTarget>(device_);
-        blurTargets[i]->create(size.width, size.height, FormatRgba32Float, TextureUnorderedAccess, nullptr);
+        blurTargets[i]->create(blurSize.width, blurSize.height, FormatRgba32Float, TextureUnorderedAccess, nullptr);
     }
-    note("targets");
 }
 
 void StartupBuild::createPasses() {
@@ -189,6 +213,20 @@ void StartupBuild::createStates() {
     note("states");
 }
 
+void StartupBuild::warmUp() {
+    // A driver translates a program on its first use with each combination of targets and
+    // states (on a software renderer tens of milliseconds per program). A scene entry with its
+    // title card and the closing colour between them use every program in every state the
+    // presentation draws it in.
+    if (device_.gpu() != nullptr) {
+        FrameComposition composition(*this);
+        composition.compose(warmUpSceneTime);
+        composition.compose(warmUpPlainTime);
+        device_.gpu()->finish();
+    }
+    note("warmUp");
+}
+
 void StartupBuild::releasePipelineStates() {
     opaqueBlend.reset();
     alphaBlend.reset();
@@ -208,7 +246,7 @@ void StartupBuild::releaseAll() {
     brdfLut.reset();
     for (auto* pass : {&brdfPass, &tintPass, &blurPass}) pass->reset();
     for (std::uint32_t i = blurTargetCount; i-- > 0;) blurTargets[i].reset();
-    for (auto* depth : {&shadowDepth}) depth->reset();
+    shadowDepth.reset();
     for (auto* target : {&shadowMap, &postTargetA, &postTargetB, &depthTarget, &positionTarget, &normalTarget,
                          &colourTarget})
         target->reset();

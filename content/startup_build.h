@@ -2,7 +2,9 @@
 // Every object of the presentation, created once before the music starts and in a fixed
 // order: targets, compute passes (with the one-off BRDF lookup table), effects, the two
 // full-screen quads, the seven scenes and three title cards, the sky sphere, samplers and
-// pipeline states. Frame composition refers to them by these names and creates nothing.
+// pipeline states; then two frames composed and discarded, so that the driver has translated
+// every program for the states it is drawn in before the first frame is shown. Frame
+// composition refers to these objects by their names and creates nothing.
 #include <cstdint>
 #include <memory>
 
@@ -56,11 +58,19 @@ public:
 
     // The steps of `build` and the two releases in the order they ran, for tests:
     // "targets", "brdfLut", "passes", "effects", "quads", "scenes", "titleCards",
-    // "skySphere", "states", then "releasePipelineStates" and "releaseAll".
+    // "skySphere", "states", "warmUp", then "releasePipelineStates" and "releaseAll".
     const char* const* log() const { return log_; }
     std::uint32_t logLength() const { return logLength_; }
 
+    // The picture's size inside the screen: the output draws the picture at this size.
     RenderSize renderSize() const { return renderSize_; }
+    // The size the scene targets have: the render size, or less while a slow renderer keeps
+    // up by rendering fewer pixels (the output then scales the picture up).
+    RenderSize internalSize() const { return internalSize_; }
+    // Makes the targets sized by the render size anew at `size` (at most the render size):
+    // the scene depth, the G-buffer, the post and the blur targets. Not for the steady
+    // frame loop: it frees and allocates GPU memory. Their contents are undefined after.
+    void resizeTargets(RenderSize size);
     GraphicsDevice& device() const { return device_; }
 
     // The objects, null until `build` makes them and again after `releaseAll`.
@@ -114,6 +124,7 @@ public:
 private:
     void note(const char* step);
     void createTargets();
+    void createSizedTargets(RenderSize size);
     void createPasses();
     void createEffects();
     void createQuads();
@@ -121,9 +132,11 @@ private:
     void buildTitleCards();
     void buildSkySphere();
     void createStates();
+    void warmUp();
 
     GraphicsDevice& device_;
     RenderSize renderSize_;
+    RenderSize internalSize_;
     const char* log_[16] = {};
     std::uint32_t logLength_ = 0;
 };

@@ -4,10 +4,13 @@
 
 namespace vexa {
 
-void GraphicsDevice::pumpMessage(const float* colour) {
+void GraphicsDevice::pumpMessage() {
+    if (gpu_) gpu_->pumpMessage();
+}
+
+void GraphicsDevice::clearBackBuffer(const float* colour) {
     if (!gpu_) return;
     static const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    gpu_->pumpMessage();
     gpu_->clearRenderTarget(gpu_->backBufferView(), colour != nullptr ? colour : black);
 }
 

@@ -34,9 +34,10 @@ public:
     std::uint32_t height() const { return gpu_ ? gpu_->height() : 0; }
     bool quitRequested() const { return gpu_ && gpu_->quitRequested(); }
 
-    // Handles at most one window event, then clears the back buffer to `colour`
-    // (four floats) or to opaque black.
-    void pumpMessage(const float* colour = nullptr);
+    // Handles at most one window event (a quit request is remembered).
+    void pumpMessage();
+    // Clears the back buffer to `colour` (four floats) or to opaque black.
+    void clearBackBuffer(const float* colour = nullptr);
     // The back buffer as the only target, with the depth buffer's view or none, and a
     // full-size viewport with depth 0..1.
     void bindBackBuffer(const DepthBuffer* depth = nullptr);

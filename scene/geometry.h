@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gpu/vertex.h"
+#include "platform/graphics/generated_mesh.h"
 #include "scene/matrix.h"
 
 namespace vexa {
@@ -29,17 +30,6 @@ struct NodeGeometry {
     ~NodeGeometry();  // frees the vertex array, then the index array
 };
 
-// A mesh as a generator produces it: 24-byte vertices (position, normal) and 16-bit faces
-// whose cross product points outward.
-struct GeneratedVertex {
-    float position[3];
-    float normal[3];
-};
-struct GeneratedMesh {
-    std::vector<GeneratedVertex> vertices;
-    std::vector<std::uint16_t> indices;  // three per face
-    std::uint32_t faceCount() const { return static_cast<std::uint32_t>(indices.size() / 3); }
-};
 
 // New total capacities; existing vertices and triangles are kept. When memory runs out (or
 // a capacity is below what the node already holds) the geometry stays as it was and the

@@ -6,6 +6,9 @@ usage: scripts/compare-frame-bench.py OLD_BENCH NEW_BENCH [--rounds N] [--frames
 Runs `--passes --tsv` of the two binaries alternately (old, new, old, new, ...), so both see
 the same machine load, and prints each pass's median time per binary and the ratio old/new
 (above 1: the new one is faster), then the whole frame and the median scene frame per size.
+Each binary's value is the minimum over the rounds of its per-run medians (--stat median for
+the median): on a shared machine the least disturbed run is the best estimate. The environment
+passes through, so LP_NUM_THREADS=4 measures with four rasteriser threads.
 """
 import argparse
 import statistics
@@ -34,6 +37,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--frames", type=int, default=5)
     parser.add_argument("--sizes", default="")
+    parser.add_argument("--stat", choices=("min", "median"), default="min")
     args = parser.parse_args()
     samples = {"old": defaultdict(list), "new": defaultdict(list)}
     order = []
@@ -48,8 +52,9 @@ def main():
     for key in order:
         old = samples["old"].get(key)
         new = samples["new"].get(key)
-        o = statistics.median(old) if old else float("nan")
-        n = statistics.median(new) if new else float("nan")
+        pick = min if args.stat == "min" else statistics.median
+        o = pick(old) if old else float("nan")
+        n = pick(new) if new else float("nan")
         ratio = o / n if old and new and n > 0 else float("nan")
         print(f"{key[0]:<10} {key[1]:<5} {key[2]:<20} {o:8.1f} {n:8.1f} {ratio:8.2f}")
 

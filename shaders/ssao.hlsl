@@ -6,8 +6,7 @@ cbuffer globals
 #ifdef VEXA_OUTPUT_SIZE_CONSTANT
     uint2 uOutputSize;  // set by the compute pass
 #endif
-    float4x4 matView;
-    float4x4 matProjection;
+    float4x4 matViewProjection;  // the camera's view then projection, multiplied once per frame
     float fSSAOSampleSize;
     float fSSAOStrength;
     float fSSAOBias;
@@ -83,7 +82,7 @@ void main(uint3 id : SV_DispatchThreadID)
     {
         float3 direction = normalize(N + poisson[i].x * T + poisson[i].y * B);
         float3 S = P + direction * fSSAOSampleSize;
-        float4 q = mul(matProjection, mul(matView, float4(S, 1)));
+        float4 q = mul(matViewProjection, float4(S, 1));
         float2 sampleUV = q.xy / q.z * 0.5 + 0.5;
         sampleUV.y = 1 - sampleUV.y;
         float sampleDepth = texDepth.SampleLevel(smp, sampleUV, 0).r;

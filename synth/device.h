@@ -7,7 +7,7 @@
 #include <span>
 
 #include "synth/row_table.h"
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 #include "synth/signal_tables.h"
 
 namespace vexa::synth {
@@ -42,6 +42,21 @@ public:
     // signal, so the device sounds again from silence. Parameters, rows and notes stay.
     // Devices without signal memory keep the default, which does nothing.
     virtual void clearSignalState() {}
+
+    // Rendering a block on several threads. A device whose work splits into independent
+    // parts (a synthesizer's voices) says how many it has in this block (0: it renders in one
+    // piece); each part then renders into storage of its own, possibly at the same time as the
+    // others, and finishParts combines them into `buffer` in a fixed order, giving exactly what
+    // render gives, and returns what render returns. prepareParts, called once before the
+    // first such block, makes that storage; without it a device has no parts.
+    virtual void prepareParts() {}
+    virtual int parallelParts() const { return 0; }
+    // `buffer` holds the block's input, and is only read while the parts render.
+    virtual void renderPart(int /*part*/, const float* /*buffer*/, int /*frames*/, float /*scale*/) {}
+    virtual int finishParts(float* /*buffer*/, int /*frames*/) { return 0; }
+    // True when the next render may draw from the shared generator or noise reader: devices
+    // that do keep their order with each other, so the draws do too.
+    virtual bool drawsShared() const { return false; }
 
     int rowIndex() const { return rowIndex_; }
     int rowCount() const { return rowCount_; }

@@ -36,7 +36,6 @@ public:
     float curveBlend(unsigned shape, float x) const;
 
     const std::array<float, kWavetableSize>& wavetable(int table) const { return wavetables_[table]; }
-    std::uint16_t curveA(int i) const { return curveA_[i]; }
     std::uint16_t curveB(int i) const { return curveB_[i]; }
     float noise(int i) const { return noise_[i]; }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/samples/sample_services.h"  // kMaxDecodedSamples
+
 namespace vexa::synth {
 
 struct Connection {
@@ -85,9 +87,8 @@ struct SongError {
 
 // Budgets that keep a small hostile file from exhausting memory; the reader checks them
 // before anything is allocated for them, and rejects a song that passes one.
-// The largest decoded sample length the reader accepts (about 6 minutes at 44.1 kHz); a
-// larger value cannot come from a real sample and would only exhaust memory.
-constexpr std::uint32_t kMaxDecodedSamples = 1u << 24;
+// The largest decoded sample length, kMaxDecodedSamples, lives with the sample services,
+// whose decoders and banks keep to it too.
 // All stored samples of one song together (sample kits and granular samplers): 64 Mi
 // samples, 128 MiB decoded (about 25 minutes at 44.1 kHz).
 constexpr std::uint64_t kMaxSongDecodedSamples = std::uint64_t{1} << 26;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "synth/audio_format.h"
+#include "synth/block_plan.h"
 #include "synth/device_factory.h"
 #include "synth/device_types.h"
 
@@ -42,6 +43,13 @@ SongRenderer::SongRenderer(Song song, const SampleServices& services, const Devi
 }
 
 SongRenderer::~SongRenderer() = default;
+
+void SongRenderer::setThreads(int threads) {
+    plan_.reset();
+    if (threads > 1) plan_ = BlockPlan::make(*this, threads);
+}
+
+int SongRenderer::threads() const { return plan_ ? plan_->threads() : 1; }
 
 void SongRenderer::allocateBuffers() {
     mixBuffers_.assign(kMixFloats * song_.deviceCount, 0.0f);
@@ -101,20 +109,41 @@ void SongRenderer::renderBlock(float* out, int frames) {
         return;
     }
 
+    if (plan_) {
+        plan_->render(frames);
+        clearNonFinite(mixBuffers_.data(), 2 * frames);
+        std::memcpy(out, mixBuffers_.data(), bytes);
+        return;
+    }
     for (int k = 0; k + 1 < song_.deviceCount; ++k) {
         const int slot = song_.processingOrder[k];
         Device* device = devices_[slot].get();
         if (!device || !shouldRender(slot)) continue;
-        // No infinity or NaN enters or leaves a device: inputs that overflowed are silenced,
-        // and a device whose output went non-finite starts again from silence.
-        float* buffer = mixBuffers_.data() + kMixFloats * slot;
-        clearNonFinite(buffer, 2 * frames);
-        const int routed = device->render(buffer, frames, 1.0f);
-        if (clearNonFinite(buffer, 2 * frames)) device->clearSignalState();
-        if (routed != 0) route(slot, frames);
+        if (renderDevice(slot, frames) != 0) route(slot, frames);
     }
     clearNonFinite(mixBuffers_.data(), 2 * frames);  // sums of huge outputs can overflow
     std::memcpy(out, mixBuffers_.data(), bytes);
+}
+
+int SongRenderer::renderDevice(int slot, int frames) {
+    Device* device = devices_[slot].get();
+    // No infinity or NaN enters or leaves a device: inputs that overflowed are silenced,
+    // and a device whose output went non-finite starts again from silence.
+    float* buffer = mixBuffers_.data() + kMixFloats * slot;
+    clearNonFinite(buffer, 2 * frames);
+    const int routed = device->render(buffer, frames, 1.0f);
+    if (clearNonFinite(buffer, 2 * frames)) device->clearSignalState();
+    return routed;
+}
+
+void SongRenderer::beginParts(int slot, int frames) { clearNonFinite(mixBuffers_.data() + kMixFloats * slot, 2 * frames); }
+
+int SongRenderer::finishParts(int slot, int frames) {
+    Device* device = devices_[slot].get();
+    float* buffer = mixBuffers_.data() + kMixFloats * slot;
+    const int routed = device->finishParts(buffer, frames);
+    if (clearNonFinite(buffer, 2 * frames)) device->clearSignalState();
+    return routed;
 }
 
 }  // namespace vexa::synth

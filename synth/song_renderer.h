@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "synth/device.h"
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 #include "synth/signal_tables.h"
 #include "synth/song.h"
 
@@ -16,6 +16,8 @@ namespace vexa::synth {
 
 // Makes the device of one slot; the default is the factory of all device types.
 using DeviceFactory = std::function<std::unique_ptr<Device>(const DeviceInit&)>;
+
+class BlockPlan;
 
 class SongRenderer {
 public:
@@ -31,6 +33,12 @@ public:
     void advanceRow();
     // Renders `frames` (1..44100, not across a row end) stereo frames into `out`.
     void renderBlock(float* out, int frames);
+    // Renders on `threads` threads, the caller's included (1, the default: on the caller's
+    // alone): starts (or stops) a fixed pool of helpers, which render the devices whose inputs
+    // are complete at the same time, and a synthesizer's voices side by side. The output is
+    // the same to the bit. Not to be called while a block renders.
+    void setThreads(int threads);
+    int threads() const;
 
     int tempo() const { return tempo_; }
     int rowsPerBeat() const { return rowsPerBeat_; }
@@ -45,8 +53,15 @@ public:
     SynthEnvironment& environment() { return *env_; }
 
 private:
+    friend class BlockPlan;
     bool shouldRender(int slot) const;
     void route(int slot, int frames);
+    // What the device of `slot` does in a block once its input is complete, but the routing;
+    // nonzero when its output is to be routed. renderParts is the same in the device's parts
+    // (0..parts-1 each once, on any thread, then finishParts).
+    int renderDevice(int slot, int frames);
+    void beginParts(int slot, int frames);
+    int finishParts(int slot, int frames);
 
     Song song_;
     std::unique_ptr<SynthEnvironment> env_;
@@ -60,6 +75,7 @@ private:
     int rowCounter_ = 0;
     int samplesLeftInRow_ = 0;
     std::uint8_t masterVolume_ = 254;
+    std::unique_ptr<BlockPlan> plan_;  // set while rendering on several threads
 };
 
 }  // namespace vexa::synth

@@ -2,7 +2,7 @@
 // grains per voice; 4 = a grain every ~1380 frames).
 #include "sampler_bench_util.h"
 #include "synth/devices/sample_extra.h"
-#include "synth/devices/wave_format.h"
+#include "platform/samples/wave_format.h"
 
 namespace vexa::synth::bench {
 namespace {

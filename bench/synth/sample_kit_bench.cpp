@@ -1,7 +1,7 @@
 // Type 18: four note columns retriggering 2-second samples every row (8 voices busy).
 #include "sampler_bench_util.h"
 #include "synth/devices/sample_extra.h"
-#include "synth/devices/wave_format.h"
+#include "platform/samples/wave_format.h"
 
 namespace vexa::synth::bench {
 namespace {

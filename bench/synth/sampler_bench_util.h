@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "bench_util.h"
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::synth::bench {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "synth/devices/wave_format.h"
+#include "platform/samples/wave_format.h"
 
 namespace vexa::platform {
 

@@ -3,7 +3,7 @@
 // that offers mono GSM 6.10 at 44100 Hz converts the whole sample to 16-bit PCM in one call.
 #include <mutex>
 
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::platform {
 

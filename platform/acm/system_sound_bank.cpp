@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "synth/song.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::platform {
 

@@ -4,7 +4,7 @@
 // byte offset of a wave's data chunk length field, and the 16-bit samples follow it.
 #include <string>
 
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sample services of the Windows programs: GSM 6.10 through the Audio Compression
 // Manager and the system's General MIDI sound bank (none found: type-23 devices stay silent).
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::platform {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/stream_buffer.h"
+#include "platform/audio/stream_buffer.h"
 
 namespace vexa::platform {
 

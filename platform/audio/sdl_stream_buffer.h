@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/stream_buffer.h"
+#include "platform/audio/stream_buffer.h"
 
 namespace vexa::platform {
 

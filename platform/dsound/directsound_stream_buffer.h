@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/stream_buffer.h"
+#include "platform/audio/stream_buffer.h"
 
 struct IDirectSound8;
 struct IDirectSoundBuffer;

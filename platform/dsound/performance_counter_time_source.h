@@ -1,6 +1,6 @@
 #pragma once
 // The playback clock's time base on Windows: QueryPerformanceCounter and its frequency.
-#include "audio/stream_buffer.h"
+#include "platform/audio/stream_buffer.h"
 
 namespace vexa::platform {
 

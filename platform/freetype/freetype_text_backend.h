@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "scene/text/text_backend.h"
+#include "platform/text/text_backend.h"
 
 namespace vexa::platform {
 

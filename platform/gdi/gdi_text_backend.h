@@ -2,7 +2,7 @@
 // The text backend on Windows: GDI measures and rasterises in a memory device context (a
 // bitmap compatible with it is monochrome, so coverage is 0 or 255 and edges are hard),
 // and D3DXCreateTextW on the auxiliary Direct3D 9 device makes extruded text meshes.
-#include "scene/text/text_backend.h"
+#include "platform/text/text_backend.h"
 
 namespace vexa::platform {
 
@@ -18,7 +18,7 @@ public:
     bool resolvedFaceName(const FontDescription& font, char* name, std::size_t capacity) override;
 
     // Forbids the on-demand device after the scenes are built (the driver's release).
-    void endMeshGeneration() { meshGenerationOver_ = true; }
+    void endMeshGeneration() override { meshGenerationOver_ = true; }
 
 private:
     bool meshGenerationOver_ = false;

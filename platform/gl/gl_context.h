@@ -17,6 +17,7 @@ public:
     virtual void pumpMessage() = 0;
     virtual bool quitRequested() const = 0;
     virtual KeyPress nextKeyPress() { return {}; }
+    virtual std::uint32_t refreshRate() const { return 0; }
     virtual void drawableSize(std::uint32_t& width, std::uint32_t& height) const = 0;
 };
 

@@ -87,6 +87,8 @@ public:
     void clearUnorderedAccessFloat(UnorderedAccessViewHandle view, const float values[4]) override;
     void draw(std::uint32_t vertexCount, std::uint32_t firstVertex) override;
     void drawIndexed(std::uint32_t indexCount, std::uint32_t firstIndex, std::int32_t baseVertex) override;
+    void drawIndexedInstanced(std::uint32_t indexCount, std::uint32_t instanceCount, std::uint32_t firstIndex,
+                              std::int32_t baseVertex) override;
     void dispatch(std::uint32_t groupsX, std::uint32_t groupsY, std::uint32_t groupsZ) override;
     void generateMips(ShaderResourceViewHandle view) override;
     MappedSubresource mapWriteDiscard(BufferHandle buffer) override;
@@ -104,6 +106,8 @@ public:
     void pumpMessage() override { context_->pumpMessage(); }
     bool quitRequested() const override { return context_->quitRequested(); }
     KeyPress nextKeyPress() override { return context_->nextKeyPress(); }
+    std::string rendererName() const override;
+    std::uint32_t refreshRate() const override { return context_->refreshRate(); }
     void setShaderLogging(bool on) override { shaderLogging_ = on; }
 
 private:

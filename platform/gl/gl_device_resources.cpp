@@ -98,6 +98,11 @@ void GLAPIENTRY printDebugMessage(GLenum, GLenum, GLuint, GLenum, GLsizei, const
 
 }  // namespace
 
+std::string GlDevice::rendererName() const {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
 bool GlDevice::initialise(std::string& error) {
     if (epoxy_gl_version() < 45) {
         error = "OpenGL 4.5 is not available";

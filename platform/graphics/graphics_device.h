@@ -79,6 +79,10 @@ public:
 
     virtual void draw(std::uint32_t vertexCount, std::uint32_t firstVertex) = 0;
     virtual void drawIndexed(std::uint32_t indexCount, std::uint32_t firstIndex, std::int32_t baseVertex) = 0;
+    // `instanceCount` copies of the indexed draw, one after the other; SV_InstanceID counts
+    // them from 0.
+    virtual void drawIndexedInstanced(std::uint32_t indexCount, std::uint32_t instanceCount, std::uint32_t firstIndex,
+                                      std::int32_t baseVertex) = 0;
     virtual void dispatch(std::uint32_t groupsX, std::uint32_t groupsY, std::uint32_t groupsZ) = 0;
     virtual void generateMips(ShaderResourceViewHandle view) = 0;
 
@@ -108,6 +112,10 @@ public:
     virtual bool quitRequested() const = 0;
     // The next key press the window reported (Key::None when there is none left).
     virtual KeyPress nextKeyPress() { return {}; }
+    // What renders (the driver's renderer string; empty when unknown), and the refresh rate
+    // of the display the window is on (0 when unknown or without a window).
+    virtual std::string rendererName() const { return {}; }
+    virtual std::uint32_t refreshRate() const { return 0; }
 
     // Prints compiler messages to stderr when on; off unless VEXA_SHADER_LOG is set.
     // (VEXA_GL_DEBUG=1 also prints the OpenGL driver's debug messages.)

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "synth/devices/wave_format.h"
+#include "platform/samples/wave_format.h"
 
 namespace vexa::platform {
 

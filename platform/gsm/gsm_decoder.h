@@ -2,7 +2,7 @@
 // GSM 6.10 decoding with libgsm in its WAV #49 packing: each 65-byte block holds two frames,
 // read as 33 and then 32 bytes, and decodes to 320 samples. The Windows build fills the same
 // interface with the Audio Compression Manager.
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::platform {
 

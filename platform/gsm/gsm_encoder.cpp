@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "synth/song.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/devices/wave_format.h"
+#include "platform/samples/wave_format.h"
 
 namespace vexa::platform {
 

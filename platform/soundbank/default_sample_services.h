@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::platform {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "synth/song.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::platform {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::platform {
 

@@ -266,11 +266,10 @@ bool extrudeOutline(const TextOutline& outline, const Tessellation& fill, float 
     return false;
 }
 
-bool buildTextMesh(const FontDescription& font, const char16_t* text, float deviation,
+bool buildTextMesh(TextBackend& backend, const FontDescription& font, const char16_t* text, float deviation,
                    float extrusion, GeneratedMesh& mesh) {
     mesh.vertices.clear();
     mesh.indices.clear();
-    TextBackend& backend = textBackend();
     if (backend.generateTextMesh(font, text, deviation, extrusion, mesh)) return true;
     mesh.vertices.clear();
     mesh.indices.clear();

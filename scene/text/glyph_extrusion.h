@@ -6,7 +6,7 @@
 // seen from outside, so (b - a) x (c - a) points outward); it is appended to a node with
 // the winding flipped, like every generated mesh.
 #include "scene/geometry.h"
-#include "scene/text/text_backend.h"
+#include "platform/text/text_backend.h"
 
 namespace vexa {
 
@@ -20,9 +20,10 @@ void cleanOutline(TextOutline& outline);
 bool extrudeOutline(const TextOutline& outline, const Tessellation& fill, float extrusion,
                     GeneratedMesh& mesh);
 
-// The whole chain with the current text backend: outlines, cleaning, tessellation and
-// extrusion. `deviation` is passed to the outline flattening (0: finest).
-bool buildTextMesh(const FontDescription& font, const char16_t* text, float deviation,
+// The whole chain with a text backend: its own mesh generator if it has one, else outlines,
+// cleaning, tessellation and extrusion. `deviation` is passed to the outline flattening
+// (0: finest).
+bool buildTextMesh(TextBackend& backend, const FontDescription& font, const char16_t* text, float deviation,
                    float extrusion, GeneratedMesh& mesh);
 
 }  // namespace vexa

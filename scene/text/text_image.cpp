@@ -1,7 +1,7 @@
 #include "scene/text/text_image.h"
 
 #include "runtime/memory.h"
-#include "scene/text/text_backend.h"
+#include "platform/text/text_backend.h"
 #include "scene/text/truncation.h"
 
 namespace vexa {
@@ -54,7 +54,7 @@ void TextImage::renderText() {
     coverage.width = width();
     coverage.height = height();
     if (coverage.bytes) {
-        TextBackend& backend = textBackend();
+        TextBackend& backend = *backend_;
         TextExtent extent;
         if (backend.measureText(font_, text_, extent)) {
             std::int32_t x = 0, y = 0;

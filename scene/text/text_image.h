@@ -1,7 +1,8 @@
 #pragma once
 // One line of text rasterised into an image: every texel carries the text colour and the
 // glyph coverage becomes its alpha.
-#include "scene/text/font_description.h"
+#include "platform/text/font_description.h"
+#include "platform/text/text_backend.h"
 #include "scene/text/image.h"
 
 namespace vexa {
@@ -18,7 +19,9 @@ public:
     void setPosition(float x, float y) { position_[0] = x; position_[1] = y; }
     void setColour(float r, float g, float b, float a);
 
-    // Fills the texels from the settings above with the current text backend.
+    // The font services renderText uses; the platform's own unless told otherwise.
+    void setTextBackend(TextBackend& backend) { backend_ = &backend; }
+    // Fills the texels from the settings above.
     void renderText();
 
     const char16_t* text() const { return text_; }
@@ -32,6 +35,7 @@ public:
     static std::int32_t fontHeight(float heightScale, std::uint32_t width);
 
 private:
+    TextBackend* backend_ = &platformTextBackend();
     char16_t text_[kTextCapacity] = {};
     FontDescription font_;
     float position_[2] = {0.5f, 0.5f};

@@ -1,8 +1,9 @@
 #pragma once
 // A scene node whose geometry is solid 3D text: the string's glyphs extruded along z,
 // coloured, set on the baseline, aligned, scaled and placed.
+#include "platform/text/font_description.h"
+#include "platform/text/text_backend.h"
 #include "scene/scene_node.h"
-#include "scene/text/font_description.h"
 
 namespace vexa {
 
@@ -21,6 +22,8 @@ public:
     void setTextRotation(float x, float y, float z) { textRotation_ = {x, y, z}; }
     void setTextColour(float r, float g, float b, float a);
     void setAlignment(std::int32_t alignment) { alignment_ = alignment; }
+    // The font services buildText uses; the platform's own unless told otherwise.
+    void setTextBackend(TextBackend& backend) { backend_ = &backend; }
 
     // Fills the still-empty geometry (a second call changes nothing). A vertex ends at
     // rotate((p + shift) * s) + offset with s = text scale * 0.78: before the rotation the
@@ -32,6 +35,8 @@ public:
     // the node's colour).
     void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                 const ComputeTarget& target) override;
+    bool collectInstances(const Matrix& world, InstanceBatch& batch) override { return collectMeshCopy(world, batch); }
+    void renderInstances(const InstanceBatch& batch, GraphicsDevice& device, Effect& effect) override;
 
     const char16_t* text() const { return text_; }
     const FontDescription& font() const { return font_; }
@@ -41,6 +46,7 @@ public:
     static float alignmentShift(std::int32_t alignment, float minX, float maxX);
 
 private:
+    TextBackend* backend_ = &platformTextBackend();
     char16_t text_[kTextCapacity] = {};
     FontDescription font_;
     Vector3 textOffset_;

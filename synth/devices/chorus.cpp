@@ -15,6 +15,33 @@ Chorus::Chorus(const DeviceInit& init) : Device(init, kChorusParamCount) {
 }
 
 int Chorus::render(float* buffer, int frames, float) {
+    // The two channels have lines of their own: one after the other gives what interleaved
+    // samples would.
+    for (int c = 0; c < 2; ++c) renderChannel(c, buffer + c, buffer + c, 2, frames);
+    return 1;
+}
+
+void Chorus::prepareParts() {
+    for (auto& channel : channelOutput_) channel.assign(kMaxBlockFrames, 0.0f);
+}
+
+int Chorus::parallelParts() const { return channelOutput_[0].empty() ? 0 : 2; }
+
+// Part c reads its channel from the block's buffer and writes a buffer of its own: the
+// two never write the same memory.
+void Chorus::renderPart(int c, const float* buffer, int frames, float) {
+    renderChannel(c, buffer + c, channelOutput_[c].data(), 1, frames);
+}
+
+int Chorus::finishParts(float* buffer, int frames) {
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < frames; ++n) buffer[2 * n + c] = channelOutput_[c][n];
+    return 1;
+}
+
+// One channel's samples, read from in[n x inStride] and written to out[n x outStride] (the
+// same place for an in-place render).
+void Chorus::renderChannel(int c, const float* in, float* out, int outStride, int frames) {
     const float dry = params_[kChorusDry] / 255.0f;
     const float wet = params_[kChorusWet] / 255.0f;
     const float delay = params_[kChorusDelay] / 255.0f;
@@ -28,10 +55,9 @@ int Chorus::render(float* buffer, int frames, float) {
     std::array<float, kChorusMaxTaps> base{};
     for (int j = 0; j < taps; ++j) base[j] = (delay - j / 100.0f) * 14112.0f;  // tap j: j x 141.12 frames shorter
 
-    for (int i = 0; i < 2 * frames; ++i) {
-        const int c = i & 1;
-        const float x = buffer[i];
-        const double offset = c == 1 ? spread : 0.0;
+    const double offset = c == 1 ? spread : 0.0;
+    for (int n = 0; n < frames; ++n) {
+        const float x = in[2 * n];
         float sum = 0.0f;
         // The lines of a channel usually share one phase (they advance alike): one sine serves them.
         double sinePhase = std::numeric_limits<double>::quiet_NaN(), sine = 0.0;
@@ -49,14 +75,13 @@ int Chorus::render(float* buffer, int frames, float) {
             const float a = t.line[from % kLength];
             const float b = t.line[(from + 1) % kLength];
             const float y = a + (b - a) * (d - static_cast<float>(k));
-            const float out = y * wet + x * dry;
-            t.line[t.position] = out * feedback + x;
+            const float out1 = y * wet + x * dry;
+            t.line[t.position] = out1 * feedback + x;
             if (++t.position == kDelayLineFrames) t.position = 0;
-            sum += out;
+            sum += out1;
         }
-        buffer[i] = sum;
+        out[n * outStride] = sum;
     }
-    return 1;
 }
 
 std::unique_ptr<Device> makeChorus(const DeviceInit& init) { return std::make_unique<Chorus>(init); }

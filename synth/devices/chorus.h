@@ -41,14 +41,21 @@ public:
         for (auto& tap : taps_)
             for (TapLine& t : tap) std::fill(t.line.begin(), t.line.end(), 0.0f);
     }
+    // The two channels are the parts: each has its own lines.
+    void prepareParts() override;
+    int parallelParts() const override;
+    void renderPart(int part, const float* buffer, int frames, float scale) override;
+    int finishParts(float* buffer, int frames) override;
 
 private:
+    void renderChannel(int channel, const float* in, float* out, int outStride, int frames);
     struct TapLine {
         std::vector<float> line;
         int position = 0;
         double phase = 0.0;
     };
     std::array<std::array<TapLine, 2>, kChorusMaxTaps> taps_;  // tap j, channel c
+    std::array<std::vector<float>, 2> channelOutput_;          // per channel, when rendered in parts
 };
 
 std::unique_ptr<Device> makeChorus(const DeviceInit& init);

@@ -103,6 +103,7 @@ public:
 
     void tick() override;
     int render(float* buffer, int frames, float scale) override;
+    bool drawsShared() const override { return true; }  // grain launches draw
 
     bool hasSample() const { return hasSample_; }
     // Sample length L (without the padding) and the samples.

@@ -26,6 +26,7 @@ public:
     // 1 when a source was running (its decay position at most 1) at some frame of the block;
     // before the first hit every source counts as running, silently.
     int render(float* buffer, int frames, float scale) override;
+    bool drawsShared() const override { return true; }  // the noise reader
 
 private:
     struct Envelope {

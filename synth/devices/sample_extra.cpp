@@ -1,6 +1,6 @@
 #include "synth/devices/sample_extra.h"
 
-#include "synth/devices/wave_format.h"
+#include "platform/samples/wave_format.h"
 
 namespace vexa::synth {
 

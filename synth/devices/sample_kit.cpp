@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "synth/devices/sample_extra.h"
-#include "synth/devices/wave_format.h"
+#include "platform/samples/wave_format.h"
 #include "synth/numeric.h"
 #include "synth/song.h"
 

@@ -138,17 +138,18 @@ void UnisonVoice::release() {
     filterEnvelope_.startRelease();
 }
 
-void UnisonVoice::render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
+bool UnisonVoice::render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
                          UnisonBatch& batch, BiquadBatch& coefficients) {
     if (!idle_ && amplitude_.finished()) idle_ = true;
     if (idle_) {
         lfoPhase_ += static_cast<double>(frames) * static_cast<double>(s.lfoStep);
-        return;
+        return false;
     }
     for (int start = 0; start < frames; start += kUnisonBatch) {
         const int n = frames - start < kUnisonBatch ? frames - start : kUnisonBatch;
         renderBatch(buffer + 2 * start, n, scale, s, env, batch, coefficients);
     }
+    return true;
 }
 
 // The oscillators of a batch of frames first (the increments only change by the glide, one
@@ -295,6 +296,42 @@ void UnisonSynth::tick() {
 int UnisonSynth::render(float* buffer, int frames, float scale) {
     for (int i = 0; i < 2 * frames; ++i) buffer[i] = 0.0f;  // routed input is discarded
     for (int v = 0; v < 2 * voiceColumns_; ++v) voices_[v].render(buffer, frames, scale, settings_, env_, batch_, coefficients_);
+    return voiceColumns_ > 0 ? 1 : 0;
+}
+
+void UnisonSynth::prepareParts() {
+    parts_.resize(2 * voiceColumns_);
+    for (VoicePart& p : parts_) {
+        p.output.assign(2 * static_cast<std::size_t>(kMaxBlockFrames), 0.0f);
+        p.batch = std::make_unique<UnisonBatch>();
+        p.coefficients = std::make_unique<BiquadBatch>();
+    }
+}
+
+bool UnisonSynth::drawsShared() const {
+    for (int w : settings_.wave)
+        if (w == 4) return true;
+    return false;
+}
+
+int UnisonSynth::parallelParts() const { return drawsShared() ? 0 : static_cast<int>(parts_.size()); }
+
+// The voice's output starts from +0, so each value is exactly what the voice adds in render
+// (0 + x is x, and where x is -0 the sum it is added to cannot tell).
+void UnisonSynth::renderPart(int v, const float*, int frames, float scale) {
+    VoicePart& p = parts_[v];
+    float* out = p.output.data();
+    for (int i = 0; i < 2 * frames; ++i) out[i] = 0.0f;
+    p.produced = voices_[v].render(out, frames, scale, settings_, env_, *p.batch, *p.coefficients);
+}
+
+int UnisonSynth::finishParts(float* buffer, int frames) {
+    for (int i = 0; i < 2 * frames; ++i) buffer[i] = 0.0f;
+    for (const VoicePart& p : parts_) {
+        if (!p.produced) continue;
+        const float* out = p.output.data();
+        for (int i = 0; i < 2 * frames; ++i) buffer[i] += out[i];
+    }
     return voiceColumns_ > 0 ? 1 : 0;
 }
 

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "synth/audio_format.h"
 #include "synth/device.h"
@@ -160,12 +161,12 @@ public:
     void startNote(const std::array<float, kUnisonOscillators>& increments, int glideFrames);
     void release();
     // `batch` and `coefficients` (kUnisonBatch entries) are scratch space lent by the device.
-    void render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
+    // Adds the voice's output to `buffer`; false (and nothing added) when the voice is idle.
+    bool render(float* buffer, int frames, float scale, const UnisonSettings& s, SynthEnvironment& env,
                 UnisonBatch& batch, BiquadBatch& coefficients);
 
     bool idle() const { return idle_; }
     const UnisonEnvelope& amplitude() const { return amplitude_; }
-    const UnisonEnvelope& filterEnvelope() const { return filterEnvelope_; }
     float increment(int j) const { return increment_[j]; }
     double phase(int j, int i) const { return phase_[j][i]; }
 
@@ -191,6 +192,14 @@ public:
 
     void tick() override;
     int render(float* buffer, int frames, float scale) override;
+    // The voices are the parts: each renders into a buffer of its own, and the buffers are
+    // added in voice order, as render adds the voices. Voices with a noise oscillator draw from
+    // the shared generator in voice order, so then the device renders in one piece.
+    void prepareParts() override;
+    int parallelParts() const override;
+    void renderPart(int part, const float* buffer, int frames, float scale) override;
+    int finishParts(float* buffer, int frames) override;
+    bool drawsShared() const override;
 
     const UnisonVoice& voice(int v) const { return voices_[v]; }
     const UnisonSettings& settings() const { return settings_; }
@@ -208,6 +217,14 @@ private:
     std::array<std::uint8_t, kMaxNoteColumns> toggle_{};
     UnisonBatch batch_{};  // lent to each voice in turn while it renders
     BiquadBatch coefficients_{};
+    // Per voice, for rendering the voices at the same time: output and scratch space.
+    struct VoicePart {
+        std::vector<float> output;
+        std::unique_ptr<UnisonBatch> batch;
+        std::unique_ptr<BiquadBatch> coefficients;
+        bool produced = false;
+    };
+    std::vector<VoicePart> parts_;
 };
 
 // The filter coefficients for one frame (filter types 1..6; others pass through).

@@ -85,7 +85,7 @@ TEST_F(PresentationTest, BuildsEveryObjectInOrderWithItsSize) {
     const StartupBuild& o = *objects_;
     const std::vector<std::string> steps(o.log(), o.log() + o.logLength());
     EXPECT_EQ(steps, (std::vector<std::string>{"targets", "brdfLut", "passes", "effects", "quads", "scenes",
-                                               "titleCards", "skySphere", "states"}));
+                                               "titleCards", "skySphere", "states", "warmUp"}));
     for (const RenderTarget* t : {o.colourTarget.get(), o.normalTarget.get(), o.positionTarget.get(),
                                   o.postTargetA.get(), o.postTargetB.get()}) {
         EXPECT_EQ(t->width(), 320u);
@@ -143,6 +143,32 @@ TEST_F(PresentationTest, ASceneShowsAPictureAndTheSameTimeGivesTheSamePicture) {
     EXPECT_TRUE(isBlack(at(first, 319, 239)));
     frameAt(45000);  // another scene in between
     EXPECT_EQ(frameAt(10000), first);
+}
+
+// A slow renderer renders fewer pixels: the picture, scaled up, fills the same area.
+TEST_F(PresentationTest, AReducedInternalSizeFillsThePictureAreaAndFullSizeComesBackTheSame) {
+    const std::vector<std::uint8_t> full = frameAt(45000);
+    objects_->resizeTargets({160, 90});
+    const StartupBuild& o = *objects_;
+    for (const Texture* t : {static_cast<const Texture*>(o.sceneDepth.get()), static_cast<const Texture*>(o.colourTarget.get()),
+                             static_cast<const Texture*>(o.depthTarget.get()), static_cast<const Texture*>(o.postTargetA.get())})
+        EXPECT_EQ(t->width(), 160u);
+    EXPECT_EQ(o.blurTargets[2]->width(), 20u);
+    EXPECT_EQ(o.shadowMap->width(), shadowMapSize);
+    const std::vector<std::uint8_t> half = frameAt(45000);
+    objects_->resizeTargets(objects_->renderSize());
+    const std::vector<std::uint8_t> again = frameAt(45000);
+    double difference = 0;
+    int wrongBars = 0;
+    for (std::uint32_t y = 0; y < screenHeight; ++y)
+        for (std::uint32_t x = 0; x < screenWidth; ++x) {
+            const Pixel a = at(full, x, y), b = at(half, x, y);
+            if (y < barRows || y >= screenHeight - barRows) wrongBars += !isBlack(b);
+            else difference += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        }
+    EXPECT_EQ(wrongBars, 0);
+    EXPECT_LT(difference / (320.0 * 180 * 3), 12.0) << "the same picture, less sharp";
+    EXPECT_EQ(again, full);
 }
 
 TEST_F(PresentationTest, TheDepthCopyHoldsTheCameraDistanceOfThePositionTarget) {

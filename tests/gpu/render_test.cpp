@@ -408,7 +408,7 @@ TEST_F(RenderTest, ATwoChannelMipChainIsReadAtTheChosenLevel) {
 }
 
 TEST_F(RenderTest, TheBackBufferShowsWhatWasDrawnTopRowFirst) {
-    device().pumpMessage();
+    device().clearBackBuffer();
     device().bindBackBuffer();
     TriangleList geometry;  // the top half only
     geometry.add(-1, 0, 0.5f, 1, 0, 0);

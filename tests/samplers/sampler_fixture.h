@@ -17,7 +17,7 @@
 #include "platform/gsm/gsm_encoder.h"
 #include "synth/device.h"
 #include "synth/devices/sample_extra.h"
-#include "synth/devices/wave_format.h"
+#include "platform/samples/wave_format.h"
 #include "synth/signal_tables.h"
 
 namespace vexa::synth::testing {

@@ -141,7 +141,6 @@ struct FlatPlane {
         }
     }
 };
-const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 const float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
 
 TEST_F(PostProgramsTest, AmbientOcclusionScalesByTheUnoccludedShare) {
@@ -152,8 +151,7 @@ TEST_F(PostProgramsTest, AmbientOcclusionScalesByTheUnoccludedShare) {
     image(colour, plane.w, plane.h, flat(plane.w, plane.h, 0.5f, 1.0f, 2.0f, 1.0f));
     ComputePass ssao(device());
     compilePass(ssao, shaders::ssaoProgramText());
-    ssao.setMatrix("matView", identity);
-    ssao.setMatrix("matProjection", projection);
+    ssao.setMatrix("matViewProjection", projection);  // an identity view
     ssao.setFloat("fSSAOSampleSize", 0.1f);
     ssao.setFloat("fSSAOStrength", 0.5f);
     std::vector<float> distances;

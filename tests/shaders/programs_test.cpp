@@ -92,7 +92,7 @@ struct ComputeCase {
 const ComputeCase computeCases[] = {
     {"brdf lut", shaders::brdfLutProgramText, 32, 32, {}, {"gOutputBuffer"}},
     {"ssao", shaders::ssaoProgramText, 32, 16,
-     {"matView", "matProjection", "fSSAOSampleSize", "fSSAOStrength", "fSSAOBias"},
+     {"matViewProjection", "fSSAOSampleSize", "fSSAOStrength", "fSSAOBias"},
      {"texPositionDepth", "texDepth", "texNormal", "texInput", "smp", "gOutputBuffer"}},
     {"fxaa", shaders::fxaaProgramText, 32, 16, {}, {"gInputBuffer", "smp", "gOutputBuffer"}},
     {"dof", shaders::dofProgramText, 32, 16, {"fDOFBlurWidth", "fDOFFocalDistance"},

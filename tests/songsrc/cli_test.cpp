@@ -1,6 +1,7 @@
 // vexa-song compile, decompile, render and info on song source, through the program itself.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,9 @@ const std::string kBin = VEXA_BIN_DIR "/vexa-song";
 
 // Per-test names: ctest runs the tests of this file in parallel processes.
 std::string tempPath(const std::string& name) {
-    return ::testing::TempDir() + "songsrc_cli_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+    // The process id keeps other test runs on the machine off these files.
+    return ::testing::TempDir() + "songsrc_cli_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
 }
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

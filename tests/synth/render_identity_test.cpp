@@ -11,6 +11,7 @@
 
 #include "data/compiled_song.h"
 #include "song_fixture.h"
+#include "synth/random_song.h"
 #include "synth/source/song_source.h"
 #include "synth/vector_path.h"
 
@@ -258,19 +259,62 @@ std::uint64_t fnv1a(const std::vector<float>& samples) {
     return h;
 }
 
-// Every vector path the processor has gives the recorded bytes.
-TEST(RenderIdentity, RecordedRendersOnEveryPath) {
+std::vector<float> render(const Case& c, int threads) {
+    SongRenderer renderer(testing::loadSong(c.blob));
+    renderer.allocateBuffers();
+    renderer.setThreads(threads);
+    EXPECT_EQ(renderer.threads(), threads) << c.name;
+    return renderFrames(renderer, c.frames, c.block);
+}
+
+// Every vector path the processor has, on one thread and on several, gives the recorded bytes.
+TEST(RenderIdentity, RecordedRendersOnEveryPathAndThreadCount) {
     const VectorPath before = vectorPath();
     for (VectorPath path : kVectorPaths) {
         if (!selectVectorPath(path)) continue;
-        for (const Case& c : cases()) {
-            const std::vector<float> out = testing::renderSong(c.blob, c.frames, c.block);
-            EXPECT_TRUE(testing::allFinite(out)) << c.name;
-            EXPECT_GT(testing::peak(out), 0.01) << c.name;
-            EXPECT_EQ(fnv1a(out), c.hash) << c.name << " on " << vectorPathName(path) << std::hex << ": 0x" << fnv1a(out);
-        }
+        for (int threads : {1, 2, 4})
+            for (const Case& c : cases()) {
+                const std::vector<float> out = render(c, threads);
+                EXPECT_TRUE(testing::allFinite(out)) << c.name;
+                EXPECT_GT(testing::peak(out), 0.01) << c.name;
+                EXPECT_EQ(fnv1a(out), c.hash) << c.name << " on " << vectorPathName(path) << ", " << threads
+                                              << " threads" << std::hex << ": 0x" << fnv1a(out);
+            }
     }
     selectVectorPath(before);
+}
+
+// Random songs over every device type, with random routing, processing orders and block sizes:
+// several threads give the one-thread bytes.
+TEST(RenderIdentity, RandomSongsRenderTheSameOnSeveralThreads) {
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        const std::vector<std::uint8_t> blob = randomSong(seed);
+        const int block = 1 + static_cast<int>(seed * 977 % 2048);
+        std::vector<float> out[2];
+        for (int k = 0; k < 2; ++k) {
+            SongRenderer renderer(testing::loadSong(blob));
+            renderer.allocateBuffers();
+            renderer.setThreads(k == 0 ? 1 : 3);
+            out[k] = renderFrames(renderer, 6000, block);
+        }
+        ASSERT_EQ(std::memcmp(out[0].data(), out[1].data(), out[0].size() * sizeof(float)), 0) << "seed " << seed;
+    }
+}
+
+// Where a device's buffer changes while it is routed (a slot listed twice in the processing
+// order, a device routed into itself), the song renders on one thread.
+TEST(RenderIdentity, SongsThatRouteIntoABufferBeingRoutedRenderOnOneThread) {
+    const char* kSources[] = {
+        "song\ndevice a unison\n  set unison=1 wave1=2 level1=200 sustain=200 hold=5\nend\n"
+        "device e echo\nend\ndevice r reverb\nend\nroute a -> e\nroute e -> master\norder a e a\n",
+        "song\ndevice a unison\n  set unison=1 wave1=2 level1=200 sustain=200 hold=5\nend\n"
+        "device e echo\nend\nroute a -> e\nroute e -> e 100\nroute e -> master\norder a e\n",
+    };
+    for (const char* text : kSources) {
+        SongRenderer renderer(testing::loadSong(compiled(text)));
+        renderer.setThreads(4);
+        EXPECT_EQ(renderer.threads(), 1) << text;
+    }
 }
 
 }  // namespace

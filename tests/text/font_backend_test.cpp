@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "scene/text/text_backend.h"
+#include "platform/text/text_backend.h"
 #include "scene/text/text_image.h"
 
 namespace vexa {
@@ -15,7 +15,7 @@ std::string resolved(const char* face, std::int32_t weight = kWeightNormal) {
     font.weight = weight;
     setFaceName(font, face);
     char name[64] = {};
-    if (!textBackend().resolvedFaceName(font, name, sizeof name)) return {};
+    if (!platformTextBackend().resolvedFaceName(font, name, sizeof name)) return {};
     return name;
 }
 
@@ -55,11 +55,11 @@ TEST(FontBackend, MeasuredCellHeightIsThePositiveFontHeight) {
     font.height = 57;
     setFaceName(font, "Segoe UI Light");
     TextExtent extent;
-    if (!textBackend().measureText(font, u"Q U O R V E L", extent)) GTEST_SKIP() << "no font backend";
+    if (!platformTextBackend().measureText(font, u"Q U O R V E L", extent)) GTEST_SKIP() << "no font backend";
     EXPECT_EQ(extent.height, 57);
     EXPECT_GT(extent.width, 150);
     TextExtent empty;
-    ASSERT_TRUE(textBackend().measureText(font, u"", empty));
+    ASSERT_TRUE(platformTextBackend().measureText(font, u"", empty));
     EXPECT_EQ(empty.width, 0);
 }
 

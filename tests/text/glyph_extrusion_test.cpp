@@ -17,7 +17,7 @@ FontDescription face(const char* name, std::int32_t weight) {
 
 bool haveFont(const FontDescription& font) {
     char name[64] = {};
-    return textBackend().resolvedFaceName(font, name, sizeof name);
+    return platformTextBackend().resolvedFaceName(font, name, sizeof name);
 }
 
 void expectSolid(const GeneratedMesh& mesh, float extrusion, const char* what) {
@@ -36,7 +36,7 @@ TEST(GlyphExtrusion, SquareWithSquareHoleIsAClosedSolid) {
     outline.points = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {1, 3}, {3, 3}, {3, 1}};
     outline.contourEnds = {4, 8};
     Tessellation fill;
-    if (!textBackend().tessellate(outline, fill)) GTEST_SKIP() << "no tessellator in this build";
+    if (!platformTextBackend().tessellate(outline, fill)) GTEST_SKIP() << "no tessellator in this build";
     GeneratedMesh mesh;
     ASSERT_TRUE(extrudeOutline(outline, fill, 0.5f, mesh));
     expectSolid(mesh, 0.5f, "frame");
@@ -46,7 +46,7 @@ TEST(GlyphExtrusion, SquareWithSquareHoleIsAClosedSolid) {
     TextOutline reversed;
     reversed.points = {{0, 4}, {4, 4}, {4, 0}, {0, 0}, {3, 1}, {3, 3}, {1, 3}, {1, 1}};
     reversed.contourEnds = {4, 8};
-    ASSERT_TRUE(textBackend().tessellate(reversed, fill));
+    ASSERT_TRUE(platformTextBackend().tessellate(reversed, fill));
     ASSERT_TRUE(extrudeOutline(reversed, fill, 0.5f, mesh));
     expectSolid(mesh, 0.5f, "reversed frame");
 }
@@ -80,7 +80,7 @@ TEST(GlyphExtrusion, LettersWithAndWithoutHolesAreClosedSolids) {
         if (!haveFont(font)) GTEST_SKIP() << "no installed font for " << font.faceName;
         for (const char16_t* text : texts) {
             GeneratedMesh mesh;
-            ASSERT_TRUE(buildTextMesh(font, text, 0.0f, 0.2f, mesh));
+            ASSERT_TRUE(buildTextMesh(platformTextBackend(), font, text, 0.0f, 0.2f, mesh));
             std::string what = std::string(font.faceName) + " " + std::to_string(font.weight) + " '";
             for (const char16_t* c = text; *c; ++c) what += char(*c);
             expectSolid(mesh, 0.2f, (what + "'").c_str());
@@ -92,7 +92,7 @@ TEST(GlyphExtrusion, GlyphsStandOnTheBaselineInCellHeightUnits) {
     const FontDescription font = face("Arial", kWeightBold);
     if (!haveFont(font)) GTEST_SKIP() << "no installed font for Arial";
     GeneratedMesh mesh;
-    ASSERT_TRUE(buildTextMesh(font, u"o", 0.0f, 0.2f, mesh));
+    ASSERT_TRUE(buildTextMesh(platformTextBackend(), font, u"o", 0.0f, 0.2f, mesh));
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
     for (const GeneratedVertex& v : mesh.vertices)
         for (int i = 0; i < 3; ++i) {
@@ -112,7 +112,7 @@ TEST(GlyphExtrusion, SpacesAloneGiveAnEmptyMesh) {
     const FontDescription font = face("Arial", kWeightBold);
     if (!haveFont(font)) GTEST_SKIP() << "no installed font for Arial";
     GeneratedMesh mesh;
-    EXPECT_TRUE(buildTextMesh(font, u"   ", 0.0f, 0.2f, mesh));
+    EXPECT_TRUE(buildTextMesh(platformTextBackend(), font, u"   ", 0.0f, 0.2f, mesh));
     EXPECT_TRUE(mesh.vertices.empty());
 }
 
@@ -129,7 +129,7 @@ TEST(GlyphExtrusion, EveryPrintableAsciiGlyphOfThePresentationFacesIsClosed) {
         for (char16_t c = 33; c < 127; ++c) {
             const char16_t text[2] = {c, 0};
             GeneratedMesh mesh;
-            ASSERT_TRUE(buildTextMesh(font, text, 0.0f, 0.2f, mesh));
+            ASSERT_TRUE(buildTextMesh(platformTextBackend(), font, text, 0.0f, 0.2f, mesh));
             const testing::MeshReport report = testing::inspectMesh(mesh.vertices, mesh.indices, 1.0);
             EXPECT_EQ(report.unmatchedEdges, 0u) << font.faceName << " '" << char(c) << "'";
             EXPECT_EQ(report.inwardNormals, 0u) << font.faceName << " '" << char(c) << "'";

@@ -2,7 +2,7 @@
 // known block so the arithmetic is visible.
 #include <gtest/gtest.h>
 
-#include "scene/text/text_backend.h"
+#include "platform/text/text_backend.h"
 #include "scene/text/text_image.h"
 
 namespace vexa {
@@ -36,14 +36,13 @@ public:
 
 class TextImageTest : public ::testing::Test {
 protected:
-    void SetUp() override { setTextBackend(&backend); }
-    void TearDown() override { setTextBackend(nullptr); }
     BoxBackend backend;
 };
 
 TEST_F(TextImageTest, FontHeightIsTheTruncatedFractionOfTheWidth) {
     EXPECT_EQ(TextImage::fontHeight(0.03f, 1920), 57);
     TextImage image(1920, 8);
+    image.setTextBackend(backend);
     image.setText(u"A");
     image.setHeightScale(0.03f);
     image.renderText();
@@ -68,6 +67,7 @@ TEST_F(TextImageTest, PositionCountsYFromTheBottom) {
 
 TEST_F(TextImageTest, EveryTexelCarriesTheColourAndCoverageBecomesAlpha) {
     TextImage image(320, 100);
+    image.setTextBackend(backend);
     image.setText(u"text");
     image.setColour(1.0f, 0.7451f, 0.92941f, 0.5f);
     image.renderText();
@@ -90,6 +90,7 @@ TEST_F(TextImageTest, EveryTexelCarriesTheColourAndCoverageBecomesAlpha) {
 
 TEST_F(TextImageTest, EmptyTextIsTheColourAtAlphaZero) {
     TextImage image(16, 8);
+    image.setTextBackend(backend);
     image.setColour(0.5f, 0.25f, 1.0f, 1.0f);
     image.renderText();
     for (std::uint32_t k = 0; k < image.texelCount(); ++k) {

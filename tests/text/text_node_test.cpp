@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "scene/text/text_backend.h"
+#include "platform/text/text_backend.h"
 #include "scene/text/text_node.h"
 #include "tests/scene/recording_effect.h"
 #include "tests/text/mesh_checks.h"
@@ -44,8 +44,6 @@ Box boundsOf(const TextNode& node) {
 
 class TextNodeBlock : public ::testing::Test {
 protected:
-    void SetUp() override { setTextBackend(&backend); }
-    void TearDown() override { setTextBackend(nullptr); }
     BlockBackend backend;
 };
 
@@ -58,6 +56,7 @@ TEST_F(TextNodeBlock, AlignmentShiftsByNoneHalfOrAllOfTheWidth) {
     const Case cases[] = {{0, 1.0f, 3.0f}, {1, 0.0f, 2.0f}, {2, -1.0f, 1.0f}, {7, 1.0f, 3.0f}};
     for (const Case& c : cases) {
         TextNode node;
+        node.setTextBackend(backend);
         node.setText("x");
         node.setAlignment(c.alignment);
         node.setTextScale(1.0f);
@@ -77,6 +76,7 @@ TEST_F(TextNodeBlock, AlignmentShiftsByNoneHalfOrAllOfTheWidth) {
 
 TEST_F(TextNodeBlock, ScaleRotationAndOffsetApplyInThatOrder) {
     TextNode node;
+    node.setTextBackend(backend);
     node.setText("x");
     node.setTextScale(2.0f);
     node.setExtrusion(0.5f);
@@ -100,6 +100,7 @@ TEST_F(TextNodeBlock, ScaleRotationAndOffsetApplyInThatOrder) {
 
 TEST_F(TextNodeBlock, GeometryIsAClosedSolidInTheNodeWinding) {
     TextNode node;
+    node.setTextBackend(backend);
     node.setText("x");
     node.setTextScale(1.0f);
     node.setExtrusion(0.2f);
@@ -117,6 +118,7 @@ TEST_F(TextNodeBlock, GeometryIsAClosedSolidInTheNodeWinding) {
 
 TEST_F(TextNodeBlock, SecondBuildAndUnsupportedWeightsChangeNothing) {
     TextNode node;
+    node.setTextBackend(backend);
     node.setFontWeight(2);
     EXPECT_EQ(node.font().weight, 900);
     node.setFontWeight(3);
@@ -131,13 +133,12 @@ TEST_F(TextNodeBlock, SecondBuildAndUnsupportedWeightsChangeNothing) {
 
 TEST(TextNode, WithoutFontBackendTheNodeStaysEmpty) {
     TextBackend nothing;
-    setTextBackend(&nothing);
     TextNode node;
+    node.setTextBackend(nothing);
     node.setText("o");
     node.setTextScale(1.0f);
     node.buildText();
     EXPECT_EQ(node.vertexCount(), 0);
-    setTextBackend(nullptr);
 }
 
 TEST(TextNode, RenderWithoutMaterialDrawsUntexturedWhite) {
@@ -155,7 +156,7 @@ TEST(TextNode, TheFirstScenesLetterIsACentredClosedSolid) {
     node.setFontName("Arial");
     node.setFontWeight(1);
     char name[64] = {};
-    if (!textBackend().resolvedFaceName(node.font(), name, sizeof name))
+    if (!platformTextBackend().resolvedFaceName(node.font(), name, sizeof name))
         GTEST_SKIP() << "no installed font for Arial";
     node.setText("o");
     node.setAlignment(1);

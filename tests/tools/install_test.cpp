@@ -12,7 +12,7 @@
 namespace vexa::testing {
 namespace {
 
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text << "\n"; }
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 
@@ -28,13 +28,19 @@ TEST(Install, TheInstalledProgramsRunWithTheSourceAndBuildTreesHidden) {
         EXPECT_TRUE(std::filesystem::exists(prefix + "/" + file)) << file;
 
     const std::string bin = prefix + "/bin/";
-    std::string script = "cd " + shellQuoted(dir.file("")) + " && mount -t tmpfs none " + shellQuoted(VEXA_BUILD_DIR) +
-                         " && mount -t tmpfs none " + shellQuoted(VEXA_SOURCE_DIR) + " && test ! -e " + shellQuoted(std::string(VEXA_SOURCE_DIR) + "/CMakeLists.txt") + " && set -x && " + bin +
-                         "vexa-song --version && " + bin + "vexa-song render -o song.wav --seconds 0.5";
+    const std::string source = VEXA_SOURCE_DIR, build = VEXA_BUILD_DIR;
+    // Leak checks stay with the in-process tests: the GL driver and fontconfig keep memory
+    // to the end in sanitizer builds.
+    std::string script = "set -ex\nexport LSAN_OPTIONS=detect_leaks=0\ncd " + shellQuoted(dir.file("")) + "\n" +
+                         "mount -t tmpfs none " + shellQuoted(build) + "\n" +  // the build may lie inside the source
+                         "mount -t tmpfs none " + shellQuoted(source) + "\n" +
+                         "test ! -e " + shellQuoted(source + "/CMakeLists.txt") + "\n" +
+                         bin + "vexa-song --version\n" +
+                         bin + "vexa-song render -o song.wav --seconds 0.5\n";
     // The graphics programs are part of the build when the graphics layers are.
-    if (std::filesystem::exists(bin + "vexa-inspect")) script += " && " + bin + "vexa-inspect card 1 -o card.png";
+    if (std::filesystem::exists(bin + "vexa-inspect")) script += bin + "vexa-inspect card 1 -o card.png\n";
     if (std::filesystem::exists(bin + "vexa-capture"))
-        script += " && " + bin + "vexa-capture --frames-dir frames --size 64x36 --fps 10 --from 1000 --to 1100";
+        script += bin + "vexa-capture --frames-dir frames --size 64x36 --fps 10 --from 1000 --to 1100\n";
     writeText(dir.file("run.sh"), script);
     const RunResult run = runCommand("unshare --user --map-root-user --mount sh " + shellQuoted(dir.file("run.sh")));
     ASSERT_EQ(run.exitCode, 0) << run.output;

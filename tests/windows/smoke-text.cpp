@@ -14,7 +14,7 @@ using namespace vexa;
 using smoke::check;
 
 int main() {
-    TextBackend& backend = textBackend();
+    TextBackend& backend = platformTextBackend();
     FontDescription font;
     font.height = 57;  // height scale 0.03 of a 1920-pixel card
     setFaceName(font, "Arial");

@@ -1,5 +1,6 @@
 // vexa-song render: the song rendered offline, deterministically, to a WAV file.
 #include <memory>
+#include <thread>
 
 #include "synth/song_renderer.h"
 #include "synth/vector_path.h"
@@ -25,6 +26,7 @@ struct RenderOptions {
     std::string format = "s16";
     std::string stems;
     std::string vectorPath = "auto";
+    int threads = 0;  // 0: one per core
 };
 
 // Pins the synthesizer's vector path (for comparing the paths); "auto" keeps the best one.
@@ -43,6 +45,8 @@ int render(const RenderOptions& o) {
     const std::int64_t frames = framesToRender({o.frames, o.seconds}, song);
     synth::SongRenderer renderer(std::move(song), sampleServices());
     renderer.allocateBuffers();
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    renderer.setThreads(o.threads > 0 ? o.threads : (cores > 0 ? cores : 1));
     Progress progress("rendering " + o.output, frames);
     renderToWav(renderer, o.output, frames, o.block, format, [&](std::int64_t done) { progress.update(done); });
     progress.finish();
@@ -64,6 +68,8 @@ Runner addRenderCommand(CLI::App& app) {
     c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(CLI::Range(1, 44100));
     c->add_option("--format", o->format, "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")
         ->check(CLI::IsMember({"s16", "f32"}));
+    c->add_option("--threads", o->threads, "threads to render on (default: one per core); every count gives the same bytes")
+        ->check(CLI::Range(1, 64));
     c->add_option("--vector-path", o->vectorPath, "the synthesizer's instruction set: auto (the best this processor has), sse2 or avx2; every one gives the same bytes")
         ->check(CLI::IsMember({"auto", "sse2", "avx2"}));
     c->add_option("--stems", o->stems,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/song_stream.h"
-#include "audio/stream_buffer.h"
+#include "platform/audio/stream_buffer.h"
 
 namespace vexa::tools::song {
 

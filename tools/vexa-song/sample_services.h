@@ -1,6 +1,6 @@
 #pragma once
 // The GSM decoder and sound bank the sample-playing devices use, when this build has them.
-#include "synth/sample_services.h"
+#include "platform/samples/sample_services.h"
 
 namespace vexa::tools::song {
 

@@ -2,7 +2,7 @@
 // text stays empty, and the first use says why.
 #include <cstdio>
 
-#include "scene/text/text_backend.h"
+#include "platform/text/text_backend.h"
 
 namespace vexa {
 namespace {

@@ -49,6 +49,11 @@ public:
     }
     bool quitRequested() const override { return quit_; }
     KeyPress nextKeyPress() override { return keys_.pop(); }
+    std::uint32_t refreshRate() const override {
+        SDL_DisplayMode mode{};
+        if (SDL_GetWindowDisplayMode(window_, &mode) != 0 || mode.refresh_rate <= 0) return 0;
+        return static_cast<std::uint32_t>(mode.refresh_rate);
+    }
     void drawableSize(std::uint32_t& width, std::uint32_t& height) const override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);

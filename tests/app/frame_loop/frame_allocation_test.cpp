@@ -7,6 +7,9 @@
 #include <new>
 #include <string>
 
+#include <cstdio>
+
+#include "app/stats_overlay.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
@@ -41,15 +44,24 @@ TEST(FrameLoop, ComposingAFrameAllocatesNothing) {
     StartupBuild objects(*device);
     objects.build(renderSizeFor(160, 120));
     FrameComposition composition(objects);
-    // A scene, a scene under a title card, and the closing fade colour.
+    StatsOverlay overlay(objects, 1);
+    char line[64] = "";
+    const char* lines[] = {line, "KEYS"};
+    // A scene, a scene under a title card, and the closing fade colour, with the statistics
+    // overlay rewritten every frame.
     const std::uint32_t times[] = {10000, 28000, 135000};
-    for (std::uint32_t t : times) composition.compose(t);
+    for (std::uint32_t t : times) {
+        composition.compose(t);
+        overlay.draw(lines, 2);
+    }
     counting = true;
     delete new int(1);  // the count sees this one
     ASSERT_EQ(allocations, 1);
     allocations = 0;
     for (std::uint32_t t : times) {
         composition.compose(t);
+        std::snprintf(line, sizeof line, "MUSIC %u", t);
+        overlay.draw(lines, 2);
         device->present();
     }
     counting = false;

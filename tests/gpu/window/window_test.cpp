@@ -23,7 +23,8 @@ TEST(WindowDevice, PresentsAndPumpsWithoutAQuitRequest) {
     EXPECT_EQ(device.height(), 32u);
     const float red[4] = {1, 0, 0, 1};
     for (int frame = 0; frame < 3; ++frame) {
-        device.pumpMessage(red);
+        device.pumpMessage();
+        device.clearBackBuffer(red);
         device.bindBackBuffer();
         device.present();
     }

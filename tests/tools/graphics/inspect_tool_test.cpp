@@ -1,5 +1,6 @@
 // Runs vexa-inspect as a user would and checks its output and exit codes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +26,8 @@ ToolRun inspect(const std::string& arguments) {
     return {r.exitCode, r.output};
 }
 
-std::string temporaryPath(const char* name) { return ::testing::TempDir() + name; }
+// One name per process: other test runs on the machine write the same files at the same time.
+std::string temporaryPath(const char* name) { return ::testing::TempDir() + "vexa-inspect-" + std::to_string(::getpid()) + "-" + name; }
 
 TEST(InspectTool, ScenesReportsMeshesPerPass) {
     const ToolRun run = inspect("scenes 2");

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/geometry.h"
-#include "scene/text/font_description.h"
+#include "platform/graphics/generated_mesh.h"
+#include "platform/text/font_description.h"
 
 namespace vexa {
 
@@ -83,14 +83,14 @@ public:
     virtual bool resolvedFaceName(const FontDescription&, char* /*name*/, std::size_t /*capacity*/) {
         return false;
     }
+    // The scenes are built and no text mesh is made again: a backend may let go of what it
+    // keeps for mesh generation (the Windows one forbids its on-demand Direct3D 9 device).
+    virtual void endMeshGeneration() {}
 };
 
-// The backend the text objects use: the one installed with setTextBackend, else the
-// platform's own.
-TextBackend& textBackend();
-// Installs a backend (tests install fakes); null goes back to the platform's.
-void setTextBackend(TextBackend* backend);
-// Defined by the platform library that the program links (platform/freetype on Linux).
+// The platform's own backend, which text objects use unless given another (tests give
+// fakes). Chosen at build time: defined by the text library the program links,
+// platform/freetype on Linux, platform/gdi on Windows.
 TextBackend& platformTextBackend();
 
 }  // namespace vexa

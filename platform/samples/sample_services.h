@@ -1,13 +1,19 @@
 #pragma once
 // What the sample-playing devices need from outside the synthesizer: a GSM 6.10 decoder and
-// the system's General MIDI sound bank. The platform layer supplies them; without them
-// the devices stay silent, as they would with a missing codec or bank.
+// the system's General MIDI sound bank. The platform implements them (platform/gsm and
+// platform/soundbank on Linux, platform/acm on Windows) and the program hands them to the
+// song renderer; without them the devices stay silent, as with a missing codec or bank.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace vexa::synth {
+
+// The largest decoded sample length the song reader accepts and a decoder or bank delivers
+// (about 6 minutes at 44.1 kHz); a larger value cannot come from a real sample and would only
+// exhaust memory.
+constexpr std::uint32_t kMaxDecodedSamples = 1u << 24;
 
 class SampleDecoder {
 public:

@@ -1,4 +1,4 @@
-#include "scene/text/font_description.h"
+#include "platform/text/font_description.h"
 
 namespace vexa {
 

@@ -1,7 +1,9 @@
 #pragma once
 // A looping sound buffer as the render thread sees it: it plays round and round, reports
 // how far it has played, and lets the thread write behind the play cursor. The sound
-// backends (DirectSound, SDL, null) implement it; the render-thread logic exists once.
+// backends implement it (platform/audio: SDL and null; platform/dsound: DirectSound), the
+// program picks one and hands it to audio::AudioOutput, so the render-thread logic exists once.
+#include <chrono>
 #include <cstdint>
 
 namespace vexa::audio {
@@ -39,10 +41,13 @@ public:
     virtual std::int64_t frequency() = 0;
 };
 
-// steady_clock in nanoseconds.
+// steady_clock in nanoseconds: the time source where the platform has no counter of its own.
 class SteadyTimeSource : public TimeSource {
 public:
-    std::int64_t counter() override;
+    std::int64_t counter() override {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
     std::int64_t frequency() override { return 1000000000; }
 };
 

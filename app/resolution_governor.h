@@ -1,0 +1,45 @@
+#pragma once
+// Chooses the internal resolution of the next frames from the time the last ones took:
+// when frames take longer than the display's frame time the picture is rendered at 3/4,
+// then 1/2, of its size (and scaled up by the output); when the measured time, scaled by
+// the larger area, would fit the display's frame time with room to spare, it goes back up.
+// Decisions are made over windows of at least half a second, the frames just after a change
+// are not counted, and going up waits two seconds after going down, so the step does not
+// flicker. When frames keep up but a better prediction is impossible (a display that
+// paces every frame to its refresh), a step up is tried after a wait that doubles every
+// time the try fails.
+#include <cstdint>
+
+namespace vexa {
+
+class ResolutionGovernor {
+public:
+    static constexpr int stepCount = 3;
+    static constexpr float stepScales[stepCount] = {1.0f, 0.75f, 0.5f};
+
+    // `displayFrameMs`: the display's frame time (1000 / refresh rate). `fixed`: always step 0.
+    ResolutionGovernor(double displayFrameMs, bool fixed) : budgetMs_(displayFrameMs), fixed_(fixed) {}
+
+    // After each presented frame, the time since the previous one. True when the step of the
+    // next frame differs from this frame's.
+    bool frameDone(double frameMs);
+
+    int step() const { return step_; }
+    float scale() const { return stepScales[step_]; }
+
+private:
+    void change(int step);
+
+    double budgetMs_;
+    bool fixed_;
+    int step_ = 0;
+    int skip_ = 2;          // frames not counted after a change (new targets, first uses)
+    double windowMs_ = 0;   // the frames counted in the current window
+    int windowFrames_ = 0;
+    double sinceDownMs_ = 1e9;
+    double keptUpMs_ = 0;       // how long frames have kept up at this step
+    double probeWaitMs_ = 4000;  // how long they must before a step up is tried
+    bool probing_ = false;       // the last step up was a try
+};
+
+}  // namespace vexa
