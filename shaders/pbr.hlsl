@@ -77,42 +77,16 @@ float3 SampleIBL(float3 v, float convolution, float power)
     return colour;
 }
 
-PSInput transformVertex(VSInput input, float4x4 worldMatrix)
+PSInput vs_main(VSInput input)
 {
     PSInput output;
-    float4 world = mul(worldMatrix, float4(input.position, 1));
+    float4 world = mul(matWorld, float4(input.position, 1));
     output.world = world.xyz;
     output.position = mul(matProjection, mul(matView, world));
-    output.normal = normalize(mul((float3x3)worldMatrix, input.normal));
+    output.normal = normalize(mul((float3x3)matWorld, input.normal));
     output.texCoord = input.texCoord;
     output.colour = input.colour;
     return output;
-}
-
-PSInput vs_main(VSInput input)
-{
-    return transformVertex(input, matWorld);
-}
-
-// The copies of a repeated node in one draw: each copy's world matrix comes from this table
-// instead of matWorld.
-// Wine's HLSL compiler copies a table that is indexed by a variable into temporaries, one
-// register at a time, and the software drivers under Wine take minutes over those 2048 copies:
-// the check under Wine defines VEXA_SMALL_INSTANCE_TABLE (its longer repeats are drawn copy by
-// copy, as they are wherever a batch does not fit).
-#ifdef VEXA_SMALL_INSTANCE_TABLE
-#define INSTANCE_TABLE_SIZE 16
-#else
-#define INSTANCE_TABLE_SIZE 512
-#endif
-cbuffer instances : register(b1)
-{
-    float4x4 matInstanceWorld[INSTANCE_TABLE_SIZE];
-};
-
-PSInput vs_instanced(VSInput input, uint instance : SV_InstanceID)
-{
-    return transformVertex(input, matInstanceWorld[instance]);
 }
 
 // Schlick-GGX geometry term of one direction.

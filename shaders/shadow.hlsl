@@ -14,38 +14,13 @@ struct PSInput
     float3 world : TEXCOORD0;
 };
 
-PSInput transformVertex(float3 position, float4x4 worldMatrix)
+PSInput vs_main(float3 position : POSITION0)
 {
     PSInput output;
-    float4 world = mul(worldMatrix, float4(position, 1));
+    float4 world = mul(matWorld, float4(position, 1));
     output.world = world.xyz;
     output.position = mul(matSpotLightProjection, mul(matSpotLightView, world));
     return output;
-}
-
-PSInput vs_main(float3 position : POSITION0)
-{
-    return transformVertex(position, matWorld);
-}
-
-// The copies of a repeated node in one draw, each with its world matrix from this table.
-// Wine's HLSL compiler copies a table that is indexed by a variable into temporaries, one
-// register at a time, and the software drivers under Wine take minutes over those 2048 copies:
-// the check under Wine defines VEXA_SMALL_INSTANCE_TABLE (its longer repeats are drawn copy by
-// copy, as they are wherever a batch does not fit).
-#ifdef VEXA_SMALL_INSTANCE_TABLE
-#define INSTANCE_TABLE_SIZE 16
-#else
-#define INSTANCE_TABLE_SIZE 512
-#endif
-cbuffer instances : register(b1)
-{
-    float4x4 matInstanceWorld[INSTANCE_TABLE_SIZE];
-};
-
-PSInput vs_instanced(float3 position : POSITION0, uint instance : SV_InstanceID)
-{
-    return transformVertex(position, matInstanceWorld[instance]);
 }
 
 float2 ps_main(PSInput input) : SV_Target0

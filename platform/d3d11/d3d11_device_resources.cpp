@@ -219,9 +219,8 @@ ShaderHandle D3D11Device::compileShader(const ShaderSource& source, ShaderReflec
     if (source.text == nullptr || source.entryPoint == nullptr) return {};
     ID3DBlob* code = nullptr;
     ID3DBlob* errors = nullptr;
-#ifdef VEXA_HLSL_FOR_WINE
-    const D3D_SHADER_MACRO defines[] = {
-        {"VEXA_OUTPUT_SIZE_CONSTANT", "1"}, {"VEXA_SMALL_INSTANCE_TABLE", "1"}, {nullptr, nullptr}};
+#ifdef VEXA_HLSL_SIZE_CONSTANT
+    const D3D_SHADER_MACRO defines[] = {{"VEXA_OUTPUT_SIZE_CONSTANT", "1"}, {nullptr, nullptr}};
 #else
     const D3D_SHADER_MACRO* defines = nullptr;
 #endif
