@@ -26,10 +26,15 @@ if [[ -f build-windows/smoke/smoke-gpu-tests.exe ]]; then
   cp build-windows/smoke/smoke-gpu-tests.exe "$runtimes"/compiler/*.dll "$run/gpu/"
 fi
 
-# Linux references: the smoke song rendered by vexa-song, GSM decoded by libgsm.
-build/bin/vexa-song compile scripts/wine-smoke/smoke-song.txt -o "$run/smoke-song.bin" >/dev/null
-build/bin/vexa-song render "$run/smoke-song.bin" -o "$run/smoke-song.wav" >/dev/null
-build/bin/vexa-song render -o "$run/compiled-song.wav" >/dev/null
+# Linux references: the smoke song rendered by vexa-song, GSM decoded by libgsm. vexa-song's
+# progress lines go to a log, shown when it fails.
+song() {
+  build/bin/vexa-song "$@" >/dev/null 2>>"$run/vexa-song.log" ||
+    { echo "wine-smoke: vexa-song $1 failed:"; cat "$run/vexa-song.log"; exit 1; } >&2
+}
+song compile scripts/wine-smoke/smoke-song.txt -o "$run/smoke-song.bin"
+song render "$run/smoke-song.bin" -o "$run/smoke-song.wav"
+song render -o "$run/compiled-song.wav"
 python3 - "$run/tone.wav" <<'PY'
 import math, struct, sys, wave
 w = wave.open(sys.argv[1], "wb")
@@ -37,7 +42,7 @@ w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100)
 w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(2 * math.pi * (220 + 300 * i / 44100) * i / 44100)))
                        for i in range(44100)))
 PY
-build/bin/vexa-song gsm-encode "$run/tone.wav" -o "$run/tone.gsm" >/dev/null
+song gsm-encode "$run/tone.wav" -o "$run/tone.gsm"
 g++ -std=c++20 -O2 -I. scripts/wine-smoke/gsm_reference.cpp build/lib/libvexa_platform_gsm.a -lgsm -o "$run/gsm_reference"
 "$run/gsm_reference" "$run/tone.gsm" > "$run/gsm-linux.txt"
 play=()
