@@ -121,8 +121,7 @@ void SongRenderer::renderBlock(float* out, int frames) {
         return;
     }
 
-    if (plan_) {
-        plan_->render(frames);
+    if (plan_ && plan_->render(frames)) {
         clearNonFinite(mixBuffers_.data(), 2 * frames);
         std::memcpy(out, mixBuffers_.data(), bytes);
         return;
