@@ -95,6 +95,16 @@ void chunkDelays(const double* argument, const double* value, double scale, floa
     }
 }
 
+// i % kDelayLineFrames, by subtractions for the indices a delay of at most two line lengths
+// gives.
+inline std::uint32_t wrap(std::uint32_t i) {
+    constexpr std::uint32_t kLength = kDelayLineFrames;
+    if (i >= 3 * kLength) [[unlikely]]
+        return i % kLength;
+    i = i >= 2 * kLength ? i - 2 * kLength : i;
+    return i >= kLength ? i - kLength : i;
+}
+
 }  // namespace
 
 // One channel's samples, read from in[n x 2] and written to out[n x outStride] (the same
@@ -144,8 +154,8 @@ void Chorus::renderChannel(int c, const float* in, float* out, int outStride, in
                 const int k = floorToInt(d);
                 // A negative delay reads ahead of the write position: material up to two seconds old.
                 const std::uint32_t from = static_cast<std::uint32_t>(position) - static_cast<std::uint32_t>(k) + kLength;
-                const float a = line[from % kLength];
-                const float b = line[(from + 1) % kLength];
+                const float a = line[wrap(from)];
+                const float b = line[wrap(from + 1)];
                 const float y = a + (b - a) * (d - static_cast<float>(k));
                 const float out1 = y * wet + x[2 * n] * dry;
                 line[position] = out1 * feedback + x[2 * n];
