@@ -52,6 +52,7 @@ const char* stepName(int step) {
 Presentation::~Presentation() {
     // A run that ended early still stops the music before the device goes.
     stopMusic();
+    overlay_.reset();
     composition_.reset();
     objects_.reset();
     device_.destroy();
@@ -72,6 +73,7 @@ void Presentation::reportDeviceError() {
 }
 
 void Presentation::destroyDevice() {
+    overlay_.reset();
     composition_.reset();
     // The scenes and title cards outlive the device; their GPU objects go with it.
     device_.destroy();

@@ -35,7 +35,10 @@ public:
     void present() override;
     void releasePipelineStates() override { objects_->releasePipelineStates(); }
     void stopMusic() override;
-    void releaseAll() override { objects_->releaseAll(); }
+    void releaseAll() override {
+        overlay_.reset();  // made last, released first
+        objects_->releaseAll();
+    }
 
     Control nextControl() override;
     void seekMusic(std::uint32_t ms) override { if (audio_) audio_->seek(ms); }

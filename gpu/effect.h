@@ -4,10 +4,6 @@
 // object. Every setter goes by name to every present stage, in the order pixel, vertex,
 // geometry; a stage that does not declare the name ignores it.
 //
-// A text that also has "vs_instanced" (the vertex stage with each copy's world matrix read
-// from the table "matInstanceWorld" of constant buffer 1, indexed by SV_InstanceID) lets
-// repeated nodes draw all their copies at once: `setInstanceWorlds` + `applyInstanced`.
-//
 // The setters and `apply` are virtual so that tools and tests can stand in a recording or
 // counting effect for the GPU one.
 #include <cstdint>
@@ -41,14 +37,6 @@ public:
     virtual void apply();
     void release();
 
-    // Copies a batch can hold; 0 without an instanced vertex stage.
-    std::uint32_t instanceCapacity() const { return instanceCapacity_; }
-    // Uploads `count` world matrices (16 floats each, rows) to the instance table; false
-    // when they do not fit.
-    bool setInstanceWorlds(const float* matrices, std::uint32_t count);
-    // Binds the pixel stage and the instanced vertex stage with its table.
-    void applyInstanced();
-
     // Binds the texture's shader-resource view, or unbinds the named slot for null.
     virtual void setTexture(const char* name, const ResourceViews* texture);
     virtual void setSampler(const char* name, const Sampler* sampler);
@@ -68,16 +56,12 @@ public:
 private:
     template <typename Call>
     void forEachStage(Call call);
-    void compileInstanced(const char* text, std::uint32_t length);
 
     GraphicsDevice& device_;
     std::uint32_t stageFlags_ = 0;
     PixelProgram pixelProgram_;
     VertexProgram vertexProgram_;
     GeometryProgram geometryProgram_;
-    VertexProgram instancedVertexProgram_;
-    platform::BufferHandle instanceBuffer_;
-    std::uint32_t instanceCapacity_ = 0;
 };
 
 }  // namespace vexa

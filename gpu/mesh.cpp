@@ -66,16 +66,6 @@ void Mesh::draw() const {
     else gpu->draw(vertexCount(), 0);
 }
 
-void Mesh::drawInstanced(std::uint32_t count) const {
-    platform::GpuDevice* gpu = device_.gpu();
-    if (gpu == nullptr || !vertexBuffer_ || !layout_) return;
-    if (indexBuffer_) {
-        gpu->drawIndexedInstanced(triangleCount() * 3, count, 0, 0);
-    } else {
-        for (std::uint32_t i = 0; i < count; ++i) gpu->draw(vertexCount(), 0);
-    }
-}
-
 std::uint32_t NodeMesh::inputLayout(const platform::InputElementDesc** elements) const {
     if (elements != nullptr) *elements = vertexInputLayout;
     return 4;

@@ -33,8 +33,6 @@ public:
     bool create();
     void bind() const;
     void draw() const;
-    // `count` copies in one draw (indexed meshes; others draw `count` times).
-    void drawInstanced(std::uint32_t count) const;
 
     platform::BufferHandle vertexBuffer() const { return vertexBuffer_; }
     platform::BufferHandle indexBuffer() const { return indexBuffer_; }

@@ -60,9 +60,4 @@ void DrawRecorder::drawIndexed(std::uint32_t indexCount, std::uint32_t, std::int
     record({b && b <= buffers_.size() ? buffers_[b - 1].initial : nullptr, indexCount, 0});
 }
 
-void DrawRecorder::drawIndexedInstanced(std::uint32_t indexCount, std::uint32_t instanceCount, std::uint32_t firstIndex,
-                                        std::int32_t baseVertex) {
-    for (std::uint32_t i = 0; i < instanceCount; ++i) drawIndexed(indexCount, firstIndex, baseVertex);
-}
-
 }  // namespace vexa

@@ -71,9 +71,6 @@ public:
 
     void draw(std::uint32_t vertexCount, std::uint32_t firstVertex) override;
     void drawIndexed(std::uint32_t indexCount, std::uint32_t firstIndex, std::int32_t baseVertex) override;
-    // Recorded as that many indexed draws.
-    void drawIndexedInstanced(std::uint32_t indexCount, std::uint32_t instanceCount, std::uint32_t firstIndex,
-                              std::int32_t baseVertex) override;
     void dispatch(std::uint32_t, std::uint32_t, std::uint32_t) override {}
     void generateMips(platform::ShaderResourceViewHandle) override {}
 

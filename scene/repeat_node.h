@@ -1,9 +1,7 @@
 #pragma once
 // Draws its child `count` times with a transform that advances from copy to copy, plus a
 // random jitter per drawn copy. The generator is reseeded on every render, so the copies are
-// the same in every frame and pass. Where the copies (through nested repeats and
-// transforms) all draw one mesh node and the effect has an instanced vertex stage, they go
-// in one instanced draw with the same world matrices, constants and order.
+// the same in every frame and pass.
 #include <cstdint>
 
 #include "scene/scene_node.h"
@@ -15,7 +13,6 @@ public:
     void create(GraphicsDevice& device, const VertexProgram* vertexProgram) override;
     void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                 const ComputeTarget& target) override;
-    bool collectInstances(const Matrix& world, InstanceBatch& batch) override;
 
     void setChild(SceneNode* child) { child_ = child; }
     void setCumulative(bool cumulative) { cumulative_ = cumulative ? 1u : 0u; }
@@ -38,12 +35,6 @@ public:
     const Vector3& translationJitter() const { return translationJitter_; }
 
 private:
-    // Calls visit(world of the copy) for every drawn copy, in order, with the random draws
-    // of `render`; stops at the first false and returns it.
-    template <typename Visit>
-    bool forEachCopy(const Matrix& world, Visit visit);
-    bool renderInstanced(const Matrix& world, GraphicsDevice& device, Effect& effect);
-
     std::uint32_t cumulative_ = 0;
     std::uint16_t seed_ = 0;
     std::uint32_t first_ = 0;

@@ -16,16 +16,6 @@ class Effect;
 class Material;
 class VertexProgram;
 
-class SceneNode;
-
-// The world matrices of one node's copies, gathered for a single instanced draw.
-struct InstanceBatch {
-    SceneNode* node = nullptr;  // the node every copy draws
-    Matrix* worlds = nullptr;
-    std::uint32_t count = 0;
-    std::uint32_t capacity = 0;
-};
-
 // The node is the geometry source of its own mesh.
 class SceneNode : public MeshGeometry {
 public:
@@ -45,13 +35,6 @@ public:
     // progress 0..1 inside the scene; world is the parent's world matrix; effect may be null.
     virtual void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                         const ComputeTarget& target);
-    // Adds the copy at `world` to the batch (repeats ask this of their child for every copy).
-    // False where the copy cannot join: the node draws more than one mesh, sets more than its
-    // world matrix per copy, or the batch belongs to another node or is full. The default
-    // is false.
-    virtual bool collectInstances(const Matrix& world, InstanceBatch& batch);
-    // Sets what `render` sets for one copy, then draws all of the batch's copies at once.
-    virtual void renderInstances(const InstanceBatch& batch, GraphicsDevice& device, Effect& effect);
 
     void setMaterial(Material* material) { material_ = material; }
     Material* material() const { return material_; }
@@ -61,9 +44,6 @@ public:
     const NodeGeometry& geometry() const { return geometry_; }
 
 protected:
-    // collectInstances of a node that only draws its indexed mesh.
-    bool collectMeshCopy(const Matrix& world, InstanceBatch& batch);
-
     NodeGeometry geometry_;
     Material* material_ = nullptr;  // not owned
     NodeMesh* mesh_ = nullptr;      // owned

@@ -22,14 +22,6 @@ void ShapeNode::render(float progress, const Matrix& world, GraphicsDevice& devi
     SceneNode::render(progress, world, device, effect, target);
 }
 
-void ShapeNode::renderInstances(const InstanceBatch& batch, GraphicsDevice& device, Effect& effect) {
-    if (!material_) {
-        effect.setBool("bUseNormalMap", false);
-        effect.setFloat4("v4DiffuseColor", colour_);
-    }
-    SceneNode::renderInstances(batch, device, effect);
-}
-
 void ShapeNode::buildShape() {
     switch (shapeType_) {
         case ShapePlane: buildPlane(); break;

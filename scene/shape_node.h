@@ -20,8 +20,6 @@ public:
     // Without a material the node sets its own colour and switches the textures off.
     void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                 const ComputeTarget& target) override;
-    bool collectInstances(const Matrix& world, InstanceBatch& batch) override { return collectMeshCopy(world, batch); }
-    void renderInstances(const InstanceBatch& batch, GraphicsDevice& device, Effect& effect) override;
 
     void setShapeType(std::uint32_t type) { shapeType_ = type; }
     void setShapeOffset(const Vector3& v) { shapeOffset_ = v; }

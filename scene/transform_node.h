@@ -9,9 +9,6 @@ public:
     void create(GraphicsDevice& device, const VertexProgram* vertexProgram) override;
     void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                 const ComputeTarget& target) override;
-    bool collectInstances(const Matrix& world, InstanceBatch& batch) override {
-        return child_ != nullptr && child_->collectInstances(local_ * world, batch);
-    }
 
     void setChild(SceneNode* child) { child_ = child; }
     void setTranslation(const Vector3& t) { translation_ = t; }

@@ -8,7 +8,8 @@ the same machine load, and prints each pass's median time per binary and the rat
 (above 1: the new one is faster), then the whole frame and the median scene frame per size.
 Each binary's value is the minimum over the rounds of its per-run medians (--stat median for
 the median): on a shared machine the least disturbed run is the best estimate. The environment
-passes through, so LP_NUM_THREADS=4 measures with four rasteriser threads.
+passes through, so LP_NUM_THREADS=4 measures with four rasteriser threads. --cpu compares the
+process's CPU time per pass (all threads), which the machine's load moves less.
 """
 import argparse
 import statistics
@@ -17,7 +18,7 @@ import sys
 from collections import defaultdict
 
 
-def run(binary, frames, sizes):
+def run(binary, frames, sizes, cpu):
     command = [binary, "--passes", "--tsv", "--frames", str(frames)]
     if sizes:
         command += ["--sizes", sizes]
@@ -25,8 +26,10 @@ def run(binary, frames, sizes):
     rows = {}
     for line in out.splitlines():
         parts = line.split("\t")
-        if len(parts) == 4:
-            rows[(parts[0], parts[1], parts[2])] = float(parts[3])
+        if len(parts) >= 4:
+            if cpu and len(parts) < 5:
+                continue
+            rows[(parts[0], parts[1], parts[2])] = float(parts[4] if cpu else parts[3])
     return rows
 
 
@@ -38,13 +41,14 @@ def main():
     parser.add_argument("--frames", type=int, default=5)
     parser.add_argument("--sizes", default="")
     parser.add_argument("--stat", choices=("min", "median"), default="min")
+    parser.add_argument("--cpu", action="store_true", help="compare CPU time (all threads) instead of wall time")
     args = parser.parse_args()
     samples = {"old": defaultdict(list), "new": defaultdict(list)}
     order = []
     for r in range(args.rounds):
         for which, binary in (("old", args.old), ("new", args.new)):
             print(f"round {r + 1}/{args.rounds}: {which}", file=sys.stderr, flush=True)
-            for key, ms in run(binary, args.frames, args.sizes).items():
+            for key, ms in run(binary, args.frames, args.sizes, args.cpu).items():
                 samples[which][key].append(ms)
                 if key not in order:
                     order.append(key)

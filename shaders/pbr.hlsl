@@ -77,33 +77,16 @@ float3 SampleIBL(float3 v, float convolution, float power)
     return colour;
 }
 
-PSInput transformVertex(VSInput input, float4x4 worldMatrix)
+PSInput vs_main(VSInput input)
 {
     PSInput output;
-    float4 world = mul(worldMatrix, float4(input.position, 1));
+    float4 world = mul(matWorld, float4(input.position, 1));
     output.world = world.xyz;
     output.position = mul(matProjection, mul(matView, world));
-    output.normal = normalize(mul((float3x3)worldMatrix, input.normal));
+    output.normal = normalize(mul((float3x3)matWorld, input.normal));
     output.texCoord = input.texCoord;
     output.colour = input.colour;
     return output;
-}
-
-PSInput vs_main(VSInput input)
-{
-    return transformVertex(input, matWorld);
-}
-
-// The copies of a repeated node in one draw: each copy's world matrix comes from this table
-// instead of matWorld.
-cbuffer instances : register(b1)
-{
-    float4x4 matInstanceWorld[512];
-};
-
-PSInput vs_instanced(VSInput input, uint instance : SV_InstanceID)
-{
-    return transformVertex(input, matInstanceWorld[instance]);
 }
 
 // Schlick-GGX geometry term of one direction.

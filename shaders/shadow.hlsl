@@ -14,29 +14,13 @@ struct PSInput
     float3 world : TEXCOORD0;
 };
 
-PSInput transformVertex(float3 position, float4x4 worldMatrix)
+PSInput vs_main(float3 position : POSITION0)
 {
     PSInput output;
-    float4 world = mul(worldMatrix, float4(position, 1));
+    float4 world = mul(matWorld, float4(position, 1));
     output.world = world.xyz;
     output.position = mul(matSpotLightProjection, mul(matSpotLightView, world));
     return output;
-}
-
-PSInput vs_main(float3 position : POSITION0)
-{
-    return transformVertex(position, matWorld);
-}
-
-// The copies of a repeated node in one draw, each with its world matrix from this table.
-cbuffer instances : register(b1)
-{
-    float4x4 matInstanceWorld[512];
-};
-
-PSInput vs_instanced(float3 position : POSITION0, uint instance : SV_InstanceID)
-{
-    return transformVertex(position, matInstanceWorld[instance]);
 }
 
 float2 ps_main(PSInput input) : SV_Target0

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ namespace vexa::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU time of the whole process (the rasteriser's threads included), in ms: on a shared
+// machine it moves less with the load than the wall clock does.
+double cpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -46,24 +55,32 @@ public:
     explicit PassTimer(platform::GpuDevice& gpu) : gpu_(gpu) {}
 
     void start() {
-        for (Pass& p : passes_) p.frameMs = 0.0;
+        for (Pass& p : passes_) p.frameMs = p.frameCpuMs = 0.0;
         gpu_.finish();
         last_ = Clock::now();
+        lastCpu_ = cpuMs();
     }
     void passIssued(const char* name) override {
         gpu_.finish();
         const Clock::time_point now = Clock::now();
-        entry(name).frameMs += std::chrono::duration<double, std::milli>(now - last_).count();
+        const double cpu = cpuMs();
+        Pass& pass = entry(name);
+        pass.frameMs += std::chrono::duration<double, std::milli>(now - last_).count();
+        pass.frameCpuMs += cpu - lastCpu_;
         last_ = now;
+        lastCpu_ = cpu;
     }
     // Closes one frame: every pass's time of this frame joins its samples.
     void endFrame() {
-        for (Pass& p : passes_) p.samples.push_back(p.frameMs);
+        for (Pass& p : passes_) {
+            p.samples.push_back(p.frameMs);
+            p.cpuSamples.push_back(p.frameCpuMs);
+        }
     }
     struct Pass {
         std::string name;
-        double frameMs = 0.0;
-        std::vector<double> samples;
+        double frameMs = 0.0, frameCpuMs = 0.0;
+        std::vector<double> samples, cpuSamples;
     };
     const std::vector<Pass>& passes() const { return passes_; }
 
@@ -71,12 +88,13 @@ private:
     Pass& entry(const char* name) {
         for (Pass& p : passes_)
             if (p.name == name) return p;
-        passes_.push_back({name, 0.0, {}});
+        passes_.push_back({name, 0.0, 0.0, {}, {}});
         return passes_.back();
     }
 
     platform::GpuDevice& gpu_;
     Clock::time_point last_;
+    double lastCpu_ = 0.0;
     std::vector<Pass> passes_;
 };
 
@@ -106,7 +124,8 @@ const char* usage =
     "usage: vexa_frame_bench --passes [--frames N] [--sizes WxH,WxH,...] [--tsv]\n"
     "  Each pass of one frame per scene, waited for pass by pass (median of N frames, default 5),\n"
     "  the whole frame without waits, and the first frame after the start-up build.\n"
-    "  Sizes default to 640x360,1280x720,1920x1080. --tsv prints size, scene, pass, ms lines.\n";
+    "  Sizes default to 640x360,1280x720,1920x1080. --tsv prints size, scene, pass, ms lines\n"
+    "  (per-scene lines add the process's CPU ms, all threads).\n";
 
 bool parseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
@@ -136,6 +155,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
 struct SceneResult {
     std::vector<PassTimer::Pass> passes;
     double wholeFrameMs = 0.0;
+    double wholeFrameCpuMs = 0.0;
 };
 
 void reportSize(const Options& options, Size size) {
@@ -179,15 +199,18 @@ void reportSize(const Options& options, Size size) {
             sceneTimer.endFrame();
         }
         composition.setPassObserver(nullptr);
-        std::vector<double> whole;
+        std::vector<double> whole, wholeCpu;
         for (int i = 0; i < options.frames; ++i) {
             start = Clock::now();
+            const double cpuStart = cpuMs();
             composition.compose(t);
             device.gpu()->finish();
             whole.push_back(msSince(start));
+            wholeCpu.push_back(cpuMs() - cpuStart);
         }
         results[s].passes = sceneTimer.passes();
         results[s].wholeFrameMs = median(whole);
+        results[s].wholeFrameCpuMs = median(wholeCpu);
     }
     objects->releasePipelineStates();
     objects->releaseAll();
@@ -201,8 +224,10 @@ void reportSize(const Options& options, Size size) {
                     buildMs, sizeName, firstMs, sizeName, steadyMs);
         for (std::size_t s = 0; s < sceneCount; ++s) {
             for (const PassTimer::Pass& p : results[s].passes)
-                std::printf("%s\tS%zu\t%s\t%.2f\n", sizeName, s + 1, p.name.c_str(), median(p.samples));
-            std::printf("%s\tS%zu\twhole frame\t%.2f\n", sizeName, s + 1, results[s].wholeFrameMs);
+                std::printf("%s\tS%zu\t%s\t%.2f\t%.2f\n", sizeName, s + 1, p.name.c_str(), median(p.samples),
+                            median(p.cpuSamples));
+            std::printf("%s\tS%zu\twhole frame\t%.2f\t%.2f\n", sizeName, s + 1, results[s].wholeFrameMs,
+                        results[s].wholeFrameCpuMs);
         }
         std::printf("%s\t-\tmedian scene frame\t%.2f\n", sizeName, median(sceneFrames));
         std::fflush(stdout);
@@ -230,6 +255,8 @@ void reportSize(const Options& options, Size size) {
     }
     std::printf("%-16s", "whole frame");
     for (const SceneResult& r : results) std::printf("%9.1f", r.wholeFrameMs);
+    std::printf("\n%-16s", "CPU of frame");
+    for (const SceneResult& r : results) std::printf("%9.1f", r.wholeFrameCpuMs);
     std::printf("\nmedian scene frame %.1f ms\n", median(sceneFrames));
     std::fflush(stdout);
 }

@@ -54,7 +54,6 @@ public:
 
     void draw(std::uint32_t, std::uint32_t) override {}
     void drawIndexed(std::uint32_t, std::uint32_t, std::int32_t) override {}
-    void drawIndexedInstanced(std::uint32_t, std::uint32_t, std::uint32_t, std::int32_t) override {}
     void dispatch(std::uint32_t, std::uint32_t, std::uint32_t) override {}
 
     void generateMips(platform::ShaderResourceViewHandle v) override { real_.generateMips(v); }

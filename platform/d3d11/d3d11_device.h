@@ -82,8 +82,6 @@ public:
     void clearUnorderedAccessFloat(UnorderedAccessViewHandle view, const float values[4]) override;
     void draw(std::uint32_t vertexCount, std::uint32_t firstVertex) override;
     void drawIndexed(std::uint32_t indexCount, std::uint32_t firstIndex, std::int32_t baseVertex) override;
-    void drawIndexedInstanced(std::uint32_t indexCount, std::uint32_t instanceCount, std::uint32_t firstIndex,
-                              std::int32_t baseVertex) override;
     void dispatch(std::uint32_t groupsX, std::uint32_t groupsY, std::uint32_t groupsZ) override;
     void generateMips(ShaderResourceViewHandle view) override;
     MappedSubresource mapWriteDiscard(BufferHandle buffer) override;

@@ -126,11 +126,6 @@ void D3D11Device::drawIndexed(std::uint32_t indexCount, std::uint32_t firstIndex
     context_->DrawIndexed(indexCount, firstIndex, baseVertex);
 }
 
-void D3D11Device::drawIndexedInstanced(std::uint32_t indexCount, std::uint32_t instanceCount,
-                                       std::uint32_t firstIndex, std::int32_t baseVertex) {
-    context_->DrawIndexedInstanced(indexCount, instanceCount, firstIndex, baseVertex, 0);
-}
-
 void D3D11Device::dispatch(std::uint32_t groupsX, std::uint32_t groupsY, std::uint32_t groupsZ) {
     context_->Dispatch(groupsX, groupsY, groupsZ);
 }

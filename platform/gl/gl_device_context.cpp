@@ -285,18 +285,6 @@ void GlDevice::drawIndexed(std::uint32_t indexCount, std::uint32_t firstIndex, s
                              reinterpret_cast<const void*>(offset), baseVertex);
 }
 
-void GlDevice::drawIndexedInstanced(std::uint32_t indexCount, std::uint32_t instanceCount, std::uint32_t firstIndex,
-                                    std::int32_t baseVertex) {
-    if (!stages_[index(ShaderStage::Vertex)].shader || !buffers_.get(indexBuffer_.value) || indexCount == 0 ||
-        instanceCount == 0)
-        return;
-    prepareDraw();
-    std::uintptr_t offset = indexOffset_ + firstIndex * (indexType_ == GL_UNSIGNED_INT ? 4u : 2u);
-    glDrawElementsInstancedBaseVertex(topology_, static_cast<GLsizei>(indexCount), indexType_,
-                                      reinterpret_cast<const void*>(offset), static_cast<GLsizei>(instanceCount),
-                                      baseVertex);
-}
-
 void GlDevice::dispatch(std::uint32_t groupsX, std::uint32_t groupsY, std::uint32_t groupsZ) {
     if (!stages_[index(ShaderStage::Compute)].shader || groupsX == 0 || groupsY == 0 || groupsZ == 0) return;
     usePipeline(computePipeline_);

@@ -261,8 +261,6 @@ bool crossCompile(std::vector<std::uint32_t> spirv, ShaderStage stage, CompiledS
     options.es = false;
     options.vulkan_semantics = false;
     options.separate_shader_objects = true;
-    // SV_InstanceID counts from 0 as in Direct3D: plain gl_InstanceID, no base-instance uniform.
-    options.vertex.support_nonzero_base_instance = false;
     compiler.set_common_options(options);
     out.glsl = compiler.compile();
     return true;

@@ -79,10 +79,6 @@ public:
 
     virtual void draw(std::uint32_t vertexCount, std::uint32_t firstVertex) = 0;
     virtual void drawIndexed(std::uint32_t indexCount, std::uint32_t firstIndex, std::int32_t baseVertex) = 0;
-    // `instanceCount` copies of the indexed draw, one after the other; SV_InstanceID counts
-    // them from 0.
-    virtual void drawIndexedInstanced(std::uint32_t indexCount, std::uint32_t instanceCount, std::uint32_t firstIndex,
-                                      std::int32_t baseVertex) = 0;
     virtual void dispatch(std::uint32_t groupsX, std::uint32_t groupsY, std::uint32_t groupsZ) = 0;
     virtual void generateMips(ShaderResourceViewHandle view) = 0;
 

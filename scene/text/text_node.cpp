@@ -59,21 +59,13 @@ void TextNode::buildText() {
     translateVertices(geometry_, textOffset_);
 }
 
-namespace {
-
-const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-
-}  // namespace
-
 void TextNode::render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                       const ComputeTarget& target) {
-    if (!material_ && effect) effect->setFloat4("v4DiffuseColor", white);
+    if (!material_ && effect) {
+        static const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        effect->setFloat4("v4DiffuseColor", white);
+    }
     SceneNode::render(progress, world, device, effect, target);
-}
-
-void TextNode::renderInstances(const InstanceBatch& batch, GraphicsDevice& device, Effect& effect) {
-    if (!material_) effect.setFloat4("v4DiffuseColor", white);
-    SceneNode::renderInstances(batch, device, effect);
 }
 
 }  // namespace vexa

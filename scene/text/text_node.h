@@ -35,8 +35,6 @@ public:
     // the node's colour).
     void render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                 const ComputeTarget& target) override;
-    bool collectInstances(const Matrix& world, InstanceBatch& batch) override { return collectMeshCopy(world, batch); }
-    void renderInstances(const InstanceBatch& batch, GraphicsDevice& device, Effect& effect) override;
 
     const char16_t* text() const { return text_; }
     const FontDescription& font() const { return font_; }

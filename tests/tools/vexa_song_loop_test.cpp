@@ -12,6 +12,10 @@
 namespace vexa::testing {
 namespace {
 
+// SDL's audio start-up leaves allocations in the system's D-Bus library that the program
+// cannot free: as for the window tests, leak checks stay off for the programs that open it.
+const std::string kSoundEnv = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=none-such ";
+
 std::string instrument(const std::string& name, const std::string& wave, const std::string& note) {
     return "device " + name + " unison\n"
            "  set unison=2 wave1=" + wave + " level1=200 transpose1=140 filterType=1 cutoff=90 resonance=30\n"
@@ -72,7 +76,7 @@ TEST(VexaSongStems, AStemEndsWhereItMeetsAnotherInstrument) {
 TEST(VexaSongPlay, PlaysOnTheNullOutputToTheEndWithoutASoundDevice) {
     TempDir dir;
     writeText(dir.file("song.song"), twoInstruments("eb", 255, 20));
-    const RunResult r = runCommand("SDL_AUDIODRIVER=none-such " + binDir() + "/vexa-song play " + dir.file("song.song") + " --from 3");
+    const RunResult r = runCommand(kSoundEnv + binDir() + "/vexa-song play " + dir.file("song.song") + " --from 3");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("playing on the null output"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("from row 3"), std::string::npos) << r.output;
@@ -86,7 +90,7 @@ TEST(VexaSongPlay, AWatchedSourceWithAnErrorKeepsTheOldSongAndAGoodEditTakesOver
     writeText(song, twoInstruments("eb", 255, 64));
     writeText(dir.file("edit.song"), twoInstruments("ra", 255, 64));
     const RunResult r = runCommand("{ cd " + dir.file("") + "; (sleep 0.8; printf 'song\\ntempo x\\n' > song.song; sleep 0.8; "
-                                   "cp edit.song song.song) & SDL_AUDIODRIVER=none-such " + binDir() +
+                                   "cp edit.song song.song) & " + kSoundEnv + binDir() +
                                    "/vexa-song play song.song --watch; wait; }");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("song.song:2:7: "), std::string::npos) << r.output;
