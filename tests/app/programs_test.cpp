@@ -19,15 +19,6 @@ bool haveProgram(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The programs destroy their GL context at shutdown, after which the driver (Mesa) keeps a
-// few allocations, some in libraries already unloaded, which no suppression can name; leak
-// checking of the programs' own objects is done in-process by the start-up build tests.
-class NoLeakChecksInChildren : public ::testing::Environment {
-public:
-    void SetUp() override { ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1); }
-};
-const auto* const noLeakChecks = ::testing::AddGlobalTestEnvironment(new NoLeakChecksInChildren);
-
 TEST(PresentationProgram, HelpAndBadOptions) {
     const auto help = runTool("vexa", "--help");
     EXPECT_EQ(help.exitCode, 0);
