@@ -23,10 +23,12 @@ TEST(PresentationProgram, HelpAndBadOptions) {
     const auto help = runTool("vexa", "--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--size WxH"), std::string::npos);
-    for (const char* args : {"--size 0x0", "--style tiled", "--bogus"}) {
+    // An option is echoed with its control characters escaped.
+    for (const char* args : {"--size 0x0", "--style tiled", "--bogus", "--style '\x1b[2J'", "'--\x1b[2J'"}) {
         const auto r = runTool("vexa", args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_EQ(r.output.rfind("vexa: ", 0), 0u) << r.output;
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
     }
 }
 

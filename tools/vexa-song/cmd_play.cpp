@@ -185,7 +185,7 @@ int play(const PlayOptions& o) {
     if (!output.start()) throw failure("the sound device refused to play");
 
     const bool terminal = ::isatty(2) != 0;
-    std::fprintf(stderr, "playing %s from row %u%s; Ctrl+C stops\n", o.song.empty() ? "the compiled-in song" : o.song.c_str(),
+    std::fprintf(stderr, "playing %s from row %u%s; Ctrl+C stops\n", o.song.empty() ? "the compiled-in song" : printable(o.song).c_str(),
                  start.row, o.watch ? ", reloading it when it changes" : "");
     std::unique_ptr<ChangeOver> change;
     int shownRow = -1;
@@ -209,7 +209,7 @@ int play(const PlayOptions& o) {
         if (change && change->done()) {
             named = std::move(change->song());
             std::fprintf(stderr, "%sreloaded %s: the new song plays from row %d\n", terminal ? "\r\x1b[K" : "",
-                         o.song.c_str(), change->row());
+                         printable(o.song).c_str(), change->row());
             change.reset();
         }
         const auto now = std::chrono::steady_clock::now();
@@ -222,7 +222,8 @@ int play(const PlayOptions& o) {
                     change = std::make_unique<ChangeOver>(stream, namedSongFrom(o.song, readInput(o.song)));
                 } catch (const ToolError& e) {
                     // The old song plays on; the error is shown as the compiler gives it.
-                    std::fprintf(stderr, "%s%s%s\n", terminal ? "\r\x1b[K" : "", e.located() ? "" : "vexa-song: ", e.what());
+                    std::fprintf(stderr, "%s%s%s\n", terminal ? "\r\x1b[K" : "", e.located() ? "" : "vexa-song: ",
+                                 printable(e.what()).c_str());
                     shownRow = -1;
                 }
             }
