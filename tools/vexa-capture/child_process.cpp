@@ -27,6 +27,15 @@ void closeFd(int& fd) {
 
 }  // namespace
 
+std::string cannotRunMessage(const std::string& program, const std::string& reason) {
+    std::string message = "cannot run " + program + ": " + reason;
+    // The Debian package only recommends ffmpeg (ffprobe comes with it): a missing one is
+    // an ordinary situation, so say what to do.
+    if (program == "ffmpeg" || program == "ffprobe")
+        message += " (videos need ffmpeg: install it, or write PNGs with --frames-dir)";
+    return message;
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& args, const ChildOptions& options) {
     // A write to a pipe whose reader has died must fail with EPIPE, not end the process.
     std::signal(SIGPIPE, SIG_IGN);
@@ -66,7 +75,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const ChildOpti
         closeFd(stdin_);
         closeFd(stdout_);
         pid_ = -1;
-        throw tools::failure("cannot run " + args[0] + ": " + std::strerror(rc));
+        throw tools::failure(cannotRunMessage(args[0], std::strerror(rc)));
     }
     // Interrupted, the program stops it before it removes the files it may be writing.
     tools::registerChildProcess(pid_, options.cleansUpOnSigterm);
@@ -113,7 +122,7 @@ int ChildProcess::wait() {
 namespace {
 
 void checkExit(int code, const std::string& program, const std::string& what) {
-    if (code == 127) throw tools::failure("cannot run " + program + ": not found");
+    if (code == 127) throw tools::failure(cannotRunMessage(program, "not found"));
     if (code != 0) throw tools::failure(what + " failed (see the message above)");
 }
 

@@ -40,6 +40,8 @@ private:
     int stdin_ = -1, stdout_ = -1;
 };
 
+// "cannot run PROGRAM: REASON", with what to do when the program is ffmpeg or ffprobe.
+std::string cannotRunMessage(const std::string& program, const std::string& reason);
 // Runs a program to its end; throws ToolError naming `what` unless it exits with code 0.
 void runToEnd(const std::vector<std::string>& args, const std::string& what);
 // Runs a program and returns what it printed on standard output; throws like runToEnd.

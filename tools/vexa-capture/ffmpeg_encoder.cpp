@@ -58,7 +58,7 @@ void ChunkEncoder::finish() {
     ffmpeg_.closeStdin();
     const int code = ffmpeg_.wait();
     // posix_spawnp reports a missing program only through the child's exit code 127.
-    if (code == 127) throw tools::failure("cannot run ffmpeg: not found");
+    if (code == 127) throw tools::failure(cannotRunMessage("ffmpeg", "not found"));
     if (code != 0) throw tools::failure("ffmpeg failed (see its message above)");
 }
 

@@ -103,6 +103,22 @@ TEST(CaptureProgram, AnOutputThatCannotBeWrittenIsARunTimeFailure) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 
+// ffmpeg is only recommended by the package: without it a video capture, by one renderer or
+// by several, fails saying what to do and leaves nothing behind.
+TEST(CaptureProgram, WithoutFfmpegAVideoFailsAndSaysWhatToDo) {
+    for (const char* jobs : {"1", "2"}) {
+        TempDir dir;
+        std::filesystem::create_directories(dir.file("bin"));
+        const auto r = testing::runCommand("PATH=" + dir.file("bin") + " " + testing::binDir() + "/vexa-capture -o " +
+                                           dir.file("clip.mp4") + " --size 320x180 --to 34 --jobs " + jobs);
+        if (!captureWorks(r)) GTEST_SKIP() << r.output;
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("vexa-capture: cannot run ffmpeg"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("install it, or write PNGs with --frames-dir"), std::string::npos) << r.output;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"bin"}) << jobs;
+    }
+}
+
 // Interrupted, a capture removes its temporaries (the chunks and the soundtrack in its run
 // folder, the video's OUT.part-PID, a PNG being written), stops its renderers and ffmpeg and
 // ends with 128 + the signal.
