@@ -2,19 +2,9 @@
 
 #include <algorithm>
 
-#if defined(__SSE__)
-#include <pmmintrin.h>
-#include <xmmintrin.h>
-#endif
+#include "synth/float_mode.h"
 
 namespace vexa::synth {
-
-void treatDenormalsAsZero() {
-#if defined(__SSE__)
-    _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);  // denormal inputs read as zero
-    _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);          // and none are produced
-#endif
-}
 
 Reverb::Reverb(const DeviceInit& init) : Device(init, kReverbParamCount) {
     for (int k = 0; k < kReverbCombs; ++k) {

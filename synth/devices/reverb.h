@@ -25,6 +25,7 @@ class Reverb : public Device {
 public:
     explicit Reverb(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
+    bool setsFloatMode() const override { return true; }  // it flushes denormals from its first render on
     // The all-pass stages have a gain of up to about 255 at high diffusion, so a loud input can
     // grow past the float range; the renderer then calls this, and the reverb starts again
     // from silence. Finite values follow the arithmetic above unchanged.
@@ -40,10 +41,6 @@ private:
     std::array<Stage, kReverbCombs> combs_;
     std::array<Stage, kReverbAllPasses> allPasses_;
 };
-
-// Makes the calling thread's vector unit treat denormals as zero, as inputs (DAZ) and as
-// results (FTZ), where it has those modes (SSE). The setting stays on afterwards.
-void treatDenormalsAsZero();
 
 std::unique_ptr<Device> makeReverb(const DeviceInit& init);
 
