@@ -10,6 +10,7 @@
 #include "app/resolution_governor.h"
 #include "app/setup_options.h"
 #include "app/stats_overlay.h"
+#include "app/stats_text.h"
 #include "audio/audio_output.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
@@ -73,7 +74,7 @@ private:
     std::uint32_t loopStart_ = 0, loopEnd_ = 0;
     double framesAtStep_[ResolutionGovernor::stepCount] = {};
     double statsUpdated_ = -1.0;
-    char statsLine_[StatsOverlay::maxColumns + 1] = {};
+    StatsLines statsLines_ = {};
 };
 
 }  // namespace vexa
