@@ -75,18 +75,32 @@ void main(uint3 id : SV_DispatchThreadID)
     float3 T = abs(dot(N, float3(0, 1, 0))) > 0.75 ? cross(N, float3(1, 0, 0)) : cross(N, float3(0, 1, 0));
     float3 B = cross(N, T);
 
+    // A sample point is P + fSSAOSampleSize * normalize(N + x T + y B). N, T and B are
+    // orthogonal, so the squared length is |N|^2 + x^2 |T|^2 + y^2 |B|^2, and the projection is
+    // linear: the clip position is that of P plus the scaled sum of the projected N, T and B.
+    // Only clip x, y and z are used (the screen position is x and y over z).
+    float3 clipP = mul(matViewProjection, float4(P, 1)).xyz;
+    float3 clipN = mul(matViewProjection, float4(N, 0)).xyz;
+    float3 clipT = mul(matViewProjection, float4(T, 0)).xyz;
+    float3 clipB = mul(matViewProjection, float4(B, 0)).xyz;
+    float nn = dot(N, N);
+    float tt = dot(T, T);
+    float bb = dot(B, B);
+    float nearer = saturate(1 - fSSAOStrength);
+    float threshold = depth + fSSAOBias;
+
     float occlusion = 0;
     float weight = 1;
     [unroll]
     for (int i = 0; i < 32; ++i)
     {
-        float3 direction = normalize(N + poisson[i].x * T + poisson[i].y * B);
-        float3 S = P + direction * fSSAOSampleSize;
-        float4 q = mul(matViewProjection, float4(S, 1));
+        float2 d = poisson[i];
+        float scale = fSSAOSampleSize * rsqrt(nn + d.x * d.x * tt + d.y * d.y * bb);
+        float3 q = clipP + scale * (clipN + d.x * clipT + d.y * clipB);
         float2 sampleUV = q.xy / q.z * 0.5 + 0.5;
         sampleUV.y = 1 - sampleUV.y;
         float sampleDepth = texDepth.SampleLevel(smp, sampleUV, 0).r;
-        occlusion += sampleDepth >= depth + fSSAOBias ? 1.0 : saturate(1 - fSSAOStrength);
+        occlusion += sampleDepth >= threshold ? 1.0 : nearer;
         weight += 1;
     }
     // Sky pixels keep their colour.
