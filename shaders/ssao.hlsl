@@ -89,10 +89,15 @@ void main(uint3 id : SV_DispatchThreadID)
     float nearer = saturate(1 - fSSAOStrength);
     float threshold = depth + fSSAOBias;
 
+    // Sky pixels keep their colour and take no samples. Pixels run side by side go through the
+    // loop until none of them needs another sample, so on a software renderer a stretch of sky
+    // costs about one sample instead of 32 (an unrolled loop would take all 32 there, at a
+    // little less per sample elsewhere).
+    bool sky = depth > 999;
+    uint samples = sky ? 0 : 32;
     float occlusion = 0;
-    float weight = 1;
-    [unroll]
-    for (int i = 0; i < 32; ++i)
+    [loop]
+    for (uint i = 0; i < samples; ++i)
     {
         float2 d = poisson[i];
         float scale = fSSAOSampleSize * rsqrt(nn + d.x * d.x * tt + d.y * d.y * bb);
@@ -101,11 +106,9 @@ void main(uint3 id : SV_DispatchThreadID)
         sampleUV.y = 1 - sampleUV.y;
         float sampleDepth = texDepth.SampleLevel(smp, sampleUV, 0).r;
         occlusion += sampleDepth >= threshold ? 1.0 : nearer;
-        weight += 1;
     }
-    // Sky pixels keep their colour.
-    if (depth > 999)
-        occlusion = weight;
-    float factor = occlusion / weight;
+    // 33 weights: one per sample and one for the pixel itself, which adds no light (an open
+    // pixel keeps 32/33 of its colour).
+    float factor = sky ? 1 : occlusion / 33;
     gOutputBuffer[id.xy] = texInput.SampleLevel(smp, uv, 0) * saturate(factor);
 }
