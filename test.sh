@@ -15,7 +15,7 @@ for arg in "$@"; do
     *) echo "test.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done
-scripts/ensure-packages.sh
+scripts/ensure-packages.sh --tests
 jobs=$(nproc)
 cmake --fresh -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
 cmake --build "$build" -j"$jobs"

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "data/compiled_song.h"
 #include "platform/audio/null_stream_buffer.h"
@@ -52,6 +51,7 @@ const char* stepName(int step) {
 Presentation::~Presentation() {
     // A run that ended early still stops the music before the device goes.
     stopMusic();
+    overlay_.reset();
     composition_.reset();
     objects_.reset();
     device_.destroy();
@@ -72,6 +72,7 @@ void Presentation::reportDeviceError() {
 }
 
 void Presentation::destroyDevice() {
+    overlay_.reset();
     composition_.reset();
     // The scenes and title cards outlive the device; their GPU objects go with it.
     device_.destroy();
@@ -119,17 +120,25 @@ void Presentation::drawStats(std::uint32_t t) {
     if (statsUpdated_ < 0 || now - statsUpdated_ >= 0.25) {
         statsUpdated_ = now;
         const RenderSize internal = objects_->internalSize();
-        char state[48] = "";
-        if (paused_) std::snprintf(state, sizeof state, "  PAUSED");
-        if (loopEnd_ > loopStart_)
-            std::snprintf(state + std::strlen(state), sizeof state - std::strlen(state), "  LOOP %u.%03u-%u.%03u",
-                          loopStart_ / 1000, loopStart_ % 1000, loopEnd_ / 1000, loopEnd_ % 1000);
-        std::snprintf(statsLine_, sizeof statsLine_, "FPS %.1f  FRAME %.1f MS  RES %ux%u (%s)  MUSIC %u.%03u S%s",
-                      stats_.recentFps(), stats_.recentFrameMs(), internal.width, internal.height,
-                      stepName(governor_.step()), t / 1000, t % 1000, state);
+        StatsFigures f;
+        f.fps = stats_.recentFps();
+        f.frameMs = stats_.recentFrameMs();
+        f.width = internal.width;
+        f.height = internal.height;
+        f.step = stepName(governor_.step());
+        f.musicMs = t;
+        f.paused = paused_;
+        f.loopStartMs = loopStart_;
+        f.loopEndMs = loopEnd_;
+        if (audio_) {
+            const audio::RenderedSong& song = audio_->renderedSong();
+            f.rendering = song.ready() < song.length();
+            f.renderedMs = static_cast<std::uint32_t>(song.ready() * 10 / 441);
+        }
+        formatStats(f, statsLines_);
     }
-    const char* lines[2] = {statsLine_, controlKeysHint};
-    overlay_->draw(lines, 2);
+    const char* lines[statsLineCount] = {statsLines_[0], statsLines_[1], statsLines_[2]};
+    overlay_->draw(lines, statsLineCount);
 }
 
 void Presentation::pauseMusic(bool paused) {

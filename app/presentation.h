@@ -10,6 +10,7 @@
 #include "app/resolution_governor.h"
 #include "app/setup_options.h"
 #include "app/stats_overlay.h"
+#include "app/stats_text.h"
 #include "audio/audio_output.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
@@ -35,7 +36,10 @@ public:
     void present() override;
     void releasePipelineStates() override { objects_->releasePipelineStates(); }
     void stopMusic() override;
-    void releaseAll() override { objects_->releaseAll(); }
+    void releaseAll() override {
+        overlay_.reset();  // made last, released first
+        objects_->releaseAll();
+    }
 
     Control nextControl() override;
     void seekMusic(std::uint32_t ms) override { if (audio_) audio_->seek(ms); }
@@ -70,7 +74,7 @@ private:
     std::uint32_t loopStart_ = 0, loopEnd_ = 0;
     double framesAtStep_[ResolutionGovernor::stepCount] = {};
     double statsUpdated_ = -1.0;
-    char statsLine_[StatsOverlay::maxColumns + 1] = {};
+    StatsLines statsLines_ = {};
 };
 
 }  // namespace vexa

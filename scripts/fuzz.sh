@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Fuzzes the song reader (and a short render of what it accepts) for SECONDS (default 60).
+# Fuzzes the song reader (and a short render of what it accepts) for SECONDS (default 60),
+# from a seed corpus of small songs over every device type and a dictionary of the format.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-scripts/ensure-packages.sh
+scripts/ensure-packages.sh --tests
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_FUZZ=ON \
   -DVEXA_GRAPHICS=OFF -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target song_reader_fuzz
-corpus=build-fuzz/corpus
-mkdir -p "$corpus"
-cp data/*.bin "$corpus"/ 2>/dev/null || true
-cp tests/fixtures/songs/*.bin "$corpus"/ 2>/dev/null || true
-build-fuzz/fuzz/song_reader_fuzz "$corpus" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=4096 \
-  -timeout=30 -print_final_stats=1 2>&1 | tail -n 15
+cmake --build build-fuzz -j"$(nproc)" --target song_reader_fuzz song_seeds
+corpus=build-fuzz/corpus seeds=build-fuzz/seeds
+rm -rf "$seeds"
+mkdir -p "$corpus" "$seeds"
+ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz/song_seeds "$seeds" 4096
+# New inputs go to the first folder; the seeds are read from the second.
+build-fuzz/fuzz/song_reader_fuzz "$corpus" "$seeds" -dict=fuzz/song.dict -max_total_time="$seconds" -max_len=4096 \
+  -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 2>&1 | tail -n 15

@@ -27,10 +27,14 @@ if [[ ! -f "$cache/bookworm-minbase.tar" ]]; then
 fi
 
 root=$(mktemp -d /tmp/vexa-try-deb.XXXXXX)
-chmod 755 "$root"  # the root of a system: readable by its users (apt's _apt)
 trap 'rm -rf "$root"' EXIT
 tar --numeric-owner -C "$root" -xf "$cache/bookworm-minbase.tar"
+chmod 755 "$root"  # after tar, which restores the mode of mktemp's folder: apt's _apt reads here
+echo "try-deb: [$(( $(date +%s) - start )) s] a new root unpacked from the cached one"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# dpkg without an fsync per file, as container images of Debian set it: the root is thrown
+# away after the try, and the install is what it would be otherwise.
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/try-deb-unsafe-io"
 cp "$deb" "$root/tmp/"
 package=/tmp/$(basename "$deb")
 
@@ -39,9 +43,11 @@ cat >"$root/tmp/try.sh" <<SCRIPT
 set -eu
 export DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 cd /tmp
-step() { echo "try-deb: \$*"; }
-step "apt-get install $package"
+t0=\$(date +%s)
+step() { echo "try-deb: [\$(( \$(date +%s) - t0 )) s] \$*"; }
+step "apt-get update"
 apt-get update -qq
+step "apt-get install $package"
 apt-get install -y -qq $package >/tmp/apt.log 2>&1 || { tail -20 /tmp/apt.log; exit 1; }
 vexa --version; vexa-song --version; vexa-capture --version; vexa-inspect --version
 step "vexa-capture -o x.mp4 --size 320x180 --from 0 --to 3000"
@@ -58,6 +64,7 @@ cat /tmp/vexa.log
 # Still running when the timeout ends it (124) means it started and kept presenting.
 [ "\$status" -eq 124 ] || { echo "try-deb: vexa ended with status \$status"; exit 1; }
 step "vexa was still presenting after 10 s"
+echo "try-deb: inside the root: \$(( \$(date +%s) - t0 )) s"
 SCRIPT
 
 # A private mount namespace: the root's /proc, /dev and apt cache vanish with it.
@@ -68,4 +75,5 @@ unshare --mount --fork /bin/sh -c '
   mount -t tmpfs tmpfs "$1/dev/shm"
   mount --bind "$2" "$1/var/cache/apt/archives"
   chroot "$1" /bin/sh /tmp/try.sh' sh "$root" "$cache/archives"
-echo "try-deb: all passed in $(( $(date +%s) - start )) s"
+rm -rf "$root"
+echo "try-deb: all passed in $(( $(date +%s) - start )) s (the root removed)"

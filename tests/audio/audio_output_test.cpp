@@ -64,29 +64,35 @@ TEST(AudioOutput, PlaysTheOfflineRenderAfterTheBufferOfSilence) {
     }
 }
 
-TEST(AudioOutput, ASeekPlaysTheOfflineRenderFromItsTarget) {
-    const auto song = playingSong();
-    const auto offline = offlineRender(song, 40 * 5512 + kStreamFrames);
-    for (const std::uint32_t target : {3500u, 200u, 0u}) {
-        Player p;
+// The output one second into the music (after the buffer of silence), and the offline render
+// of its song to compare with.
+class OneSecondIn : public ::testing::Test {
+protected:
+    void SetUp() override {
         p.start(song);
-        p.play(kStreamFrames + 44100);  // one second of music
+        p.play(kStreamFrames + 44100);
+    }
+    static inline const std::vector<std::uint8_t> song = playingSong();
+    static inline const std::vector<std::int16_t> offline = offlineRender(song, 40 * 5512 + kStreamFrames);
+    Player p;
+};
+
+TEST_F(OneSecondIn, ASeekPlaysTheOfflineRenderFromItsTarget) {
+    // Forward, back, and back again to the start, one after another.
+    std::int64_t playing = 44100;  // the song frame heard next
+    for (const std::uint32_t target : {3500u, 200u, 0u}) {
         const std::int64_t at = p.heardFrames();
         p.output.seek(target);
         p.play(2 * 44100);
         // The old music goes on for the lead, then the target's follows without a gap.
-        EXPECT_TRUE(p.heardSong(at, offline, 44100, lead));
+        EXPECT_TRUE(p.heardSong(at, offline, playing, lead)) << target;
         EXPECT_TRUE(p.heardSong(at + lead, offline, frameAtMs(target), 2 * 44100 - lead)) << target;
         EXPECT_NEAR(p.output.musicTime(), target + (2 * 44100 - lead) / 44.1, 25) << target;
+        playing = frameAtMs(target) + 2 * 44100 - lead;
     }
 }
 
-TEST(AudioOutput, RelativeSeeksAddUpHoweverSoonTheyFollowAndStopAtTheEnds) {
-    const auto song = playingSong();
-    const auto offline = offlineRender(song, 40 * 5512 + kStreamFrames);
-    Player p;
-    p.start(song);
-    p.play(kStreamFrames + 44100);
+TEST_F(OneSecondIn, RelativeSeeksAddUpHoweverSoonTheyFollowAndStopAtTheEnds) {
     // The second seek is given before the first is heard: it starts from the first's target.
     p.output.seekBy(1000, 4000);
     p.play(1024);
@@ -104,12 +110,7 @@ TEST(AudioOutput, RelativeSeeksAddUpHoweverSoonTheyFollowAndStopAtTheEnds) {
     }
 }
 
-TEST(AudioOutput, PauseHoldsTheClockAndResumeGoesOnWhereTheMusicStopped) {
-    const auto song = playingSong();
-    const auto offline = offlineRender(song, 40 * 5512 + kStreamFrames);
-    Player p;
-    p.start(song);
-    p.play(kStreamFrames + 44100);
+TEST_F(OneSecondIn, PauseHoldsTheClockAndResumeGoesOnWhereTheMusicStopped) {
     const std::int64_t pausedAt = p.heardFrames();
     p.output.setPaused(true);
     EXPECT_TRUE(p.output.paused());
@@ -131,12 +132,7 @@ TEST(AudioOutput, PauseHoldsTheClockAndResumeGoesOnWhereTheMusicStopped) {
     EXPECT_NEAR(p.output.musicTime(), 2000 + (44100 - lead) / 44.1, 25);
 }
 
-TEST(AudioOutput, ALoopPlaysItsStretchAgainWithoutAGap) {
-    const auto song = playingSong();
-    const auto offline = offlineRender(song, 40 * 5512 + kStreamFrames);
-    Player p;
-    p.start(song);
-    p.play(kStreamFrames + 44100);
+TEST_F(OneSecondIn, ALoopPlaysItsStretchAgainWithoutAGap) {
     p.output.setLoop(1200, 2000);  // heard once the lead has passed: well before 1200 ms
     const std::int64_t start = kStreamFrames + frameAtMs(1200), end = kStreamFrames + frameAtMs(2000);
     const std::int64_t length = end - start;

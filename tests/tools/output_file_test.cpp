@@ -104,7 +104,7 @@ TEST(OutputFile, DashIsStandardOutputForEveryOutput) {
     TempDir dir;
     const std::string graph = runTool("vexa-song", "info --dot - | sed -n '/^digraph/,$p'").output;
     EXPECT_TRUE(startsWithGraph(graph)) << graph;
-    const RunResult wav = runTool("vexa-song", "render --frames 10 -o - | wc -c");
+    const RunResult wav = runTool("vexa-song", "render --frames 10 -o - 2>/dev/null | wc -c");  // progress goes to stderr
     EXPECT_EQ(wav.output, "84\n");  // a 44-byte header and 10 stereo 16-bit frames
     EXPECT_TRUE(dir.entries().empty());
     EXPECT_FALSE(fs::exists("-"));

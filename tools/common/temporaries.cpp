@@ -31,6 +31,7 @@ struct Slot {
 
 Slot slots[kSlots];
 std::atomic<pid_t> children[kChildren];
+std::atomic<bool> childCleansUp[kChildren];
 
 int registerPath(const std::string& path, bool folder) {
     if (path.size() >= PATH_MAX) return -1;
@@ -53,7 +54,7 @@ void onInterrupt(int signal) {
     for (std::atomic<pid_t>& child : children) {
         const pid_t pid = child.load();
         if (pid <= 0) continue;
-        ::kill(pid, SIGKILL);
+        ::kill(pid, childCleansUp[&child - children].load() ? SIGTERM : SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
     for (const Slot& s : slots)
@@ -159,10 +160,15 @@ const std::string& runTemporaryFolder() {
     return folder.path;
 }
 
-void registerChildProcess(pid_t pid) {
+void registerChildProcess(pid_t pid, bool cleansUpOnSigterm) {
     for (std::atomic<pid_t>& child : children) {
         pid_t expected = 0;
-        if (child.compare_exchange_strong(expected, pid)) return;
+        if (child.compare_exchange_strong(expected, -1)) {
+            // Reserved with -1 (skipped by the handler) until the way to stop it is known.
+            childCleansUp[&child - children].store(cleansUpOnSigterm);
+            child.store(pid);
+            return;
+        }
     }
 }
 

@@ -61,7 +61,9 @@ private:
 const std::string& runTemporaryFolder();
 
 // A helper process to stop (SIGKILL, then waited for) before the temporaries are removed.
-void registerChildProcess(pid_t pid);
+// One that cleans up after itself on SIGTERM (another of our tools) gets SIGTERM instead,
+// so that it removes its own temporaries and stops its own helpers before it ends.
+void registerChildProcess(pid_t pid, bool cleansUpOnSigterm = false);
 void unregisterChildProcess(pid_t pid);
 
 // Whether `name` is NAME.part-PID of a process that is no longer alive (PID is returned).

@@ -25,8 +25,28 @@ bool parseSize(const std::string& text, std::uint32_t& width, std::uint32_t& hei
     return x != std::string::npos && parseSide(text.substr(0, x), width) && parseSide(text.substr(x + 1), height);
 }
 
-std::string validate(CaptureOptions& o, const std::string& size) {
-    if (o.output.empty() == o.framesDir.empty()) return "give either -o FILE or --frames-dir DIR";
+bool parseSegment(const std::string& text, int& k, int& n) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == text.size() || text.size() > 9 ||
+        text.find_first_not_of("0123456789/") != std::string::npos || text.find('/', slash + 1) != std::string::npos)
+        return false;
+    k = std::atoi(text.substr(0, slash).c_str());
+    n = std::atoi(text.substr(slash + 1).c_str());
+    return k >= 1 && k <= n;
+}
+
+std::string validate(CaptureOptions& o, const std::string& size, const std::string& segment) {
+    if (o.worker) {
+        if (o.chunkDir.empty() == o.framesDir.empty()) return "--worker needs either --chunk-dir or --frames-dir";
+    } else if (o.output.empty() == o.framesDir.empty()) {
+        return "give either -o FILE or --frames-dir DIR";
+    }
+    if (!segment.empty() && !parseSegment(segment, o.segment, o.segments))
+        return "--segment: '" + segment + "' is not K/N with 1 <= K <= N";
+    if (!o.joinParts.empty()) {
+        if (o.output.empty()) return "--join needs -o FILE";
+        if (o.segments > 0) return "--join and --segment do not go together";
+    }
     if (!parseSize(size, o.width, o.height))
         return "--size: '" + size + "' is not WxH with sides from 16 to " + std::to_string(maxSide);
     if (!o.output.empty()) {
@@ -45,6 +65,7 @@ ParseOutcome parseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::
                  "vexa-capture"};
     app.footer("vexa-capture --version prints the version.");
     std::string size = "1280x720";
+    std::string segment;
     o.toMs = endTime;
     app.add_option("-o,--output", o.output, "video file to write (.mp4, .mkv or .mov), with the soundtrack");
     app.add_option("--frames-dir", o.framesDir, "write frame_NNNNNN.png files to this folder instead (no sound)");
@@ -53,6 +74,17 @@ ParseOutcome parseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::
     app.add_option("--size", size, "screen size WxH (default 1280x720); the picture is its centred 16:9 area");
     app.add_option("--from", o.fromMs, "first millisecond (default 0)")->check(CLI::Range(0u, endTime));
     app.add_option("--to", o.toMs, "end in milliseconds, exclusive (default " + std::to_string(endTime) + ")");
+    app.add_option("-j,--jobs", o.jobs,
+                   "renderer processes sharing the work (default: one per 5 cores); the result does not depend on it")
+        ->check(CLI::Range(1, 256));
+    app.add_option("--segment", segment,
+                   "K/N: only the K-th of N consecutive parts, video only (for capturing on several machines)");
+    app.add_option("--join", o.joinParts,
+                   "PART...: join parts made with --segment 1/N ... N/N (same --fps, --from, --to) and the "
+                   "soundtrack into -o")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--worker", o.worker)->group("");
+    app.add_option("--chunk-dir", o.chunkDir)->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -62,7 +94,7 @@ ParseOutcome parseCaptureOptions(int argc, char** argv, CaptureOptions& o, std::
         message = std::string(e.what()) + " (see vexa-capture --help)";
         return ParseOutcome::BadInput;
     }
-    message = validate(o, size);
+    message = validate(o, size, segment);
     return message.empty() ? ParseOutcome::Run : ParseOutcome::BadInput;
 }
 

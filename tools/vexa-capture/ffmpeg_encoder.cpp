@@ -1,21 +1,34 @@
 #include "tools/vexa-capture/ffmpeg_encoder.h"
 
-#include <spawn.h>
-#include <pthread.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
 #include <cstring>
-#include <vector>
+#include <filesystem>
+#include <fstream>
 
-#include "tools/common/temporaries.h"
 #include "tools/common/tool_error.h"
 
-extern char** environ;
-
 namespace vexa::capture {
+
+namespace {
+
+const std::vector<std::string> bitExact = {"-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
+                                           "-map_metadata", "-1"};
+
+std::vector<std::string> chunkArguments(const VideoFormat& format, const std::string& path) {
+    std::vector<std::string> args = {
+        "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+        "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", std::to_string(format.width) + "x" + std::to_string(format.height),
+        "-framerate", std::to_string(format.fps), "-i", "pipe:0",
+        "-an", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-threads", "4"};
+    args.insert(args.end(), bitExact.begin(), bitExact.end());
+    args.insert(args.end(), {"-f", "mp4", path});
+    return args;
+}
+
+}  // namespace
 
 std::string containerFor(const std::string& path) {
     auto endsWith = [&](const char* suffix) {
@@ -28,70 +41,12 @@ std::string containerFor(const std::string& path) {
     return "";
 }
 
-FfmpegEncoder::~FfmpegEncoder() {
-    if (pipe_ >= 0) ::close(pipe_);
-    if (pid_ > 0) {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        tools::unregisterChildProcess(pid_);
-    }
-}
+ChunkEncoder::ChunkEncoder(const VideoFormat& format, const std::string& path)
+    : ffmpeg_(chunkArguments(format, path), ChildOptions{true, false, {}, false}) {}
 
-void FfmpegEncoder::start(const VideoFormat& format, const std::string& audioPath, const std::string& outputPath) {
-    // A write to a pipe whose reader has died must fail with EPIPE, not end the process.
-    std::signal(SIGPIPE, SIG_IGN);
-    const std::string size = std::to_string(format.width) + "x" + std::to_string(format.height);
-    const std::string rate = std::to_string(format.fps);
-    std::vector<std::string> args = {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-        "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size, "-framerate", rate, "-i", "pipe:0",
-        "-i", audioPath,
-        "-map", "0:v", "-map", "1:a",
-        "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
-        "-c:a", "aac", "-b:a", "192k",
-        "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact", "-map_metadata", "-1",
-        "-f", format.container, outputPath};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    if (::pipe(fds) != 0) throw tools::failure(std::string("cannot make a pipe: ") + std::strerror(errno));
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    // No interrupt between the start of ffmpeg and its registration: the handler must know
-    // the process to stop. ffmpeg itself starts with the signals unblocked.
-    sigset_t interrupts, previous;
-    sigemptyset(&interrupts);
-    sigaddset(&interrupts, SIGINT);
-    sigaddset(&interrupts, SIGTERM);
-    ::pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-    const int rc = ::posix_spawnp(&pid_, "ffmpeg", &actions, &attributes, argv.data(), environ);
-    if (rc == 0) tools::registerChildProcess(pid_);
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[0]);
-    if (rc != 0) {
-        ::close(fds[1]);
-        pid_ = -1;
-        throw tools::failure(std::string("cannot run ffmpeg: ") + std::strerror(rc));
-    }
-    pipe_ = fds[1];
-}
-
-void FfmpegEncoder::writeFrame(const std::uint8_t* rgba, std::size_t bytes) {
+void ChunkEncoder::writeFrame(const std::uint8_t* rgba, std::size_t bytes) {
     while (bytes > 0) {
-        const ssize_t n = ::write(pipe_, rgba, bytes);
+        const ssize_t n = ::write(ffmpeg_.stdinPipe(), rgba, bytes);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw tools::failure("ffmpeg stopped taking frames (see its message above)");
         rgba += n;
@@ -99,20 +54,46 @@ void FfmpegEncoder::writeFrame(const std::uint8_t* rgba, std::size_t bytes) {
     }
 }
 
-void FfmpegEncoder::finish() {
-    ::close(pipe_);
-    pipe_ = -1;
-    int status = 0;
-    const pid_t pid = pid_;
-    pid_ = -1;
-    const bool waited = ::waitpid(pid, &status, 0) == pid;
-    tools::unregisterChildProcess(pid);
-    if (!waited) throw tools::failure("lost track of ffmpeg");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        // posix_spawnp reports a missing program only through the child's exit code 127.
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) throw tools::failure("cannot run ffmpeg: not found");
-        throw tools::failure("ffmpeg failed (see its message above)");
+void ChunkEncoder::finish() {
+    ffmpeg_.closeStdin();
+    const int code = ffmpeg_.wait();
+    // posix_spawnp reports a missing program only through the child's exit code 127.
+    if (code == 127) throw tools::failure(cannotRunMessage("ffmpeg", "not found"));
+    if (code != 0) throw tools::failure("ffmpeg failed (see its message above)");
+}
+
+void joinVideos(const std::vector<std::string>& parts, const std::string& audioPath, const std::string& container,
+                const std::string& listPath, const std::string& outputPath) {
+    {
+        std::ofstream list(listPath);
+        for (const std::string& part : parts) {
+            // Single quotes inside a quoted name are written as '\''.
+            std::string quoted;
+            for (char c : std::filesystem::absolute(part).string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            list << "file '" << quoted << "'\n";
+        }
+        if (!list) throw tools::failure("cannot write " + listPath);
     }
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+                                     "-f", "concat", "-safe", "0", "-i", listPath};
+    if (!audioPath.empty()) args.insert(args.end(), {"-i", audioPath, "-map", "0:v", "-map", "1:a"});
+    args.insert(args.end(), {"-c:v", "copy"});
+    if (!audioPath.empty()) args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
+    args.insert(args.end(), bitExact.begin(), bitExact.end());
+    args.insert(args.end(), {"-f", container, outputPath});
+    runToEnd(args, "ffmpeg");
+}
+
+VideoFacts probeVideo(const std::string& path) {
+    const std::string text = outputOf({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets",
+                                       "-show_entries", "stream=width,height,nb_read_packets", "-of", "csv=p=0", path},
+                                      "ffprobe on " + path);
+    VideoFacts facts;
+    long long frames = 0;
+    if (std::sscanf(text.c_str(), "%u,%u,%lld", &facts.width, &facts.height, &frames) != 3)
+        throw tools::badInput(path + " holds no video stream");
+    facts.frames = frames;
+    return facts;
 }
 
 }  // namespace vexa::capture

@@ -24,9 +24,11 @@ FrameCapture::~FrameCapture() {
     device_.destroy();
 }
 
-const std::vector<std::uint8_t>& FrameCapture::frameAt(std::uint32_t t) {
+const std::vector<std::uint8_t>& FrameCapture::frame(const FrameSchedule& schedule, std::int64_t k) {
     const auto start = std::chrono::steady_clock::now();
-    composition_->compose(t);
+    if (k > 0 && lastFrame_ != k - 1) composition_->compose(schedule.timeOf(k - 1));
+    composition_->compose(schedule.timeOf(k));
+    lastFrame_ = k;
     // The read-back waits for the GPU, so the time includes all of the frame's drawing.
     if (!device_.readBackBuffer(pixels_.data(), pixels_.size())) throw tools::failure("cannot read the frame back");
     renderSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

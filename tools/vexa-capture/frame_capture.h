@@ -8,6 +8,7 @@
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
+#include "tools/vexa-capture/frame_schedule.h"
 
 namespace vexa::capture {
 
@@ -17,9 +18,13 @@ public:
     FrameCapture(std::uint32_t width, std::uint32_t height);
     ~FrameCapture();
 
-    // Composes the frame for t and reads it back: width x height RGBA, rows top first.
-    const std::vector<std::uint8_t>& frameAt(std::uint32_t t);
-    // Seconds spent in frameAt so far: composing, drawing and reading back.
+    // Composes frame k of the schedule and reads it back: width x height RGBA, rows top
+    // first. A frame hands a little state on to the next (the light values that geometry
+    // drawn before its scene's light reads), so unless frame k - 1 was the last one
+    // composed, it is composed first, unsaved: every frame equals the same frame of a run
+    // from the start.
+    const std::vector<std::uint8_t>& frame(const FrameSchedule& schedule, std::int64_t k);
+    // Seconds spent in frame() so far: composing, drawing and reading back.
     double renderSeconds() const { return renderSeconds_; }
     std::uint32_t width() const { return width_; }
     std::uint32_t height() const { return height_; }
@@ -31,6 +36,7 @@ private:
     std::unique_ptr<FrameComposition> composition_;
     std::vector<std::uint8_t> pixels_;
     double renderSeconds_ = 0.0;
+    std::int64_t lastFrame_ = -1;  // the frame composed last, -1 before the first
 };
 
 }  // namespace vexa::capture

@@ -1,5 +1,7 @@
 #include "tools/vexa-capture/frame_schedule.h"
 
+#include <algorithm>
+
 namespace vexa::capture {
 
 namespace {
@@ -11,6 +13,11 @@ std::int64_t firstFrameAtOrAfter(std::uint32_t ms, std::uint32_t fps) {
 
 }  // namespace
 
+FrameRange FrameSchedule::chunk(std::int64_t c) const {
+    const std::int64_t begin = firstFrame + c * chunkFrames();
+    return {begin, std::min(begin + chunkFrames(), endFrame)};
+}
+
 FrameSchedule scheduleFrames(std::uint32_t fps, std::uint32_t fromMs, std::uint32_t toMs) {
     FrameSchedule s;
     s.fps = fps;
@@ -18,6 +25,11 @@ FrameSchedule scheduleFrames(std::uint32_t fps, std::uint32_t fromMs, std::uint3
     s.endFrame = firstFrameAtOrAfter(toMs, fps);
     if (s.endFrame < s.firstFrame) s.endFrame = s.firstFrame;
     return s;
+}
+
+FrameRange segmentChunks(std::int64_t chunkCount, std::int64_t k, std::int64_t n) {
+    if (chunkCount < n) return {0, 0};
+    return {(k - 1) * chunkCount / n, k * chunkCount / n};
 }
 
 }  // namespace vexa::capture

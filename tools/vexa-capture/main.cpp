@@ -1,23 +1,26 @@
 // vexa-capture: the presentation rendered offline at fixed times, to a video with its
-// soundtrack (through ffmpeg) or to numbered PNGs. The same command gives the same frames.
+// soundtrack (through ffmpeg) or to numbered PNGs. The same command gives the same frames,
+// however many renderer processes share the work and on however many machines.
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "tools/common/output_file.h"
-#include "tools/common/png_file.h"
 #include "tools/common/progress.h"
 #include "tools/common/temporaries.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-capture/capture_options.h"
+#include "tools/vexa-capture/chunk_renderer.h"
 #include "tools/vexa-capture/ffmpeg_encoder.h"
-#include "tools/vexa-capture/frame_capture.h"
 #include "tools/vexa-capture/frame_schedule.h"
-#include "tools/vexa-capture/png_frames.h"
+#include "tools/vexa-capture/render_pool.h"
 #include "tools/vexa-capture/soundtrack.h"
 #include "version/program_version.h"
 
@@ -31,44 +34,153 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void captureFrames(FrameCapture& capture, const FrameSchedule& schedule, const std::string& label,
-                   const std::function<void(std::int64_t, const std::vector<std::uint8_t>&)>& consume) {
-    tools::Progress progress(label, schedule.frameCount());
+int coreCount() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+// The chunk videos, the soundtrack and the list of parts of one capture, in the run's
+// temporary folder, each registered so that an interrupt removes it.
+class Scratch {
+public:
+    explicit Scratch(FrameRange chunks = {0, 0}) : folder_(tools::runTemporaryFolder()) {
+        for (std::int64_t c = chunks.begin; c < chunks.end; ++c) chunks_.emplace_back(chunkPath(folder_, c));
+    }
+    const std::string& folder() const { return folder_; }
+    std::vector<std::string> chunkFiles() const {
+        std::vector<std::string> files;
+        for (const tools::TemporaryPath& chunk : chunks_) files.push_back(chunk.path());
+        return files;
+    }
+    const std::string& soundtrack() const { return soundtrack_.path(); }
+    const std::string& partList() const { return partList_.path(); }
+
+private:
+    std::string folder_;
+    std::vector<tools::TemporaryPath> chunks_;
+    tools::TemporaryPath soundtrack_{folder_ + "/soundtrack.wav"};
+    tools::TemporaryPath partList_{folder_ + "/parts.txt"};
+};
+
+// The soundtrack renders on a thread of its own while the frames render.
+class SoundtrackThread {
+public:
+    SoundtrackThread(std::string path, const FrameSchedule& schedule)
+        : thread_([this, path, schedule] {
+              try {
+                  writeSoundtrack(path, schedule);
+              } catch (...) {
+                  error_ = std::current_exception();
+              }
+          }) {}
+    ~SoundtrackThread() {
+        if (thread_.joinable()) thread_.join();
+    }
+    void wait() {
+        thread_.join();
+        if (error_) std::rethrow_exception(error_);
+    }
+
+private:
+    std::exception_ptr error_;
+    std::thread thread_;
+};
+
+RenderJob renderJob(const CaptureOptions& o, const FrameSchedule& schedule) {
+    RenderJob job;
+    job.width = o.width;
+    job.height = o.height;
+    job.fromMs = o.fromMs;
+    job.toMs = o.toMs;
+    job.schedule = schedule;
+    job.chunks = {0, schedule.chunkCount()};
+    if (o.segments > 0) {
+        job.chunks = segmentChunks(schedule.chunkCount(), o.segment, o.segments);
+        if (job.chunks.size() == 0)
+            throw tools::badInput("--segment: " + std::to_string(o.fromMs) + ".." + std::to_string(o.toMs) +
+                                  " ms has " + std::to_string(schedule.chunkCount()) + " chunk(s) of " +
+                                  std::to_string(schedule.chunkFrames()) + " frames, fewer than " +
+                                  std::to_string(o.segments) + " segments");
+    }
+    // A software renderer scales well to about five threads; more processes with fewer
+    // threads each get more frames out of the same cores.
+    const int cores = coreCount();
+    job.jobs = o.jobs > 0 ? o.jobs : std::max(1, (cores + 2) / 5);
+    job.jobs = static_cast<int>(std::min<std::int64_t>(job.jobs, job.chunks.size()));
+    if (job.jobs > 1) job.threadsPerJob = std::max(1, cores / job.jobs);
+    return job;
+}
+
+std::int64_t framesIn(const FrameSchedule& schedule, FrameRange chunks) {
+    return schedule.chunk(chunks.end - 1).end - schedule.chunk(chunks.begin).begin;
+}
+
+void render(const RenderJob& job, const std::string& label) {
+    const std::int64_t frames = framesIn(job.schedule, job.chunks);
+    std::fprintf(stderr, "%s: %lld frames at %ux%u, %d renderer(s)\n", label.c_str(), static_cast<long long>(frames),
+                 job.width, job.height, job.jobs);
     const auto start = Clock::now();
-    for (std::int64_t k = schedule.firstFrame; k < schedule.endFrame; ++k) {
-        consume(k, capture.frameAt(schedule.timeOf(k)));
-        progress.update(k - schedule.firstFrame + 1);
-    }
+    tools::Progress progress(label, frames);
+    renderChunks(job, progress);
     progress.finish();
-    if (::isatty(2)) {
-        const double frames = static_cast<double>(schedule.frameCount());
-        std::fprintf(stderr, "%lld frames in %.1f s: %.0f ms a frame, %.0f ms of it rendering\n",
-                     static_cast<long long>(schedule.frameCount()), secondsSince(start),
-                     1000.0 * secondsSince(start) / frames, 1000.0 * capture.renderSeconds() / frames);
-    }
+    const double seconds = secondsSince(start);
+    std::fprintf(stderr, "%lld frames in %.1f s (%.1f fps)\n", static_cast<long long>(frames), seconds,
+                 static_cast<double>(frames) / std::max(seconds, 1e-9));
 }
 
-void writeVideo(FrameCapture& capture, const CaptureOptions& o, const FrameSchedule& schedule) {
-    tools::OutputFile output(o.output);
-    // The soundtrack lives in the run's temporary folder only while ffmpeg reads it.
-    const tools::TemporaryPath audio(tools::runTemporaryFolder() + "/soundtrack.wav");
-    writeSoundtrack(audio.path(), schedule);
-    FfmpegEncoder encoder;
-    encoder.start({o.width, o.height, o.fps, containerFor(o.output)}, audio.path(), output.temporaryPath());
-    captureFrames(capture, schedule, "capturing " + o.output,
-                  [&](std::int64_t, const std::vector<std::uint8_t>& frame) { encoder.writeFrame(frame.data(), frame.size()); });
-    encoder.finish();
-    output.commit();
-}
-
-void writePngs(FrameCapture& capture, const CaptureOptions& o, const FrameSchedule& schedule) {
+void writePngs(const CaptureOptions& o, const FrameSchedule& schedule) {
     std::error_code error;
     std::filesystem::create_directories(o.framesDir, error);
     if (error) throw tools::failure("cannot make " + o.framesDir + ": " + error.message());
-    captureFrames(capture, schedule, "capturing into " + o.framesDir,
-                  [&](std::int64_t k, const std::vector<std::uint8_t>& frame) {
-                      tools::writePng(framePngPath(o.framesDir, k), frame.data(), o.width, o.height);
-                  });
+    RenderJob job = renderJob(o, schedule);
+    job.output.framesDir = o.framesDir;
+    render(job, "capturing into " + o.framesDir);
+}
+
+void writeVideo(const CaptureOptions& o, const FrameSchedule& schedule) {
+    RenderJob job = renderJob(o, schedule);
+    tools::OutputFile output(o.output);
+    const Scratch scratch(job.chunks);
+    job.output.chunkDir = scratch.folder();
+    if (o.segments > 0) {
+        // A segment is video only: the join adds the soundtrack once for all segments.
+        render(job, "capturing segment " + std::to_string(o.segment) + "/" + std::to_string(o.segments) + " to " + o.output);
+        joinVideos(scratch.chunkFiles(), "", containerFor(o.output), scratch.partList(), output.temporaryPath());
+    } else {
+        SoundtrackThread soundtrack(scratch.soundtrack(), schedule);
+        render(job, "capturing " + o.output);
+        soundtrack.wait();
+        joinVideos(scratch.chunkFiles(), scratch.soundtrack(), containerFor(o.output), scratch.partList(),
+                   output.temporaryPath());
+    }
+    output.commit();
+}
+
+void joinParts(const CaptureOptions& o, const FrameSchedule& schedule) {
+    std::int64_t frames = 0;
+    VideoFacts first;
+    for (const std::string& part : o.joinParts) {
+        const VideoFacts facts = probeVideo(part);
+        if (frames == 0) first = facts;
+        if (facts.width != first.width || facts.height != first.height)
+            throw tools::badInput("--join: " + part + " is " + std::to_string(facts.width) + "x" +
+                                  std::to_string(facts.height) + ", the first part " + std::to_string(first.width) +
+                                  "x" + std::to_string(first.height));
+        frames += facts.frames;
+    }
+    if (frames != schedule.frameCount())
+        throw tools::badInput("--join: the parts hold " + std::to_string(frames) + " frames, " +
+                              std::to_string(o.fromMs) + ".." + std::to_string(o.toMs) + " ms at " +
+                              std::to_string(o.fps) + " fps has " + std::to_string(schedule.frameCount()) +
+                              " (give the --fps, --from and --to of the segments)");
+    tools::OutputFile output(o.output);
+    const Scratch scratch;
+    writeSoundtrack(scratch.soundtrack(), schedule);
+    joinVideos(o.joinParts, scratch.soundtrack(), containerFor(o.output), scratch.partList(), output.temporaryPath());
+    output.commit();
+    std::fprintf(stderr, "joined %zu parts, %lld frames, into %s\n", o.joinParts.size(), static_cast<long long>(frames),
+                 o.output.c_str());
 }
 
 int run(const CaptureOptions& o) {
@@ -76,13 +188,17 @@ int run(const CaptureOptions& o) {
     if (schedule.frameCount() == 0)
         throw tools::badInput("no frame falls in " + std::to_string(o.fromMs) + ".." + std::to_string(o.toMs) +
                               " ms at " + std::to_string(o.fps) + " fps");
-    const auto start = Clock::now();
-    FrameCapture capture(o.width, o.height);
-    if (::isatty(2)) std::fprintf(stderr, "start-up build: %.1f s\n", secondsSince(start));
-    if (o.output.empty())
-        writePngs(capture, o, schedule);
-    else
-        writeVideo(capture, o, schedule);
+    if (o.worker) {
+        RenderJob job = renderJob(o, schedule);
+        job.output = {o.chunkDir, o.framesDir};
+        serveChunks(job);
+    } else if (!o.joinParts.empty()) {
+        joinParts(o, schedule);
+    } else if (!o.framesDir.empty()) {
+        writePngs(o, schedule);
+    } else {
+        writeVideo(o, schedule);
+    }
     return 0;
 }
 

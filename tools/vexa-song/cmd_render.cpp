@@ -47,7 +47,7 @@ int render(const RenderOptions& o) {
     renderer.allocateBuffers();
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     renderer.setThreads(o.threads > 0 ? o.threads : (cores > 0 ? cores : 1));
-    Progress progress("rendering " + o.output, frames);
+    Progress progress("rendering " + o.output, frames, {"audio frame", "frames/s"});
     renderToWav(renderer, o.output, frames, o.block, format, [&](std::int64_t done) { progress.update(done); });
     progress.finish();
     return 0;

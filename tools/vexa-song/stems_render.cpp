@@ -80,7 +80,8 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
     const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, jobs.size());
     std::vector<std::thread> workers;
     for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
-    Progress progress("rendering " + std::to_string(jobs.size()) + " files into " + dir, frames * static_cast<std::int64_t>(jobs.size()));
+    Progress progress("rendering " + std::to_string(jobs.size()) + " files into " + dir, frames * static_cast<std::int64_t>(jobs.size()),
+                      {"audio frame", "frames/s"});
     for (;;) {
         std::int64_t done = 0;
         for (const auto& job : jobs) done += job->done;

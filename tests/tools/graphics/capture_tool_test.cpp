@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/graphics/capture_checks.h"
 #include "tests/tools/tool_runner.h"
 
 namespace vexa::test {
@@ -17,10 +18,6 @@ namespace {
 using testing::readBytes;
 using testing::runTool;
 using testing::TempDir;
-
-bool haveProgram(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // The programs destroy their GL context at shutdown, after which the driver (Mesa) keeps a
 // few allocations, some in libraries already unloaded, which no suppression can name; leak
@@ -40,11 +37,6 @@ void pngSize(const std::vector<std::uint8_t>& png, std::uint32_t& w, std::uint32
     };
     w = be32(16);
     h = be32(20);
-}
-
-// Capture needs the headless device; without it the program fails with exit code 1.
-bool captureWorks(const testing::RunResult& r) {
-    return !(r.exitCode == 1 && r.output.find("no graphics device") != std::string::npos);
 }
 
 TEST(CaptureProgram, HelpListsTheOptions) {
@@ -120,8 +112,25 @@ TEST(CaptureProgram, AnOutputThatCannotBeWrittenIsARunTimeFailure) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 
-// Interrupted, a capture removes its temporaries (the video's OUT.part-PID, the soundtrack in
-// its run folder, a PNG being written), stops ffmpeg and ends with 128 + the signal.
+// ffmpeg is only recommended by the package: without it a video capture, by one renderer or
+// by several, fails saying what to do and leaves nothing behind.
+TEST(CaptureProgram, WithoutFfmpegAVideoFailsAndSaysWhatToDo) {
+    for (const char* jobs : {"1", "2"}) {
+        TempDir dir;
+        std::filesystem::create_directories(dir.file("bin"));
+        const auto r = testing::runCommand("PATH=" + dir.file("bin") + " " + testing::binDir() + "/vexa-capture -o " +
+                                           dir.file("clip.mp4") + " --size 320x180 --to 34 --jobs " + jobs);
+        if (!captureWorks(r)) GTEST_SKIP() << r.output;
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("vexa-capture: cannot run ffmpeg"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("install it, or write PNGs with --frames-dir"), std::string::npos) << r.output;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"bin"}) << jobs;
+    }
+}
+
+// Interrupted, a capture removes its temporaries (the chunks and the soundtrack in its run
+// folder, the video's OUT.part-PID, a PNG being written), stops its renderers and ffmpeg and
+// ends with 128 + the signal.
 TEST(CaptureProgram, SignalsLeaveNoTemporaryBehind) {
     if (!haveProgram("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
     struct Case { int signal; bool video; int exitCode; };
@@ -134,8 +143,16 @@ TEST(CaptureProgram, SignalsLeaveNoTemporaryBehind) {
         args.insert(args.end(), target.begin(), target.end());
         const pid_t pid = testing::startTool("vexa-capture", args, {"TMPDIR=" + tmp.file("")});
         ASSERT_GT(pid, 0);
-        // The video's part appears with its first frame; the frames' folder with its first PNG.
-        if (!testing::waitUntil([&] { return !out.entries().empty(); }, 60)) {
+        // The video's chunks appear in the run folder with its first frames; the frames'
+        // folder gets its first PNG.
+        auto started = [&] {
+            if (!c.video) return !out.entries().empty();
+            std::error_code ignored;
+            for (const auto& e : std::filesystem::recursive_directory_iterator(tmp.file(""), ignored))
+                if (e.path().filename().string().rfind("chunk-", 0) == 0) return true;
+            return false;
+        };
+        if (!testing::waitUntil(started, 60)) {
             testing::waitForExit(pid, 0);
             GTEST_SKIP() << "the capture did not start (no graphics device?)";
         }

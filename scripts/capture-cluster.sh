@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Captures the presentation on several machines at once: the frames are cut into segments
+# (vexa-capture --segment K/N), GNU parallel hands them to the hosts over ssh as hosts become
+# free, each host sends its segment back, and this machine joins them with the soundtrack
+# (vexa-capture --join). The video is the same as a capture made here alone.
+#
+#   scripts/capture-cluster.sh --hosts HOST1,HOST2,... -o OUT.mp4 [OPTIONS] [-- CAPTURE OPTIONS]
+#
+#   --hosts H1,H2,...   ssh destinations (user@host, or names from ~/.ssh/config)
+#   -o FILE             the video to write here (.mp4, .mkv or .mov)
+#   --program PATH      vexa-capture on the hosts (default: the path of this machine's,
+#                       build/bin/vexa-capture or $VEXA_CAPTURE, which suits hosts that
+#                       share this machine's layout or file system)
+#   --segments N        how many segments (default: 2 per host, at most one per 2 s chunk)
+#   --ssh COMMAND       the ssh command with its options (default: ssh)
+#   CAPTURE OPTIONS     --size, --fps, --from, --to, as for vexa-capture (default size 640x360)
+#
+# Every host needs ffmpeg and a vexa-capture built from the same commit as this machine's
+# (compared with `vexa-capture --version`); a host without it, or with another version, is
+# named and nothing is captured. Hosts log in without a password (ssh keys, BatchMode).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+usage() { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; }
+fail() { echo "capture-cluster: $*" >&2; exit "${2:-1}"; }
+
+# This machine's vexa-capture: the build's, or VEXA_CAPTURE.
+local_capture=${VEXA_CAPTURE:-$here/build/bin/vexa-capture}
+hosts="" output="" program="$local_capture" segments="" ssh_command="ssh"
+capture=()
+while (($#)); do
+  case "$1" in
+    -h|--help) usage; exit 0 ;;
+    --hosts) hosts=${2:?}; shift 2 ;;
+    -o|--output) output=${2:?}; shift 2 ;;
+    --program) program=${2:?}; shift 2 ;;
+    --segments) segments=${2:?}; shift 2 ;;
+    --ssh) ssh_command=${2:?}; shift 2 ;;
+    --) shift; capture+=("$@"); break ;;
+    --size|--fps|--from|--to) capture+=("$1" "${2:?}"); shift 2 ;;
+    *) fail "unknown option $1 (see --help)" 2 ;;
+  esac
+done
+[[ -n "$hosts" ]] || fail "give the hosts: --hosts HOST1,HOST2 (see --help)" 2
+[[ -n "$output" ]] || fail "give the output: -o FILE (see --help)" 2
+command -v parallel >/dev/null || fail "GNU parallel is missing (Debian package parallel)"
+[[ -x "$local_capture" ]] || fail "$local_capture is missing: build it first (cmake --build build)"
+[[ " ${capture[*]} " == *" --size "* ]] || capture+=(--size 640x360)
+IFS=, read -r -a host_list <<<"$hosts"
+
+# The same commit everywhere: the version line names it.
+read -r -a ssh <<<"$ssh_command"
+ssh+=(-o BatchMode=yes)
+wanted=$("$local_capture" --version)
+for host in "${host_list[@]}"; do
+  rc=0
+  got=$("${ssh[@]}" "$host" "$(printf '%q' "$program") --version" 2>&1) || rc=$?
+  case $rc in
+    0) ;;
+    126|127) fail "$host has no $program (build Vexa there, or give --program PATH)" ;;
+    255) fail "cannot reach $host over ssh: $got" ;;
+    *) fail "$program --version fails on $host: $got" ;;
+  esac
+  [[ "$got" == "$wanted" ]] ||
+    fail "$host runs '$got', this machine '$wanted': build the same commit on every host"
+done
+
+# The number of 2 s chunks of the range, as vexa-capture cuts them.
+opt() { local i; for ((i = 0; i < ${#capture[@]}; i++)); do [[ "${capture[i]}" == "$1" ]] && { echo "${capture[i + 1]}"; return; }; done; echo "$2"; }
+fps=$(opt --fps 30) from=$(opt --from 0) to=$(opt --to 139805)
+frames=$(( (to * fps + 999) / 1000 - (from * fps + 999) / 1000 ))
+chunks=$(( (frames + 2 * fps - 1) / (2 * fps) ))
+((chunks > 0)) || fail "no frame falls in $from..$to ms at $fps fps" 2
+[[ -n "$segments" ]] || segments=$(( 2 * ${#host_list[@]} ))
+((segments <= chunks)) || segments=$chunks
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexa-cluster-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+printf '%s\n' "${host_list[@]}" >"$work/hosts"
+remote_options=$(printf ' %q' "${capture[@]}")
+echo "capture-cluster: ${#host_list[@]} host(s), $segments segment(s) of $frames frames ($wanted)"
+
+# Job K of N runs on host number {%} (parallel's slot, one job per host at a time); the
+# remote command writes its segment to a temporary file there and sends it back on stdout.
+export VEXA_CLUSTER_WORK="$work" VEXA_CLUSTER_PROGRAM="$program" VEXA_CLUSTER_OPTIONS="$remote_options"
+export VEXA_CLUSTER_SSH="${ssh[*]}" VEXA_CLUSTER_SEGMENTS="$segments"
+run_segment() {
+  local slot=$1 k=$2 host
+  host=$(sed -n "${slot}p" "$VEXA_CLUSTER_WORK/hosts")
+  local remote="d=\$(mktemp -d) && trap 'rm -rf \"\$d\"' EXIT && $(printf '%q' "$VEXA_CLUSTER_PROGRAM") --segment $k/$VEXA_CLUSTER_SEGMENTS$VEXA_CLUSTER_OPTIONS -o \"\$d/part.mkv\" >&2 && cat \"\$d/part.mkv\""
+  echo "segment $k/$VEXA_CLUSTER_SEGMENTS on $host" >&2
+  # shellcheck disable=SC2086
+  $VEXA_CLUSTER_SSH "$host" "$remote" 2> >(sed -u "s/^/[$host $k] /" >&2) >"$VEXA_CLUSTER_WORK/part-$k.mkv"
+}
+export -f run_segment
+seq 1 "$segments" | parallel --jobs "${#host_list[@]}" --halt now,fail=1 --line-buffer run_segment '{%}' '{}' ||
+  fail "a segment failed (see the messages above); nothing was written"
+
+parts=()
+for ((k = 1; k <= segments; k++)); do parts+=("$work/part-$k.mkv"); done
+"$local_capture" --join "${parts[@]}" -o "$output" "${capture[@]}"
+echo "capture-cluster: wrote $(realpath -m "$output")"
