@@ -27,6 +27,7 @@ else
   cmake --build build -j"$(nproc)" --target vexa vexa-capture |
     awk -F'[][/]' '/^\[[0-9]+\/[0-9]+\]/ { p = int(100 * $2 / $3 / 10) * 10; if (p != last) { print "  build " p "%"; last = p; fflush() } next } { print; fflush() }'
 fi
+echo "  build/bin/vexa and build/bin/vexa-capture are up to date"
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   echo "Running the presentation in a window (Escape or closing the window ends it)"

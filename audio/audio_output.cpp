@@ -104,7 +104,8 @@ bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const synth::Sa
     }
     // The song, then a tail as long as the buffer so the clock can run past the end.
     const std::int64_t frames = synth::framesForRows(*result.song, result.song->songLength) + kStreamFrames;
-    song_.start(std::move(*result.song), services, frames);
+    song_.start(std::move(*result.song), services, frames,
+                playerRenderThreads(static_cast<int>(std::thread::hardware_concurrency())));
     const std::int64_t from = frameAtMs(fromMs);
     schedule_.reset(from);
     heard_ = packHeard(schedule_.heardAt(-1));

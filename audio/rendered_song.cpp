@@ -6,16 +6,22 @@
 
 namespace vexa::audio {
 
+int playerRenderThreads(int cores) { return cores >= 8 ? 2 : 1; }
+
 RenderedSong::~RenderedSong() { stop(); }
 
-void RenderedSong::start(synth::Song song, const synth::SampleServices& services, std::int64_t frames) {
+void RenderedSong::start(synth::Song song, const synth::SampleServices& services, std::int64_t frames, int threads) {
     length_ = frames > 0 ? frames : 0;
     samples_.assign(2 * static_cast<std::size_t>(length_), 0);
-    worker_ = std::thread([this, song = std::move(song), services]() mutable { renderAll(std::move(song), services); });
+    worker_ = std::thread([this, song = std::move(song), services, threads]() mutable {
+        renderAll(std::move(song), services, threads);
+    });
 }
 
-void RenderedSong::renderAll(synth::Song song, synth::SampleServices services) {
+void RenderedSong::renderAll(synth::Song song, synth::SampleServices services, int threads) {
     synth::SongRenderer renderer(std::move(song), services);
+    renderer.allocateBuffers();
+    renderer.setThreads(threads);
     synth::OfflineRender offline(renderer);
     std::int64_t done = 0;
     while (done < length_ && !stop_.load(std::memory_order_relaxed)) {

@@ -16,6 +16,15 @@
 
 namespace vexa::audio {
 
+// The threads the presentation renders its song on, for a machine with `cores` cores: one,
+// and a second one from eight cores on. One core renders the compiled-in song at 50-90x real
+// time, so the worker is ahead of the play cursor from its first block whatever the count;
+// more threads only make the whole song ready sooner (for an early seek far ahead), and while
+// the song renders they take cores from the frame loop and the graphics driver, which on a
+// small machine need them. The helper stops when the song is rendered. The audio thread never
+// renders: it copies from memory, so it waits for no worker.
+int playerRenderThreads(int cores);
+
 class RenderedSong {
 public:
     RenderedSong() = default;
@@ -24,8 +33,9 @@ public:
     RenderedSong& operator=(const RenderedSong&) = delete;
 
     // Allocates `frames` frames and starts the worker that renders them from the start of
-    // the song, in order. Called once.
-    void start(synth::Song song, const synth::SampleServices& services, std::int64_t frames);
+    // the song, in order, on `threads` threads (its own included; the bytes are the same for
+    // any count). Called once.
+    void start(synth::Song song, const synth::SampleServices& services, std::int64_t frames, int threads = 1);
     // Asks the worker to stop after its current block and waits for it.
     void stop();
     // Waits until every frame is rendered (or the worker was stopped).
@@ -38,7 +48,7 @@ public:
     const std::int16_t* frame(std::int64_t frame) const { return samples_.data() + 2 * frame; }
 
 private:
-    void renderAll(synth::Song song, synth::SampleServices services);
+    void renderAll(synth::Song song, synth::SampleServices services, int threads);
 
     std::vector<std::int16_t> samples_;
     std::int64_t length_ = 0;

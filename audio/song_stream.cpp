@@ -32,6 +32,7 @@ SongStream::~SongStream() {
 void SongStream::start(std::unique_ptr<synth::SongRenderer> renderer, std::int64_t skipFrames) {
     renderer_ = std::move(renderer);
     renderer_->allocateBuffers();
+    renderer_->setThreads(1);  // the stream renders on the audio thread: it waits for no helper
     skip_ = std::max<std::int64_t>(skipFrames, 0);
     pcmOffset_ = pcmFrames_ = 0;
     blockStart_ = -skip_;
@@ -97,6 +98,7 @@ void SongStream::changeOverIfOffered() {
 bool SongStream::offer(std::unique_ptr<synth::SongRenderer> renderer) {
     if (offerState_.load(std::memory_order_acquire) != OfferState::none) return false;
     renderer->allocateBuffers();
+    renderer->setThreads(1);
     offerState_.store(OfferState::waiting, std::memory_order_release);
     offered_.store(renderer.release(), std::memory_order_release);
     return true;

@@ -8,7 +8,9 @@
 // A second renderer can be offered while the stream runs (a recompiled song, for instance);
 // the stream changes over to it at the first row start where both renderers stand at the same
 // row, so the change has no gap. Offering and taking back renderers are lock-free; the stream
-// never allocates or frees memory itself after `start`.
+// never allocates or frees memory itself after `start`. It renders on the thread that reads
+// it (the audio thread) alone: renderers given to it are set to one thread, so that thread
+// never waits for a helper.
 #include <array>
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Parallel capture against one renderer, side by side in one run: the whole presentation
 # (or the range given) captured with --jobs 1 and with the default number of renderers,
-# the two wall-clock times, their ratio and the load of the machine before each, and a
+# the two wall-clock times, their ratio and the load of the machine before and after each, and a
 # check that the two videos decode to the same frames and sound.
 #   scripts/bench-capture-jobs.sh [--size WxH] [vexa-capture options...]   (default 640x360)
 set -euo pipefail
@@ -19,7 +19,8 @@ run() {  # NAME JOBS...
   local start; start=$(date +%s.%N)
   "$capture" -o "$dir/$name.mp4" "${args[@]}" "$@" 2>"$dir/$name.log"
   local seconds; seconds=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
-  printf '%-10s %7.1f s   (load before: %s; %s)\n' "$name" "$seconds" "$load" "$(tail -1 "$dir/$name.log")"
+  local after; after=$(cut -d' ' -f1-3 /proc/loadavg)
+  printf '%-10s %7.1f s   (load before: %s, after: %s; %s)\n' "$name" "$seconds" "$load" "$after" "$(tail -1 "$dir/$name.log")"
   echo "$seconds" >"$dir/$name.seconds"
 }
 echo "vexa-capture ${args[*]} on $(nproc) cores"

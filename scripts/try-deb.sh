@@ -50,6 +50,9 @@ apt-get update -qq
 step "apt-get install $package"
 apt-get install -y -qq $package >/tmp/apt.log 2>&1 || { tail -20 /tmp/apt.log; exit 1; }
 vexa --version; vexa-song --version; vexa-capture --version; vexa-inspect --version
+# The programs need no compiler, build tool or headers: none may come with the package.
+build_only=\$(dpkg-query -W -f='\${Package}\n' | grep -E '^(gcc|g\+\+|cpp|clang|cmake|ninja-build|make|pkg-config)(-[0-9.]+)?\$|-dev\$' || true)
+[ -z "\$build_only" ] || { echo "try-deb: build-only packages came with it:" \$build_only; exit 1; }
 step "vexa-capture -o x.mp4 --size 320x180 --from 0 --to 3000"
 vexa-capture -o x.mp4 --size 320x180 --from 0 --to 3000
 ffprobe -v error -show_entries stream=codec_name,width,height,duration -of compact x.mp4

@@ -2,6 +2,7 @@
 
 #include "synth/audio_format.h"
 #include "synth/device.h"
+#include "synth/float_mode.h"
 #include "synth/song_renderer.h"
 
 namespace vexa::synth {
@@ -34,6 +35,7 @@ BlockPlan::BlockPlan(SongRenderer& renderer, int threads) : renderer_(renderer),
     for (std::size_t p = 0; p < slots.size(); ++p) {
         positions_[p].slot = slots[p];
         renderer.devices_[slots[p]]->prepareParts();
+        setsFloatMode_ |= renderer.devices_[slots[p]]->setsFloatMode();
     }
     for (std::size_t p = 0; p < slots.size(); ++p)
         for (std::size_t c = 0; c < song.connections.size(); ++c) {
@@ -60,7 +62,9 @@ void BlockPlan::emitFinishOf(int position) {
 
 // The items in an order in which each waits only for items before it: a device's parts right
 // after the gathering of its input, its finish just before the first device that needs it.
-void BlockPlan::render(int frames) {
+bool BlockPlan::render(int frames) {
+    floatMode_ = floatMode();
+    if (setsFloatMode_ && !flushesDenormals(floatMode_)) return false;
     frames_ = frames;
     items_.clear();
     int lastDrawing = -1;
@@ -91,10 +95,12 @@ void BlockPlan::render(int frames) {
     for (int p = 0; p < static_cast<int>(positions_.size()); ++p) emitFinishOf(p);
     workers_.run(static_cast<int>(items_.size()), &BlockPlan::runItem, this);
     gather(masterInbound_, 0);
+    return true;
 }
 
 void BlockPlan::runItem(void* context, int index) {
     BlockPlan& plan = *static_cast<BlockPlan*>(context);
+    setFloatMode(plan.floatMode_);
     plan.run(plan.items_[index]);
 }
 

@@ -11,6 +11,11 @@
 //
 // Songs whose processing order lists a slot twice, or that route a device into itself, render
 // on one thread: there a device's buffer changes while it is routed.
+//
+// Every item runs in the floating-point mode of the thread that asked for the block (it
+// decides whether denormals flush; see synth/float_mode.h). Where a device that sets that
+// mode (a reverb) is still to change it, the block renders on one thread, so the devices
+// before and after it in the order see the mode they see on one thread.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -29,8 +34,9 @@ public:
     BlockPlan(SongRenderer& renderer, int threads);
 
     int threads() const { return workers_.threads(); }
-    // The devices of one block (the buffers are cleared), then the master bus gathered.
-    void render(int frames);
+    // The devices of one block (the buffers are cleared), then the master bus gathered; false
+    // (and nothing done) when this block is the one-thread render's to do.
+    bool render(int frames);
 
 private:
     enum class Kind : std::uint8_t { whole, gather, part, finish };
@@ -69,6 +75,8 @@ private:
     std::vector<Item> items_;
     std::vector<std::uint8_t> finishPending_;
     int frames_ = 0;
+    bool setsFloatMode_ = false;  // a device in the order changes its thread's mode
+    std::uint32_t floatMode_ = 0;
     RenderWorkers workers_;
 };
 

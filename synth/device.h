@@ -57,6 +57,8 @@ public:
     // True when the next render may draw from the shared generator or noise reader: devices
     // that do keep their order with each other, so the draws do too.
     virtual bool drawsShared() const { return false; }
+    // True for a device whose render changes its thread's floating-point mode (synth/float_mode.h).
+    virtual bool setsFloatMode() const { return false; }
 
     int rowIndex() const { return rowIndex_; }
     int rowCount() const { return rowCount_; }

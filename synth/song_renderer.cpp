@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "synth/audio_format.h"
@@ -17,8 +18,19 @@ constexpr std::size_t kMixFloats = 2 * static_cast<std::size_t>(kMaxBlockFrames)
 // Replaces every infinity and NaN in `samples` by 0; true when there was one. Finite samples
 // are never touched, so songs that stay finite render exactly as before.
 bool clearNonFinite(float* samples, int count) {
-    bool any = false;
-    for (int i = 0; i < count; ++i) any |= !std::isfinite(samples[i]);
+    // The scan for an all-ones exponent, eight samples at a time in integer vectors.
+    typedef std::uint32_t U4 __attribute__((vector_size(16)));
+    constexpr std::uint32_t kExponent = 0x7F800000u;
+    U4 any4{};
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        U4 a, b;
+        std::memcpy(&a, samples + i, sizeof a);
+        std::memcpy(&b, samples + i + 4, sizeof b);
+        any4 |= reinterpret_cast<U4>((a & kExponent) == kExponent) | reinterpret_cast<U4>((b & kExponent) == kExponent);
+    }
+    bool any = (any4[0] | any4[1] | any4[2] | any4[3]) != 0;
+    for (; i < count; ++i) any |= !std::isfinite(samples[i]);
     if (!any) return false;
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(samples[i])) samples[i] = 0.0f;
@@ -109,8 +121,7 @@ void SongRenderer::renderBlock(float* out, int frames) {
         return;
     }
 
-    if (plan_) {
-        plan_->render(frames);
+    if (plan_ && plan_->render(frames)) {
         clearNonFinite(mixBuffers_.data(), 2 * frames);
         std::memcpy(out, mixBuffers_.data(), bytes);
         return;

@@ -3,9 +3,10 @@
 // combs in parallel, then four all-passes in series, mixed with the dry signal. It renders in
 // every block, so its tail keeps sounding after its sources stop.
 //
-// The two channels run as two scalar paths with the same arithmetic. The delay lines are as
-// long as their stages (at most 1617 frames), which behaves exactly like longer lines read
-// only over those lengths.
+// The two channels run side by side with the same arithmetic, as the two lanes of one vector
+// (each line holds left and right of a frame next to each other). The delay lines are as long
+// as their stages (at most 1617 frames), which behaves exactly like longer lines read only
+// over those lengths.
 #include <array>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ class Reverb : public Device {
 public:
     explicit Reverb(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
+    bool setsFloatMode() const override { return true; }  // it flushes denormals from its first render on
     // The all-pass stages have a gain of up to about 255 at high diffusion, so a loud input can
     // grow past the float range; the renderer then calls this, and the reverb starts again
     // from silence. Finite values follow the arithmetic above unchanged.
@@ -32,18 +34,14 @@ public:
 
 private:
     struct Stage {
-        std::vector<float> left, right;
+        std::vector<float> line;  // frame n: left at 2n, right at 2n + 1
         int length = 1;
         int position = 0;
-        float memoryLeft = 0.0f, memoryRight = 0.0f;  // combs only: the damping memory
+        float memory[2] = {0.0f, 0.0f};  // combs only: the damping memory, left and right
     };
     std::array<Stage, kReverbCombs> combs_;
     std::array<Stage, kReverbAllPasses> allPasses_;
 };
-
-// Makes the calling thread's vector unit treat denormals as zero, as inputs (DAZ) and as
-// results (FTZ), where it has those modes (SSE). The setting stays on afterwards.
-void treatDenormalsAsZero();
 
 std::unique_ptr<Device> makeReverb(const DeviceInit& init);
 

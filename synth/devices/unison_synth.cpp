@@ -1,6 +1,8 @@
 #include "synth/devices/unison_synth.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "synth/devices/unison_oscillators.h"
@@ -61,10 +63,26 @@ void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames,
     }
     // Four frames at a time, lane by lane the same operations as unisonBiquad.
     typedef float V4f __attribute__((vector_size(16)));
+    typedef std::uint32_t V4u __attribute__((vector_size(16)));
     const V4f one = {1.0f, 1.0f, 1.0f, 1.0f};
+    const std::uint32_t qBits = std::bit_cast<std::uint32_t>(q);
+    if (out.lastType != filterType || out.lastQ != qBits) out.lastType = 0;
     for (int n = 0; n < frames; n += 4) {
         V4f c;
         std::memcpy(&c, cutoff + n, sizeof c);
+        const V4u bits = reinterpret_cast<V4u>(c);
+        if (out.lastType != 0 && bits[0] == out.lastCutoff && bits[1] == out.lastCutoff && bits[2] == out.lastCutoff &&
+            bits[3] == out.lastCutoff) {
+            const BiquadCoefficients& k = out.last;
+            for (int i = 0; i < 4; ++i) {
+                out.b0[n + i] = k.b0;
+                out.b1[n + i] = k.b1;
+                out.b2[n + i] = k.b2;
+                out.a1[n + i] = k.a1;
+                out.a2[n + i] = k.a2;
+            }
+            continue;
+        }
         const V4f w0 = 6.2831855f * c / 44100.0f;
         V4f sn, cs;
         for (int k = 0; k < 4; ++k) {
@@ -88,6 +106,10 @@ void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames,
         std::memcpy(out.b2 + n, &k2, sizeof k2);
         std::memcpy(out.a1 + n, &k3, sizeof k3);
         std::memcpy(out.a2 + n, &k4, sizeof k4);
+        out.lastType = filterType;
+        out.lastQ = qBits;
+        out.lastCutoff = bits[3];
+        out.last = {k0[3], k1[3], k2[3], k3[3], k4[3]};
     }
 }
 
@@ -176,7 +198,13 @@ void UnisonVoice::renderBatch(float* buffer, int frames, float scale, const Unis
     // The envelopes and the cutoff, then the filter coefficients of every frame (independent
     // of each other), then the two filters.
     for (int n = 0; n < frames; ++n) {
-        const float lfo = (std::sin(static_cast<float>(lfoPhase_)) + 1.0f) * 0.5f;
+        const float lfoArgument = static_cast<float>(lfoPhase_);
+        const std::uint32_t lfoBits = std::bit_cast<std::uint32_t>(lfoArgument);
+        if (lfoBits != lfoPhaseBits_) {
+            lfoPhaseBits_ = lfoBits;
+            lfoValue_ = (std::sin(lfoArgument) + 1.0f) * 0.5f;
+        }
+        const float lfo = lfoValue_;
         lfoPhase_ += s.lfoStep;
         batch.amplitude[n] = amplitude_.step();
         const float fe = filterEnvelope_.step();

@@ -130,6 +130,12 @@ struct BiquadBatch {
     alignas(16) float b2[kUnisonBatch];
     alignas(16) float a1[kUnisonBatch];
     alignas(16) float a2[kUnisonBatch];
+    // The last coefficients worked out, with what they were worked out from: a cutoff that
+    // stands still (a sustained note without LFO) reuses them. Type 0 has none.
+    int lastType = 0;
+    std::uint32_t lastQ = 0;
+    std::uint32_t lastCutoff = 0;
+    BiquadCoefficients last;
 };
 
 // The values derived from the parameter columns; every voice reads the same copy, since
@@ -182,6 +188,10 @@ private:
     int glideFramesLeft_ = 0;
     UnisonPhases phase_{};
     double lfoPhase_ = 0.0;
+    // The LFO's value for the single-precision phase of these bits (0.5 for 0): a phase that
+    // stands still (LFO rate 0) needs no new sine.
+    std::uint32_t lfoPhaseBits_ = 0;
+    float lfoValue_ = 0.5f;
     BiquadMemory left_;
     BiquadMemory right_;
 };

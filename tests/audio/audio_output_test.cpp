@@ -233,5 +233,25 @@ TEST(AudioOutput, TheRenderThreadStopsTheBuffer) {
     EXPECT_TRUE(o.buffer->stopped);
 }
 
+TEST(RenderedSong, OneOrTwoThreadsByTheCoresAndTheSameFramesOnEither) {
+    struct Case { int cores, threads; };
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{4, 1}, Case{7, 1}, Case{8, 2}, Case{64, 2}})
+        EXPECT_EQ(playerRenderThreads(c.cores), c.threads) << c.cores;
+
+    const auto blob = playingSong();
+    const std::int64_t frames = 6 * 5512 + 100;
+    std::vector<std::int16_t> rendered[2];
+    for (int threads : {1, 2}) {
+        synth::SongReadResult read = synth::readSong(blob);
+        ASSERT_TRUE(read);
+        RenderedSong song;
+        song.start(std::move(*read.song), {}, frames, threads);
+        song.wait();
+        ASSERT_EQ(song.ready(), frames);
+        rendered[threads - 1].assign(song.frame(0), song.frame(0) + 2 * frames);
+    }
+    EXPECT_EQ(rendered[0], rendered[1]);
+}
+
 }  // namespace
 }  // namespace vexa::audio

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "device_harness.h"
@@ -98,6 +100,62 @@ TEST(Chorus, UndefinedAndEdgeSettingsStayFinite) {
     many[kChorusTaps] = 200;
     Direct a(six), b(many);
     EXPECT_EQ(a.run(noise(3000)), b.run(noise(3000)));
+}
+
+
+// The chorus as its formula reads, frame by frame, every tap's sine from std::sin: the device
+// gives the same bits in blocks of any length (its chunks of frames must not show).
+std::vector<float> plainChorus(const Row& p, std::vector<float> buffer) {
+    const float dry = p[kChorusDry] / 255.0f, wet = p[kChorusWet] / 255.0f;
+    const float delay = p[kChorusDelay] / 255.0f, depth = p[kChorusDepth] / 255.0f;
+    const float feedback = p[kChorusFeedback] / 255.0f;
+    const float rate = p[kChorusRate] / 255.0f / 44100.0f * 10.0f;
+    const float spread = (p[kChorusSpread] - 1) / 255.0f * 3.14f * 0.5f;
+    const int taps = std::min<int>(p[kChorusTaps], kChorusMaxTaps);
+    const std::uint32_t length = 88200;
+    std::vector<std::vector<float>> lines(2 * taps, std::vector<float>(length, 0.0f));
+    std::vector<double> phase(2 * taps, 0.0);
+    std::vector<std::uint32_t> position(2 * taps, 0);
+    for (std::size_t n = 0; n < buffer.size() / 2; ++n)
+        for (int c = 0; c < 2; ++c) {
+            const float x = buffer[2 * n + c];
+            float sum = 0.0f;
+            for (int j = 0; j < taps; ++j) {
+                const int t = 2 * j + c;
+                const float base = (delay - j / 100.0f) * 14112.0f;
+                phase[t] += rate;
+                const double sine = std::sin(phase[t] + (c == 1 ? spread : 0.0));
+                const float d = static_cast<float>(sine * (static_cast<double>(base) * depth) + 1.0 + base);
+                const int k = static_cast<int>(std::floor(d));
+                const std::uint32_t from = position[t] - static_cast<std::uint32_t>(k) + length;
+                const float a = lines[t][from % length], b = lines[t][(from + 1) % length];
+                const float out1 = (a + (b - a) * (d - static_cast<float>(k))) * wet + x * dry;
+                lines[t][position[t]] = out1 * feedback + x;
+                position[t] = (position[t] + 1) % length;
+                sum += out1;
+            }
+            buffer[2 * n + c] = sum;
+        }
+    return buffer;
+}
+
+TEST(Chorus, EqualsThePlainFormulaInBlocksOfAnyLength) {
+    const std::vector<Row> settings = {
+        {100, 200, 0, 40, 220, 254, 90, 6},    // delays of a frame or two, fed back
+        {100, 200, 13, 254, 200, 254, 254, 6},  // tap 6, right side: down to 1 frame near frame 14000
+        {120, 150, 0, 254, 200, 254, 254, 6},  // negative delays read ahead
+        {80, 200, 60, 120, 100, 90, 30, 3},
+    };
+    const auto in = noise(16000);
+    for (const Row& p : settings) {
+        const auto expected = plainChorus(p, in);
+        for (int block : {16000, 1, 255, 257, 1000}) {
+            Direct c(p);
+            auto out = in;
+            c.render(out, block);
+            ASSERT_EQ(out, expected) << "delay " << int(p[kChorusDelay]) << ", blocks of " << block;
+        }
+    }
 }
 
 }  // namespace

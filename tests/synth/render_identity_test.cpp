@@ -4,6 +4,7 @@
 // When a change is meant to alter the sound, the new hashes are printed by the failure.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "data/compiled_song.h"
 #include "song_fixture.h"
+#include "synth/devices/reverb.h"
+#include "synth/float_mode.h"
 #include "synth/random_song.h"
 #include "synth/source/song_source.h"
 #include "synth/vector_path.h"
@@ -315,6 +318,53 @@ TEST(RenderIdentity, SongsThatRouteIntoABufferBeingRoutedRenderOnOneThread) {
         renderer.setThreads(4);
         EXPECT_EQ(renderer.threads(), 1) << text;
     }
+}
+
+// Records, render by render, whether its thread flushes denormals. Each render takes a while,
+// so that the helper threads get some of them.
+class FloatModeProbe : public Device {
+public:
+    FloatModeProbe(const DeviceInit& init, std::vector<bool>& seen) : Device(init, 1), seen_(seen) {}
+    int render(float*, int, float) override {
+        seen_.push_back(flushesDenormals(floatMode()));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        return 0;
+    }
+
+private:
+    std::vector<bool>& seen_;
+};
+
+// A reverb turns denormal flushing on for the thread it renders on: on one thread the devices
+// after the first reverb flush and those before it do not, and from the next block on all do.
+// On several threads every device sees the same, whichever thread renders it.
+TEST(RenderIdentity, DevicesSeeTheOneThreadFloatModeOnEveryThread) {
+    const char* text =
+        "song\ndevice a unison\nend\ndevice b unison\nend\ndevice c unison\nend\ndevice r reverb\nend\n"
+        "device d unison\nend\ndevice e unison\nend\ndevice f unison\nend\norder a b c r d e f\n";
+    const std::uint32_t before = floatMode();
+    std::vector<std::vector<bool>> seen[2];
+    for (int k = 0; k < 2; ++k) {
+        setFloatMode(0);
+        seen[k].assign(7, {});
+        int slot = 0;
+        DeviceFactory factory = [&](const DeviceInit& init) -> std::unique_ptr<Device> {
+            const int s = slot++;
+            if (init.type == 22) return makeReverb(init);
+            return std::make_unique<FloatModeProbe>(init, seen[k][s]);
+        };
+        SongRenderer renderer(testing::loadSong(compiled(text)), SampleServices{}, factory);
+        renderer.allocateBuffers();
+        renderer.setThreads(k == 0 ? 1 : 4);
+        renderFrames(renderer, 40 * 256, 256);
+    }
+    setFloatMode(before);
+    EXPECT_FALSE(seen[0][0].empty());
+    EXPECT_FALSE(seen[0][0][0]);
+    EXPECT_TRUE(seen[0][4][0]);
+    for (int s = 0; s < 7; ++s) EXPECT_EQ(seen[0][s], seen[1][s]) << "slot " << s + 1;
 }
 
 }  // namespace

@@ -277,23 +277,29 @@ TEST(UnisonSynth, NoFilterLeavesTheFilterMemoryAlone) {
     EXPECT_NEAR(std::fabs(out[0]), b0 * x, 1e-6);
 }
 
+// One batch serves every call, as a device lends its one batch to all its voices: the
+// coefficients kept from a standing cutoff must never leak into another type, q or cutoff.
 TEST(UnisonSynth, BiquadBatchEqualsOneFrameAtATime) {
-    std::array<float, kUnisonBatch> cutoff{};
-    for (int n = 0; n < kUnisonBatch; ++n) cutoff[n] = 10.0f + 21990.0f * ((n * 37) % kUnisonBatch) / kUnisonBatch;
+    std::array<float, kUnisonBatch> varying{}, standing{};
+    for (int n = 0; n < kUnisonBatch; ++n) {
+        varying[n] = 10.0f + 21990.0f * ((n * 37) % kUnisonBatch) / kUnisonBatch;
+        standing[n] = n >= 8 && n < 13 ? 120.0f : 5000.0f;
+    }
+    BiquadBatch batch{};
     for (int type = 0; type <= 8; ++type)
         for (float q : {10 / 255.0f, 0.7f, 10.0f})
-            for (int frames : {1, 5, kUnisonBatch}) {
-                BiquadBatch batch{};
-                unisonBiquadBatch(type, cutoff.data(), q, frames, batch);
-                for (int n = 0; n < frames; ++n) {
-                    const BiquadCoefficients one = unisonBiquad(type, cutoff[n], q);
-                    ASSERT_EQ(batch.b0[n], one.b0) << type << " " << n;
-                    ASSERT_EQ(batch.b1[n], one.b1) << type << " " << n;
-                    ASSERT_EQ(batch.b2[n], one.b2) << type << " " << n;
-                    ASSERT_EQ(batch.a1[n], one.a1) << type << " " << n;
-                    ASSERT_EQ(batch.a2[n], one.a2) << type << " " << n;
+            for (const auto* cutoff : {&standing, &varying, &standing})
+                for (int frames : {1, 5, kUnisonBatch}) {
+                    unisonBiquadBatch(type, cutoff->data(), q, frames, batch);
+                    for (int n = 0; n < frames; ++n) {
+                        const BiquadCoefficients one = unisonBiquad(type, (*cutoff)[n], q);
+                        ASSERT_EQ(batch.b0[n], one.b0) << type << " " << n;
+                        ASSERT_EQ(batch.b1[n], one.b1) << type << " " << n;
+                        ASSERT_EQ(batch.b2[n], one.b2) << type << " " << n;
+                        ASSERT_EQ(batch.a1[n], one.a1) << type << " " << n;
+                        ASSERT_EQ(batch.a2[n], one.a2) << type << " " << n;
+                    }
                 }
-            }
 }
 
 TEST(UnisonSynth, UndefinedParameterValuesStayFinite) {
