@@ -5,6 +5,7 @@
 #include "app/demo_driver.h"
 #include "app/presentation.h"
 #include "app/setup_options.h"
+#include "runtime/printable.h"
 #include "version/program_version.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
         std::fputs(vexa::controlKeysHelp, stdout);
         return 0;
     case vexa::SetupChoice::BadInput:
-        std::fprintf(stderr, "vexa: %s\n", error.c_str());
+        std::fprintf(stderr, "vexa: %s\n", vexa::printable(error).c_str());  // the options as given, escaped
         return 2;
     case vexa::SetupChoice::Run:
         break;

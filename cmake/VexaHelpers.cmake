@@ -1,3 +1,7 @@
+# LeakSanitizer's options for the tests and the programs they start (sanitizer builds; others
+# ignore them): the suppressions in tests/leak-suppressions.txt, not listed on every exit.
+set(VEXA_LEAK_CHECKS "suppressions=${CMAKE_SOURCE_DIR}/tests/leak-suppressions.txt:print_suppressions=0")
+
 # vexa_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR (not recursive
 # unless RECURSE is given), with the repository root on the include path.
 function(vexa_library name)
@@ -43,18 +47,10 @@ function(vexa_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     VEXA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  # The GL driver and the windowing libraries leave allocations behind that a test cannot
-  # free (some in driver modules already unloaded); leak checking is off for tests that load
-  # them, and stays on for the rest. Memory errors are checked everywhere.
-  # (The programs' folder reaches the tests as the VEXA_BIN_DIR definition.)
-  set(environment "VEXA_TEST=1")
-  foreach(dep ${ARG_DEPS})
-    if(dep MATCHES "^vexa_(gpu|graphics_backend|scene_text|content|shaders|app)$")
-      set(environment "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
-      break()
-    endif()
-  endforeach()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  # Leak checks are on for every test and the programs it starts; the GL driver, SDL and the
+  # desktop libraries keep some allocations of their own until exit, which the suppression file
+  # names by library. (The programs' folder reaches the tests as the VEXA_BIN_DIR definition.)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "LSAN_OPTIONS=${VEXA_LEAK_CHECKS}")
 endfunction()
 
 # Adds every folder below the current one that has a CMakeLists.txt of its own.

@@ -12,7 +12,13 @@ cmake --build build-fuzz -j"$(nproc)" --target song_reader_fuzz song_seeds
 corpus=build-fuzz/corpus seeds=build-fuzz/seeds
 rm -rf "$seeds"
 mkdir -p "$corpus" "$seeds"
-ASAN_OPTIONS=detect_leaks=0 build-fuzz/fuzz/song_seeds "$seeds" 4096
+build-fuzz/fuzz/song_seeds "$seeds" 4096
 # New inputs go to the first folder; the seeds are read from the second.
+# The whole log stays in build-fuzz/fuzz.log; shown are the seeds and dictionary taken, the
+# coverage they start from and the end.
+status=0
 build-fuzz/fuzz/song_reader_fuzz "$corpus" "$seeds" -dict=fuzz/song.dict -max_total_time="$seconds" -max_len=4096 \
-  -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 2>&1 | tail -n 15
+  -rss_limit_mb=4096 -timeout=30 -print_final_stats=1 >build-fuzz/fuzz.log 2>&1 || status=$?
+grep -E '^Dictionary:|seed corpus:|INITED' build-fuzz/fuzz.log || true
+tail -n 15 build-fuzz/fuzz.log
+exit "$status"

@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "platform/audio/null_stream_buffer.h"
+#include "platform/libraries/keep_loaded.h"
 
 namespace vexa::platform {
 
 std::unique_ptr<SdlStreamBuffer> SdlStreamBuffer::open(std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        keepLoadedLibrariesForLeakReports();
         if (error) *error = SDL_GetError();
         return nullptr;
     }
@@ -25,6 +27,7 @@ std::unique_ptr<SdlStreamBuffer> SdlStreamBuffer::open(std::string* error) {
     buffer->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (buffer->device_ == 0) {
         if (error) *error = SDL_GetError();
+        keepLoadedLibrariesForLeakReports();  // SDL unloads its sound modules
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -32,6 +35,7 @@ std::unique_ptr<SdlStreamBuffer> SdlStreamBuffer::open(std::string* error) {
 }
 
 SdlStreamBuffer::~SdlStreamBuffer() {
+    keepLoadedLibrariesForLeakReports();  // SDL unloads its sound modules
     if (device_) SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/libraries/keep_loaded.h"
+
 namespace vexa::platform::gl {
 namespace {
 
@@ -11,6 +13,7 @@ class EglSurfacelessContext final : public GlContext {
 public:
     EglSurfacelessContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
     ~EglSurfacelessContext() override {
+        keepLoadedLibrariesForLeakReports();  // eglTerminate unloads the driver
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display_, context_);
         eglTerminate(display_);

@@ -105,6 +105,82 @@ inline std::uint32_t wrap(std::uint32_t i) {
     return i >= kLength ? i - kLength : i;
 }
 
+struct TapGains {
+    float wet, dry, feedback;
+};
+
+// One frame of a tap: reads the line `d` frames back (between two samples), writes the
+// input with the feedback, adds the tap's output to `sum`.
+inline void tapFrame(const TapGains& g, float x, float d, float* line, int position, float& sum) {
+    constexpr std::uint32_t kLength = kDelayLineFrames;
+    const int k = floorToInt(d);
+    // A negative delay reads ahead of the write position: material up to two seconds old.
+    const std::uint32_t from = static_cast<std::uint32_t>(position) - static_cast<std::uint32_t>(k) + kLength;
+    const float a = line[wrap(from)];
+    const float b = line[wrap(from + 1)];
+    const float y = a + (b - a) * (d - static_cast<float>(k));
+    const float out1 = y * g.wet + x * g.dry;
+    line[position] = out1 * g.feedback + x;
+    sum += out1;
+}
+
+// A tap over `frames` frames of input x[2n]; returns the write position after them. Four
+// frames go at once where none of them reads what another of the four writes (no delay of
+// 1 to 4 frames) and the four writes do not wrap round the line: then reading all four first
+// is what reading each before the next write gives. Each lane does the one-frame arithmetic
+// (floor exact: a float's whole part is a float).
+int tapChunk(const TapGains& g, const float* x, const float* delay, int frames, float* line, int position, float* sum) {
+    typedef float V4f __attribute__((vector_size(16)));
+    typedef int V4i __attribute__((vector_size(16)));
+    int n = 0;
+    for (; n + 4 <= frames; n += 4) {
+        V4f d;
+        std::memcpy(&d, delay + n, sizeof d);
+        // Delays within +-80000 frames (the chorus's reach up to 28225): no other multiple of
+        // the line length lands a read on a write of the four either.
+        const bool inRange = d[0] > -8.0e4f && d[0] < 8.0e4f && d[1] > -8.0e4f && d[1] < 8.0e4f && d[2] > -8.0e4f &&
+                             d[2] < 8.0e4f && d[3] > -8.0e4f && d[3] < 8.0e4f;
+        bool together = inRange && position + 4 <= kDelayLineFrames;
+        V4i k{};
+        if (together) {
+            // floor: truncate, then step down where that went up (exact below 2^31)
+            const V4i t = __builtin_convertvector(d, V4i);
+            k = t + (__builtin_convertvector(t, V4f) > d);
+            for (int i = 0; i < 4; ++i) together &= !(k[i] >= 1 && k[i] <= 4);
+        }
+        if (!together) {
+            for (int i = 0; i < 4; ++i) {
+                tapFrame(g, x[2 * (n + i)], d[i], line, position, sum[n + i]);
+                if (++position == kDelayLineFrames) position = 0;
+            }
+            continue;
+        }
+        V4f a, b;
+        const V4f in = {x[2 * n], x[2 * n + 2], x[2 * n + 4], x[2 * n + 6]};
+        for (int i = 0; i < 4; ++i) {
+            const std::uint32_t from = static_cast<std::uint32_t>(position + i) - static_cast<std::uint32_t>(k[i]) +
+                                       static_cast<std::uint32_t>(kDelayLineFrames);
+            a[i] = line[wrap(from)];
+            b[i] = line[wrap(from + 1)];
+        }
+        const V4f y = a + (b - a) * (d - __builtin_convertvector(k, V4f));
+        const V4f out1 = y * g.wet + in * g.dry;
+        const V4f written = out1 * g.feedback + in;
+        std::memcpy(line + position, &written, sizeof written);
+        V4f s;
+        std::memcpy(&s, sum + n, sizeof s);
+        s += out1;
+        std::memcpy(sum + n, &s, sizeof s);
+        position += 4;
+        if (position == kDelayLineFrames) position = 0;
+    }
+    for (; n < frames; ++n) {
+        tapFrame(g, x[2 * n], delay[n], line, position, sum[n]);
+        if (++position == kDelayLineFrames) position = 0;
+    }
+    return position;
+}
+
 }  // namespace
 
 // One channel's samples, read from in[n x 2] and written to out[n x outStride] (the same
@@ -120,7 +196,6 @@ void Chorus::renderChannel(int c, const float* in, float* out, int outStride, in
     const float rate = params_[kChorusRate] / 255.0f / 44100.0f * 10.0f;
     const float spread = (params_[kChorusSpread] - 1) / 255.0f * 3.14f * 0.5f;
     const int taps = params_[kChorusTaps] > kChorusMaxTaps ? kChorusMaxTaps : params_[kChorusTaps];
-    constexpr std::uint32_t kLength = kDelayLineFrames;
 
     std::array<float, kChorusMaxTaps> base{};
     for (int j = 0; j < taps; ++j) base[j] = (delay - j / 100.0f) * 14112.0f;  // tap j: j x 141.12 frames shorter
@@ -146,23 +221,8 @@ void Chorus::renderChannel(int c, const float* in, float* out, int outStride, in
                 chunkSines(argument, m, value);
             }
             chunkDelays(argument, value, static_cast<double>(base[j]) * depth, base[j], m, delays);
-            const float* x = in + 2 * start;
-            float* line = t.line.data();
-            int position = t.position;
-            for (int n = 0; n < m; ++n) {
-                const float d = delays[n];
-                const int k = floorToInt(d);
-                // A negative delay reads ahead of the write position: material up to two seconds old.
-                const std::uint32_t from = static_cast<std::uint32_t>(position) - static_cast<std::uint32_t>(k) + kLength;
-                const float a = line[wrap(from)];
-                const float b = line[wrap(from + 1)];
-                const float y = a + (b - a) * (d - static_cast<float>(k));
-                const float out1 = y * wet + x[2 * n] * dry;
-                line[position] = out1 * feedback + x[2 * n];
-                if (++position == kDelayLineFrames) position = 0;
-                sum[n] += out1;
-            }
-            t.position = position;
+            const TapGains gains{wet, dry, feedback};
+            t.position = tapChunk(gains, in + 2 * start, delays, m, t.line.data(), t.position, sum);
         }
         for (int n = 0; n < m; ++n) out[(start + n) * outStride] = sum[n];
     }

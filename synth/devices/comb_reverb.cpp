@@ -19,16 +19,31 @@ bool isQuietNaN(float x) {
 CombReverb::CombReverb(const DeviceInit& init)
     : Device(init, columnCount), lines_(static_cast<std::size_t>(kCombCount) * kDelayLineFrames, 0.0f) {}
 
-float CombReverb::comb(int k, float x) {
-    float* line = lines_.data() + static_cast<std::size_t>(k) * kDelayLineFrames;
-    int& pos = positions_[k];
+// The combs of one side of one frame, four at a time (each lane the arithmetic of one comb:
+// y = in (1 - damping) + d damping, the line gets feedback d + in, each with a tiny offset
+// that keeps denormals away), their outputs added in comb order.
+float CombReverb::combs(float x) {
+    typedef float V4f __attribute__((vector_size(16)));
     const float in = x + 1e-24f;
-    const float d = line[pos];
-    const float y = in * (1.0f - damping_) + d * damping_ + 1e-24f;
-    line[pos] = feedback_ * d + in;
-    line[pos] = line[pos] + 1e-24f;
-    if (++pos >= kCombLengths[k]) pos = 0;
-    return y;
+    const float kept = in * (1.0f - damping_);
+    float sum = 0.0f;
+    for (int k0 = 0; k0 < kCombCount; k0 += 4) {
+        float* at[4];
+        V4f d;
+        for (int i = 0; i < 4; ++i) {
+            at[i] = lines_.data() + static_cast<std::size_t>(k0 + i) * kDelayLineFrames + positions_[k0 + i];
+            d[i] = *at[i];
+        }
+        const V4f y = kept + d * damping_ + 1e-24f;
+        V4f written = feedback_ * d + in;
+        written = written + 1e-24f;
+        for (int i = 0; i < 4; ++i) {
+            *at[i] = written[i];
+            if (++positions_[k0 + i] >= kCombLengths[k0 + i]) positions_[k0 + i] = 0;
+            sum += y[i];
+        }
+    }
+    return sum;
 }
 
 int CombReverb::render(float* buffer, int frames, float) {
@@ -41,12 +56,10 @@ int CombReverb::render(float* buffer, int frames, float) {
         float& right = buffer[2 * i + 1];
         if (isQuietNaN(left)) left = 0.0f;
         if (isQuietNaN(right)) right = 0.0f;
-        float sumLeft = 0.0f;
-        float sumRight = 0.0f;
-        for (int k = 0; k < kCombCount; ++k) {
-            sumLeft += comb(k, left);
-            sumRight += comb(k, right);
-        }
+        // Each comb takes the left sample, then the right one: one side after the other is the
+        // same, the combs having lines of their own.
+        const float sumLeft = combs(left);
+        const float sumRight = combs(right);
         left = (sumLeft + 1e-24f) * wet_ + left * dry_;
         right = (sumRight + 1e-24f) * wet_ + right * dry_;
     }

@@ -25,7 +25,8 @@ public:
     void clearSignalState() override { std::fill(lines_.begin(), lines_.end(), 0.0f); }
 
 private:
-    float comb(int k, float x);
+    // One side of one frame through every comb; the sum of their outputs.
+    float combs(float x);
 
     std::vector<float> lines_;  // kCombCount lines of kDelayLineFrames floats
     std::array<int, kCombCount> positions_{};

@@ -1,6 +1,7 @@
 #include "synth/devices/reverb.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "synth/float_mode.h"
 
@@ -9,15 +10,25 @@ namespace vexa::synth {
 Reverb::Reverb(const DeviceInit& init) : Device(init, kReverbParamCount) {
     for (int k = 0; k < kReverbCombs; ++k) {
         combs_[k].length = kReverbCombLengths[k];
-        combs_[k].left.assign(combs_[k].length, 0.0f);
-        combs_[k].right.assign(combs_[k].length, 0.0f);
+        combs_[k].line.assign(2 * static_cast<std::size_t>(combs_[k].length), 0.0f);
     }
     for (int j = 0; j < kReverbAllPasses; ++j) {
         allPasses_[j].length = kReverbAllPassLengths[j];
-        allPasses_[j].left.assign(allPasses_[j].length, 0.0f);
-        allPasses_[j].right.assign(allPasses_[j].length, 0.0f);
+        allPasses_[j].line.assign(2 * static_cast<std::size_t>(allPasses_[j].length), 0.0f);
     }
 }
+
+namespace {
+typedef float V2f __attribute__((vector_size(8)));
+
+inline V2f load2(const float* p) {
+    V2f v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store2(float* p, V2f v) { std::memcpy(p, &v, sizeof v); }
+}  // namespace
 
 int Reverb::render(float* buffer, int frames, float scale) {
     const float dry = params_[kReverbDry] / 255.0f;
@@ -30,50 +41,36 @@ int Reverb::render(float* buffer, int frames, float scale) {
     treatDenormalsAsZero();
 
     for (int n = 0; n < frames; ++n) {
-        const float xl = buffer[2 * n] / scale;
-        const float xr = buffer[2 * n + 1] / scale;
-        float sl = 0.0f, sr = 0.0f;
+        const V2f x = load2(buffer + 2 * n) / scale;
+        V2f sum = {0.0f, 0.0f};
         for (Stage& c : combs_) {
-            float& bl = c.left[c.position];
-            float& br = c.right[c.position];
-            const float outL = bl;
-            const float outR = br;
-            c.memoryLeft = c.memoryLeft * damping + outL * undamped;
-            c.memoryRight = c.memoryRight * damping + outR * undamped;
-            bl = xl + c.memoryLeft * room + 1e-24f;
-            br = xr + c.memoryRight * room + 1e-24f;
+            float* b = c.line.data() + 2 * c.position;
+            const V2f out = load2(b);
+            const V2f memory = load2(c.memory) * damping + out * undamped;
+            store2(c.memory, memory);
+            store2(b, x + memory * room + 1e-24f);
             if (++c.position == c.length) c.position = 0;
-            sl += outL;
-            sr += outR;
+            sum += out;
         }
-        float yl = sl, yr = sr;
+        V2f y = sum;
         for (Stage& a : allPasses_) {
-            float& bufL = a.left[a.position];
-            float& bufR = a.right[a.position];
-            const float bl = bufL;
-            const float br = bufR;
-            bufL = yl + bl * diffusion + 1e-24f;
-            bufR = yr + br * diffusion + 1e-24f;
+            float* b = a.line.data() + 2 * a.position;
+            const V2f held = load2(b);
+            store2(b, y + held * diffusion + 1e-24f);
             if (++a.position == a.length) a.position = 0;
-            yl = bl - yl;
-            yr = br - yr;
+            y = held - y;
         }
-        buffer[2 * n] = (xl * dry + yl * wet) * scale + 1e-24f;
-        buffer[2 * n + 1] = (xr * dry + yr * wet) * scale + 1e-24f;
+        store2(buffer + 2 * n, (x * dry + y * wet) * scale + 1e-24f);
     }
     return 1;
 }
 
 void Reverb::clearSignalState() {
     for (Stage& s : combs_) {
-        std::fill(s.left.begin(), s.left.end(), 0.0f);
-        std::fill(s.right.begin(), s.right.end(), 0.0f);
-        s.memoryLeft = s.memoryRight = 0.0f;
+        std::fill(s.line.begin(), s.line.end(), 0.0f);
+        s.memory[0] = s.memory[1] = 0.0f;
     }
-    for (Stage& s : allPasses_) {
-        std::fill(s.left.begin(), s.left.end(), 0.0f);
-        std::fill(s.right.begin(), s.right.end(), 0.0f);
-    }
+    for (Stage& s : allPasses_) std::fill(s.line.begin(), s.line.end(), 0.0f);
 }
 
 std::unique_ptr<Device> makeReverb(const DeviceInit& init) { return std::make_unique<Reverb>(init); }

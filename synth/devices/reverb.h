@@ -3,9 +3,10 @@
 // combs in parallel, then four all-passes in series, mixed with the dry signal. It renders in
 // every block, so its tail keeps sounding after its sources stop.
 //
-// The two channels run as two scalar paths with the same arithmetic. The delay lines are as
-// long as their stages (at most 1617 frames), which behaves exactly like longer lines read
-// only over those lengths.
+// The two channels run side by side with the same arithmetic, as the two lanes of one vector
+// (each line holds left and right of a frame next to each other). The delay lines are as long
+// as their stages (at most 1617 frames), which behaves exactly like longer lines read only
+// over those lengths.
 #include <array>
 #include <memory>
 #include <vector>
@@ -33,10 +34,10 @@ public:
 
 private:
     struct Stage {
-        std::vector<float> left, right;
+        std::vector<float> line;  // frame n: left at 2n, right at 2n + 1
         int length = 1;
         int position = 0;
-        float memoryLeft = 0.0f, memoryRight = 0.0f;  // combs only: the damping memory
+        float memory[2] = {0.0f, 0.0f};  // combs only: the damping memory, left and right
     };
     std::array<Stage, kReverbCombs> combs_;
     std::array<Stage, kReverbAllPasses> allPasses_;

@@ -19,23 +19,16 @@ bool haveProgram(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The programs destroy their GL context at shutdown, after which the driver (Mesa) keeps a
-// few allocations, some in libraries already unloaded, which no suppression can name; leak
-// checking of the programs' own objects is done in-process by the start-up build tests.
-class NoLeakChecksInChildren : public ::testing::Environment {
-public:
-    void SetUp() override { ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1); }
-};
-const auto* const noLeakChecks = ::testing::AddGlobalTestEnvironment(new NoLeakChecksInChildren);
-
 TEST(PresentationProgram, HelpAndBadOptions) {
     const auto help = runTool("vexa", "--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--size WxH"), std::string::npos);
-    for (const char* args : {"--size 0x0", "--style tiled", "--bogus"}) {
+    // An option is echoed with its control characters escaped.
+    for (const char* args : {"--size 0x0", "--style tiled", "--bogus", "--style '\x1b[2J'", "'--\x1b[2J'"}) {
         const auto r = runTool("vexa", args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_EQ(r.output.rfind("vexa: ", 0), 0u) << r.output;
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos) << r.output;
     }
 }
 

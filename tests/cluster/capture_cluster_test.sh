@@ -48,7 +48,7 @@ KbdInteractiveAuthentication no
 PubkeyAuthentication yes
 PermitRootLogin prohibit-password
 AllowUsers $(id -un)
-SetEnv LSAN_OPTIONS=detect_leaks=0
+SetEnv LSAN_OPTIONS=${LSAN_OPTIONS:-detect_leaks=1} ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 CONF
     "$sshd" -D -e -f "$dir/sshd_$name" 2>"$dir/sshd_$name.log" &
     local pid=$!

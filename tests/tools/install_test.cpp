@@ -29,9 +29,10 @@ TEST(Install, TheInstalledProgramsRunWithTheSourceAndBuildTreesHidden) {
 
     const std::string bin = prefix + "/bin/";
     const std::string source = VEXA_SOURCE_DIR, build = VEXA_BUILD_DIR;
-    // Leak checks stay with the in-process tests: the GL driver and fontconfig keep memory
-    // to the end in sanitizer builds.
-    std::string script = "set -ex\nexport LSAN_OPTIONS=detect_leaks=0\ncd " + shellQuoted(dir.file("")) + "\n" +
+    // The leak suppressions live in the source tree: a copy is used once it is hidden.
+    std::string script = "set -ex\ncd " + shellQuoted(dir.file("")) + "\n" +
+                         "cp " + shellQuoted(source + "/tests/leak-suppressions.txt") + " .\n" +
+                         "export LSAN_OPTIONS=suppressions=$PWD/leak-suppressions.txt:print_suppressions=0\n" +
                          "mount -t tmpfs none " + shellQuoted(build) + "\n" +  // the build may lie inside the source
                          "mount -t tmpfs none " + shellQuoted(source) + "\n" +
                          "test ! -e " + shellQuoted(source + "/CMakeLists.txt") + "\n" +

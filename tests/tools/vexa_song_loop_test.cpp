@@ -105,6 +105,11 @@ TEST(VexaSongPlay, BadStartsAreRefused) {
         {"play --watch", "--watch needs a SONG file"},
         {"play " + dir.file("song.song") + " --from 32", "is past the song's end (32 rows)"},
         {"play " + dir.file("song.song") + " --from-seconds 1e9", "--from-seconds is past the song's end"},
+        // Past what a frame count holds, and not numbers at all: never a start at row 0.
+        {"play " + dir.file("song.song") + " --from-seconds 1e300", "--from-seconds is past the song's end"},
+        {"play " + dir.file("song.song") + " --from 99999999999999999999999", "is past the song's end (32 rows)"},
+        {"play " + dir.file("song.song") + " --from-seconds nan", "'nan' is not a finite number of seconds from 0 on"},
+        {"play " + dir.file("song.song") + " --from -1", "'-1' is not a row number from 0 on"},
         {"play " + dir.file("song.song") + " --from 1 --from-seconds 1", "excludes"},
     };
     for (const auto& c : cases) {

@@ -135,10 +135,22 @@ TEST(VexaSong, MessagesShowControlCharactersEscaped) {
     TempDir dir;
     const std::string source = "song\ndevice p unison\n  set un\x1b[2J\v\fis\xC3\xA9=3\nend\n";
     writeBytes(dir.file("song.txt"), {source.begin(), source.end()});
-    const RunResult r = runTool("vexa-song", "compile " + dir.file("song.txt") + " -o " + dir.file("out.bin"));
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.output.find("'un\\x1B[2J\\x0B\\x0Cis\xC3\xA9'"), std::string::npos) << r.output;  // UTF-8 stays
-    for (char control : {'\x1b', '\v', '\f'}) EXPECT_EQ(r.output.find(control), std::string::npos);
+    writeBytes(dir.file("song.bin"), timingSong(1));
+    const std::string crafted = "'" + dir.file("\x1b[2J\v\f") + "'";
+    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " --frames 700 -o " + dir.file("in.wav")).exitCode, 0);
+    struct Case { std::string command; int exitCode; std::string shown; };
+    const Case cases[] = {
+        {"compile " + dir.file("song.txt") + " -o " + dir.file("out.bin"), 2, "'un\\x1B[2J\\x0B\\x0Cis\xC3\xA9'"},  // UTF-8 stays
+        // Lines that name an output file: the progress of a render, the summary of an encoding.
+        {"render " + dir.file("song.bin") + " -o " + crafted, 0, "rendering " + dir.file("\\x1B[2J\\x0B\\x0C")},
+        {"gsm-encode " + dir.file("in.wav") + " -o " + crafted, 0, "wrote " + dir.file("\\x1B[2J\\x0B\\x0C")},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = runTool("vexa-song", c.command);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.command << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.shown), std::string::npos) << r.output;
+        for (char control : {'\x1b', '\v', '\f'}) EXPECT_EQ(r.output.find(control), std::string::npos) << r.output;
+    }
 }
 
 TEST(VexaSong, UnwritableOutputIsARuntimeFailure) {

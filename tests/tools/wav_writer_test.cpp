@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tool_runner.h"
 #include "tools/common/wav_writer.h"
 
@@ -23,24 +26,38 @@ TEST(WavWriter, DataPast4GiBNeedsRf64) {
     for (const Case& c : cases) EXPECT_EQ(WavWriter::needsRf64(c.frames, c.format), c.rf64) << c.frames;
 }
 
-TEST(WavWriter, AnRf64FileReadsBack) {
+// An RF64 file reads back, and its bytes do not depend on when it was written (libsndfile
+// puts a timestamped PEAK chunk into float RF64 files).
+TEST(WavWriter, AnRf64FileReadsBackAndCarriesNoTimeOfWriting) {
     TempDir dir;
-    const std::string path = dir.file("big.wav");
-    WavWriter wav(path, WavFormat::pcm16, 1073741824);
-    const std::int16_t samples[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    wav.write(samples, 10);
-    wav.commit();
-    const auto bytes = readBytes(path);
-    ASSERT_GE(bytes.size(), 4u);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RF64");
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(info.frames, 10);
-    std::int16_t back[20] = {};
-    EXPECT_EQ(sf_readf_short(f, back, 10), 10);
-    EXPECT_EQ(back[9], 10);
-    sf_close(f);
+    const std::int16_t pcm[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const float floats[20] = {0.5f, -0.25f, 3.0f, 0, 0, 0, 0, 0, 0, 10};
+    const auto writeBoth = [&](const std::string& tag) {
+        WavWriter a(dir.file("s16" + tag), WavFormat::pcm16, 1073741824);
+        a.write(pcm, 10);
+        a.commit();
+        WavWriter b(dir.file("f32" + tag), WavFormat::float32, 536870912);
+        b.write(floats, 10);
+        b.commit();
+    };
+    writeBoth("a");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    writeBoth("b");
+    for (const std::string format : {"s16", "f32"}) {
+        const auto bytes = readBytes(dir.file(format + "a"));
+        ASSERT_GE(bytes.size(), 4u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RF64") << format;
+        EXPECT_TRUE(bytes == readBytes(dir.file(format + "b"))) << format << ": the two files differ";
+        SF_INFO info{};
+        SNDFILE* f = sf_open(dir.file(format + "a").c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr) << format;
+        EXPECT_EQ(info.frames, 10);
+        float back[20] = {};
+        sf_command(f, SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
+        EXPECT_EQ(sf_readf_float(f, back, 10), 10);
+        EXPECT_EQ(back[format == "s16" ? 9 : 2], format == "s16" ? 10.0f : 3.0f) << format;
+        sf_close(f);
+    }
 }
 
 }  // namespace

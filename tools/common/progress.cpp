@@ -1,5 +1,7 @@
 #include "tools/common/progress.h"
 
+#include "runtime/printable.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,7 +23,7 @@ std::string clockText(double seconds) {
 }  // namespace
 
 Progress::Progress(std::string label, std::int64_t total, ProgressUnits units)
-    : label_(std::move(label)), total_(total), units_(units), terminal_(::isatty(2) != 0), start_(Clock::now()),
+    : label_(printable(label)), total_(total), units_(units), terminal_(::isatty(2) != 0), start_(Clock::now()),
       lastLine_(start_) {}
 
 Progress::~Progress() { finish(); }

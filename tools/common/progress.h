@@ -1,5 +1,5 @@
 #pragma once
-// Progress of a long job on stderr. On a terminal one line is redrawn in place; in a log (a
+// Progress of a long job on stderr (its label made printable). On a terminal one line is redrawn in place; in a log (a
 // pipe or a file) a line is written every 5 % or every 10 s, whichever comes first. Both
 // show how far the job is, its rate and the time it still needs:
 //   capturing out.mp4  45% frame 1890/4190, 23.1 fps, ETA 1:40

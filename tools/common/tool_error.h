@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/printable.h"
+
 namespace vexa::tools {
 
 constexpr int kExitBadInput = 2;
@@ -30,10 +32,7 @@ inline ToolError badInputAt(const std::string& location, const std::string& mess
 }
 inline ToolError failure(const std::string& message) { return ToolError(kExitFailure, message); }
 
-// `text` safe to print on a terminal: control characters (ESC, \v, \f, ..., DEL and the C1
-// range) and bytes that are not UTF-8 become \xNN, so a crafted file name or source line
-// cannot rewrite the terminal. Printable ASCII and UTF-8 text pass unchanged.
-std::string printable(std::string_view text);
+using vexa::printable;  // runtime/printable.h
 
 // Prints "PROGRAM: message" (only the message when `program` is null), made printable, as
 // one line on stderr.

@@ -118,7 +118,7 @@ std::int64_t framesIn(const FrameSchedule& schedule, FrameRange chunks) {
 
 void render(const RenderJob& job, const std::string& label) {
     const std::int64_t frames = framesIn(job.schedule, job.chunks);
-    std::fprintf(stderr, "%s: %lld frames at %ux%u, %d renderer(s)\n", label.c_str(), static_cast<long long>(frames),
+    std::fprintf(stderr, "%s: %lld frames at %ux%u, %d renderer(s)\n", tools::printable(label).c_str(), static_cast<long long>(frames),
                  job.width, job.height, job.jobs);
     const auto start = Clock::now();
     tools::Progress progress(label, frames);
@@ -180,7 +180,7 @@ void joinParts(const CaptureOptions& o, const FrameSchedule& schedule) {
     joinVideos(o.joinParts, scratch.soundtrack(), containerFor(o.output), scratch.partList(), output.temporaryPath());
     output.commit();
     std::fprintf(stderr, "joined %zu parts, %lld frames, into %s\n", o.joinParts.size(), static_cast<long long>(frames),
-                 o.output.c_str());
+                 tools::printable(o.output).c_str());
 }
 
 int run(const CaptureOptions& o) {

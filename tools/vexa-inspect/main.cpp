@@ -135,7 +135,7 @@ int runCard(int argc, char** argv) {
     const TitleCardImage card = buildTitleCard(static_cast<int>(n));
     if (!card || !card->pixels()) return fail(exitFailure, "title card " + std::to_string(n) + " could not be made");
     tools::writePng(path, card->bytes(), card->width(), card->height());
-    if (path != "-") std::printf("wrote title card %lu (%ux%u) to %s\n", n, card->width(), card->height(), path.c_str());
+    if (path != "-") std::printf("wrote title card %lu (%ux%u) to %s\n", n, card->width(), card->height(), tools::printable(path).c_str());
     return 0;
 #else
     return fail(exitFailure, "title card images not built in this build");
@@ -148,7 +148,7 @@ int runMesh(int argc, char** argv) {
     if (!parseOutputArguments(argc, argv, sceneCount, n, path, error)) return fail(exitBadInput, error);
     auto scene = buildScene(static_cast<int>(n));
     inspect::exportSceneObj(*scene, path);
-    if (path != "-") std::printf("wrote %s to %s\n", scene->title().c_str(), path.c_str());
+    if (path != "-") std::printf("wrote %s to %s\n", scene->title().c_str(), tools::printable(path).c_str());
     return 0;
 }
 

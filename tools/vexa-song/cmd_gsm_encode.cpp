@@ -38,7 +38,7 @@ Runner addGsmEncodeCommand(CLI::App& app) {
         bytes.insert(bytes.end(), encoded.data.begin(), encoded.data.end());
         writeOutput(o->output, bytes.data(), bytes.size());
         if (o->output != "-")
-            std::printf("wrote %s: %zu bytes of GSM 6.10, %u samples in, %u decoded, %u Hz\n", o->output.c_str(),
+            std::printf("wrote %s: %zu bytes of GSM 6.10, %u samples in, %u decoded, %u Hz\n", printable(o->output).c_str(),
                         encoded.data.size(), encoded.inputSamples, encoded.decodedSamples, encoded.sampleRate);
         return 0;
 #else

@@ -4,13 +4,16 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "audio/song_stream.h"
@@ -33,8 +36,7 @@ namespace {
 
 struct PlayOptions {
     std::string song;
-    std::int64_t fromRow = -1;
-    double fromSeconds = -1;
+    std::string fromRow, fromSeconds;  // as given; empty: not given
     bool watch = false;
 };
 
@@ -66,23 +68,31 @@ struct StartPoint {
     std::int64_t skip = 0;
 };
 
+// Where --from or --from-seconds asks to start, checked against the song: exit 2 for anything
+// that is not a row or a time from 0 on, or that lies past the song's end (row 0 of an empty
+// song is allowed). Times are compared before they become frame counts, so no value overflows.
 StartPoint startPoint(const PlayOptions& o, const synth::Song& song) {
-    if (o.fromSeconds >= 0) {
-        const synth::RowPosition at = synth::rowAtFrame(song, std::llround(o.fromSeconds * 44100.0));
-        return {at.row, std::llround(o.fromSeconds * 44100.0) - at.firstFrame};
-    }
-    return {static_cast<std::uint32_t>(std::max<std::int64_t>(o.fromRow, 0)), 0};
-}
-
-void checkStart(const PlayOptions& o, const synth::Song& song) {
-    if (o.fromSeconds >= 0 && !std::isfinite(o.fromSeconds)) throw badInput("--from-seconds must be a finite number");
     const std::int64_t songFrames = synth::framesForRows(song, song.songLength);
-    if (o.fromRow >= static_cast<std::int64_t>(song.songLength) && o.fromRow > 0)
-        throw badInput("--from " + std::to_string(o.fromRow) + " is past the song's end (" + std::to_string(song.songLength) +
-                       " rows)");
-    if (o.fromSeconds > 0 && std::llround(o.fromSeconds * 44100.0) >= songFrames)
-        throw badInput("--from-seconds is past the song's end (" + std::to_string(songFrames / 44100.0).substr(0, 6) +
-                       " s)");
+    if (!o.fromSeconds.empty()) {
+        char* end = nullptr;
+        const double seconds = std::strtod(o.fromSeconds.c_str(), &end);
+        if (*end != '\0' || !std::isfinite(seconds) || seconds < 0)
+            throw badInput("--from-seconds: '" + o.fromSeconds + "' is not a finite number of seconds from 0 on");
+        if (seconds > 0 && seconds * 44100.0 >= static_cast<double>(songFrames) - 0.5)
+            throw badInput("--from-seconds is past the song's end (" + std::to_string(songFrames / 44100.0).substr(0, 6) +
+                           " s)");
+        const std::int64_t frame = std::llround(seconds * 44100.0);
+        const synth::RowPosition at = synth::rowAtFrame(song, frame);
+        return {at.row, frame - at.firstFrame};
+    }
+    if (o.fromRow.empty()) return {};
+    if (o.fromRow.find_first_not_of("0123456789") != std::string::npos)
+        throw badInput("--from: '" + o.fromRow + "' is not a row number from 0 on");
+    const std::size_t digits = o.fromRow.size() - std::min(o.fromRow.find_first_not_of('0'), o.fromRow.size());
+    const std::uint64_t row = digits > 12 ? ~std::uint64_t{0} : std::stoull(o.fromRow);
+    if (row >= song.songLength && row > 0)
+        throw badInput("--from " + o.fromRow + " is past the song's end (" + std::to_string(song.songLength) + " rows)");
+    return {static_cast<std::uint32_t>(row), 0};
 }
 
 int terminalWidth() {
@@ -171,10 +181,9 @@ int play(const PlayOptions& o) {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
     NamedSong named = loadNamedSong(o.song);
-    checkStart(o, named.song);
+    const StartPoint start = startPoint(o, named.song);
     FileStamp stamp = o.watch ? stampOf(o.song) : FileStamp{};
 
-    const StartPoint start = startPoint(o, named.song);
     auto renderer = rendererFor(named.song);
     audio::renderForwardTo(*renderer, start.row);
     audio::SongStream stream;
@@ -185,7 +194,7 @@ int play(const PlayOptions& o) {
     if (!output.start()) throw failure("the sound device refused to play");
 
     const bool terminal = ::isatty(2) != 0;
-    std::fprintf(stderr, "playing %s from row %u%s; Ctrl+C stops\n", o.song.empty() ? "the compiled-in song" : o.song.c_str(),
+    std::fprintf(stderr, "playing %s from row %u%s; Ctrl+C stops\n", o.song.empty() ? "the compiled-in song" : printable(o.song).c_str(),
                  start.row, o.watch ? ", reloading it when it changes" : "");
     std::unique_ptr<ChangeOver> change;
     int shownRow = -1;
@@ -209,7 +218,7 @@ int play(const PlayOptions& o) {
         if (change && change->done()) {
             named = std::move(change->song());
             std::fprintf(stderr, "%sreloaded %s: the new song plays from row %d\n", terminal ? "\r\x1b[K" : "",
-                         o.song.c_str(), change->row());
+                         printable(o.song).c_str(), change->row());
             change.reset();
         }
         const auto now = std::chrono::steady_clock::now();
@@ -222,7 +231,8 @@ int play(const PlayOptions& o) {
                     change = std::make_unique<ChangeOver>(stream, namedSongFrom(o.song, readInput(o.song)));
                 } catch (const ToolError& e) {
                     // The old song plays on; the error is shown as the compiler gives it.
-                    std::fprintf(stderr, "%s%s%s\n", terminal ? "\r\x1b[K" : "", e.located() ? "" : "vexa-song: ", e.what());
+                    std::fprintf(stderr, "%s%s%s\n", terminal ? "\r\x1b[K" : "", e.located() ? "" : "vexa-song: ",
+                                 printable(e.what()).c_str());
                     shownRow = -1;
                 }
             }
@@ -242,10 +252,8 @@ Runner addPlayCommand(CLI::App& app) {
     auto o = std::make_shared<PlayOptions>();
     CLI::App* c = app.add_subcommand("play", "play a song through the sound device, showing where it is");
     c->add_option("SONG", o->song, "song blob or source file (default: the compiled-in song)");
-    auto* row = c->add_option("--from", o->fromRow, "start at this row (zero-based)")->check(CLI::NonNegativeNumber);
-    c->add_option("--from-seconds", o->fromSeconds, "start at this time in seconds")
-        ->check(CLI::NonNegativeNumber)
-        ->excludes(row);
+    auto* row = c->add_option("--from", o->fromRow, "start at this row (zero-based)");
+    c->add_option("--from-seconds", o->fromSeconds, "start at this time in seconds")->excludes(row);
     c->add_flag("--watch", o->watch,
                 "compile SONG again whenever it changes; the new song takes over at the row being played, "
                 "and a source with an error keeps the old song playing");

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/libraries/keep_loaded.h"
+
 namespace vexa::platform::gl {
 namespace {
 
@@ -23,6 +25,7 @@ class SdlWindowContext final : public GlContext {
 public:
     SdlWindowContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
     ~SdlWindowContext() override {
+        keepLoadedLibrariesForLeakReports();  // SDL unloads the GL driver and its desktop modules
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

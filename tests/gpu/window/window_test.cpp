@@ -33,8 +33,3 @@ TEST(WindowDevice, PresentsAndPumpsWithoutAQuitRequest) {
 
 }  // namespace
 }  // namespace vexa::test
-
-// Under LeakSanitizer, the X11, D-Bus and GL driver libraries that SDL loads keep a few
-// allocations until exit, some in libraries already unloaded, which no suppression can
-// name. Leak checking of this program's own code is done by the headless test binary.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }

@@ -19,15 +19,6 @@ using testing::readBytes;
 using testing::runTool;
 using testing::TempDir;
 
-// The programs destroy their GL context at shutdown, after which the driver (Mesa) keeps a
-// few allocations, some in libraries already unloaded, which no suppression can name; leak
-// checking of the programs' own objects is done in-process by the start-up build tests.
-class NoLeakChecksInChildren : public ::testing::Environment {
-public:
-    void SetUp() override { ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1); }
-};
-const auto* const noLeakChecks = ::testing::AddGlobalTestEnvironment(new NoLeakChecksInChildren);
-
 // Width and height from a PNG's header chunk.
 void pngSize(const std::vector<std::uint8_t>& png, std::uint32_t& w, std::uint32_t& h) {
     ASSERT_GE(png.size(), 24u);

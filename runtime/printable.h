@@ -1,0 +1,13 @@
+#pragma once
+// Text from outside the program (file names, options, song sources) made safe to print on a
+// terminal: control characters (ESC, \v, \f, ..., DEL and the C1 range) and bytes that are not
+// UTF-8 become \xNN, so a crafted name cannot rewrite the terminal. Printable ASCII and UTF-8
+// text pass unchanged.
+#include <string>
+#include <string_view>
+
+namespace vexa {
+
+std::string printable(std::string_view text);
+
+}  // namespace vexa
