@@ -89,6 +89,27 @@ void shapes(Shape shape, float level, bool first, bool fast, const double* dense
     else denseShape<false>(scalar, level, dense, count, sum);
 }
 
+// The copies of these frames mixed to batch.left / batch.right straight from the dense sums
+// (null: every sum is 0), four frames at a time: the arithmetic of combine(), copy by copy.
+void combineDense(const UnisonMix& mix, const float* sum, int start, int frames, UnisonBatch& batch) {
+    const int u = mix.unison;
+    const float count = static_cast<float>(u);
+    for (int n = 0; n < frames; n += 4) {
+        V4f left = {0, 0, 0, 0}, right = {0, 0, 0, 0};
+        for (int i = 0; i < u; ++i) {
+            V4f s = {0, 0, 0, 0};
+            if (sum) s = V4f{sum[n * u + i], sum[(n + 1) * u + i], sum[(n + 2) * u + i], sum[(n + 3) * u + i]};
+            const V4f v = s / 3.0f;
+            left += v * mix.weightLeft[i];
+            right += v * mix.weightRight[i];
+        }
+        const V4f l = left / count;
+        const V4f r = right / count;
+        std::memcpy(batch.left + start + n, &l, sizeof l);
+        std::memcpy(batch.right + start + n, &r, sizeof r);
+    }
+}
+
 void mixFrames(const UnisonMix& mix, UnisonPhases& phases, int start, int frames, SynthEnvironment& env,
                UnisonBatch& batch) {
     const int u = mix.unison;
@@ -136,8 +157,7 @@ void mixFrames(const UnisonMix& mix, UnisonPhases& phases, int start, int frames
         }
         first = false;
     }
-    for (int n = 0; n < frames; ++n)
-        for (int i = 0; i < u; ++i) batch.sum[i][start + n] = first ? 0.0f : sum[n * u + i];
+    combineDense(mix, first ? nullptr : sum, start, frames, batch);
 }
 
 }  // namespace
@@ -146,11 +166,11 @@ void mixAvx2(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnviro
     const int noiseCount = (mix.wave[0] == 4) + (mix.wave[1] == 4) + (mix.wave[2] == 4);
     if (noiseCount >= 2) {
         interleavedBatch(mix, phases, frames, env, batch);
-    } else {
-        for (int start = 0; start < frames; start += kFrames)
-            mixFrames(mix, phases, start, frames - start < kFrames ? frames - start : kFrames, env, batch);
+        combine(mix, frames, batch);
+        return;
     }
-    combine(mix, frames, batch);
+    for (int start = 0; start < frames; start += kFrames)
+        mixFrames(mix, phases, start, frames - start < kFrames ? frames - start : kFrames, env, batch);
 }
 
 }  // namespace vexa::synth::unison_kernels
