@@ -119,14 +119,30 @@ void mixFrames(const UnisonMix& mix, UnisonPhases& phases, int start, int frames
     for (int j = 0; j < kUnisonOscillators; ++j) {
         // The largest step bounds how far a phase can get in these frames; a NaN anywhere
         // fails the range test.
-        double step = 0.0;
-        bool finite = true;
-        for (int n = 0; n < frames; ++n) {
-            const double a = inc[j][n] = batch.increment[j][start + n];
-            const double m = std::fabs(a);
-            step = m > step ? m : step;
-            finite &= m <= 1e300;
+        const float* increment = batch.increment[j] + start;
+        for (int n = 0; n < frames; ++n) inc[j][n] = increment[n];
+        // The largest |increment| four at a time (the maximum is exact, so the order of the
+        // comparisons does not matter; NaNs never win one and clear `finite`).
+        typedef int V4i __attribute__((vector_size(16)));
+        V4f top = {0, 0, 0, 0};
+        V4i bad = {0, 0, 0, 0};
+        int n = 0;
+        for (; n + 4 <= frames; n += 4) {
+            V4f a;
+            std::memcpy(&a, increment + n, sizeof a);
+            const V4f m = reinterpret_cast<V4f>(reinterpret_cast<V4i>(a) & 0x7FFFFFFF);
+            top = select(m > top, m, top);
+            bad |= ~(m <= 3.4028235e38f);
         }
+        float largest = 0.0f;
+        bool finite = (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+        for (int k = 0; k < 4; ++k) largest = top[k] > largest ? top[k] : largest;
+        for (; n < frames; ++n) {
+            const float m = std::fabs(increment[n]);
+            largest = m > largest ? m : largest;
+            finite &= m <= 3.4028235e38f;
+        }
+        const double step = largest;
         double reach = 0.0;
         for (int k = 0; k < u; ++k)
             reach = larger(reach, std::fabs(phases[j][k]) + frames * (step + std::fabs(mix.detuneOffset[k])));
