@@ -9,7 +9,7 @@
 #include "version/program_version.h"
 
 int main(int argc, char** argv) {
-    if (vexa::printVersionIfAsked(argc, argv, "vexa")) return 0;
+    if (vexa::printVersionIfAsked(argc, argv, "vexa")) return vexa::exitAfterPrinting("vexa");
     vexa::StartupSettings chosen;
     chosen.windowStyle = vexa::WindowStyle::Windowed;
     vexa::PlayerOptions player;
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     case vexa::SetupChoice::Help:
         std::fputs(vexa::setupUsage, stdout);
         std::fputs(vexa::controlKeysHelp, stdout);
-        return 0;
+        return vexa::exitAfterPrinting("vexa");
     case vexa::SetupChoice::BadInput:
         std::fprintf(stderr, "vexa: %s\n", vexa::printable(error).c_str());  // the options as given, escaped
         return 2;

@@ -48,10 +48,12 @@ constexpr PostStep postChain[] = {
       {"texNormal", PostTarget::Normal},
       {"texInput", PostTarget::Picture}},
      PostTarget::Picture},
-    {"FXAA", &StartupBuild::fxaaPass, PostConstants::None, 0.0f, {{"gInputBuffer", PostTarget::Picture}},
+    // FXAA writes each texel's camera distance into the picture's alpha, where depth of
+    // field reads it together with the colour; the output draw ignores alpha.
+    {"FXAA", &StartupBuild::fxaaPass, PostConstants::None, 0.0f,
+     {{"gInputBuffer", PostTarget::Picture}, {"texDepth", PostTarget::Depth}}, PostTarget::Picture},
+    {"depth of field", &StartupBuild::dofPass, PostConstants::Focus, 0.0f, {{"texInput", PostTarget::Picture}},
      PostTarget::Picture},
-    {"depth of field", &StartupBuild::dofPass, PostConstants::Focus, 0.0f,
-     {{"texInput", PostTarget::Picture}, {"texDepth", PostTarget::Depth}}, PostTarget::Picture},
     // Three blur steps, each into a target of half the size of the one before.
     {"blur", &StartupBuild::blurPass, PostConstants::BlurWidth, 0.01f, {{"gInputBuffer", PostTarget::Picture}},
      PostTarget::Blur1},

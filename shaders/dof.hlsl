@@ -10,7 +10,8 @@ cbuffer globals
     float fDOFFocalDistance;
 };
 
-Texture2D texDepth;  // the camera distance in r
+// The picture with each texel's camera distance in alpha (the anti-aliasing pass puts it
+// there): one filtered read gives a sample's colour and its depth.
 Texture2D texInput;
 SamplerState smp;
 RWTexture2D<float4> gOutputBuffer;
@@ -71,23 +72,22 @@ void main(uint3 id : SV_DispatchThreadID)
 #endif
     float2 uv = float2(id.xy) / float2(width - 1, height - 1);
 
-    float centreDepth = texDepth.SampleLevel(smp, uv, 0).r;
+    float4 centre = texInput.SampleLevel(smp, uv, 0);
+    float centreDepth = centre.a;
     float centreWidth = blurWidth(centreDepth);
-    float4 sum = 0;
+    float wC = saturate(centreWidth);
+    float3 sum = 0;
     float total = 0;
     [unroll]
     for (int i = 0; i < 32; ++i)
     {
-        float2 t = uv + centreWidth * poisson[i];
-        float sampleDepth = texDepth.SampleLevel(smp, t, 0).r;
-        float sampleWidth = blurWidth(sampleDepth);
-        float wS = saturate(sampleWidth);
-        float wC = saturate(centreWidth);
-        float w = sampleDepth < centreDepth ? min(wC, wS) : wC;
-        sum += texInput.SampleLevel(smp, t, 0) * w;
+        float4 s = texInput.SampleLevel(smp, uv + centreWidth * poisson[i], 0);
+        float wS = saturate(blurWidth(s.a));
+        float w = s.a < centreDepth ? min(wC, wS) : wC;
+        sum += s.rgb * w;
         total += w;
     }
     // A pixel in the focal plane has no blur and no weights: it shows itself.
-    float4 colour = total > 0 ? sum / total : texInput.SampleLevel(smp, uv, 0);
-    gOutputBuffer[id.xy] = max(colour, 0);
+    float3 colour = total > 0 ? sum / total : centre.rgb;
+    gOutputBuffer[id.xy] = float4(max(colour, 0), 1);
 }

@@ -7,6 +7,7 @@ cbuffer globals
 };
 #endif
 Texture2D gInputBuffer;
+Texture2D texDepth;  // the camera distance, passed on in the picture's alpha for depth of field
 SamplerState smp;
 RWTexture2D<float4> gOutputBuffer;
 
@@ -184,5 +185,5 @@ void main(uint3 id : SV_DispatchThreadID)
     float2 rcpFrame = 1.0 / float2(width - 1, height - 1);
     float2 position = float2(id.xy) * rcpFrame;
     float4 colour = fxaaPixel(position, rcpFrame);
-    gOutputBuffer[id.xy] = float4(max(colour.rgb, 0), 1);
+    gOutputBuffer[id.xy] = float4(max(colour.rgb, 0), texDepth.Load(int3(id.xy, 0)).r);
 }

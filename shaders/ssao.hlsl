@@ -75,23 +75,40 @@ void main(uint3 id : SV_DispatchThreadID)
     float3 T = abs(dot(N, float3(0, 1, 0))) > 0.75 ? cross(N, float3(1, 0, 0)) : cross(N, float3(0, 1, 0));
     float3 B = cross(N, T);
 
+    // A sample point is P + fSSAOSampleSize * normalize(N + x T + y B). N, T and B are
+    // orthogonal, so the squared length is |N|^2 + x^2 |T|^2 + y^2 |B|^2, and the projection is
+    // linear: the clip position is that of P plus the scaled sum of the projected N, T and B.
+    // Only clip x, y and z are used (the screen position is x and y over z).
+    float3 clipP = mul(matViewProjection, float4(P, 1)).xyz;
+    float3 clipN = mul(matViewProjection, float4(N, 0)).xyz;
+    float3 clipT = mul(matViewProjection, float4(T, 0)).xyz;
+    float3 clipB = mul(matViewProjection, float4(B, 0)).xyz;
+    float nn = dot(N, N);
+    float tt = dot(T, T);
+    float bb = dot(B, B);
+    float nearer = saturate(1 - fSSAOStrength);
+    float threshold = depth + fSSAOBias;
+
+    // Sky pixels keep their colour and take no samples. Pixels run side by side go through the
+    // loop until none of them needs another sample, so on a software renderer a stretch of sky
+    // costs about one sample instead of 32 (an unrolled loop would take all 32 there, at a
+    // little less per sample elsewhere).
+    bool sky = depth > 999;
+    uint samples = sky ? 0 : 32;
     float occlusion = 0;
-    float weight = 1;
-    [unroll]
-    for (int i = 0; i < 32; ++i)
+    [loop]
+    for (uint i = 0; i < samples; ++i)
     {
-        float3 direction = normalize(N + poisson[i].x * T + poisson[i].y * B);
-        float3 S = P + direction * fSSAOSampleSize;
-        float4 q = mul(matViewProjection, float4(S, 1));
+        float2 d = poisson[i];
+        float scale = fSSAOSampleSize * rsqrt(nn + d.x * d.x * tt + d.y * d.y * bb);
+        float3 q = clipP + scale * (clipN + d.x * clipT + d.y * clipB);
         float2 sampleUV = q.xy / q.z * 0.5 + 0.5;
         sampleUV.y = 1 - sampleUV.y;
         float sampleDepth = texDepth.SampleLevel(smp, sampleUV, 0).r;
-        occlusion += sampleDepth >= depth + fSSAOBias ? 1.0 : saturate(1 - fSSAOStrength);
-        weight += 1;
+        occlusion += sampleDepth >= threshold ? 1.0 : nearer;
     }
-    // Sky pixels keep their colour.
-    if (depth > 999)
-        occlusion = weight;
-    float factor = occlusion / weight;
+    // 33 weights: one per sample and one for the pixel itself, which adds no light (an open
+    // pixel keeps 32/33 of its colour).
+    float factor = sky ? 1 : occlusion / 33;
     gOutputBuffer[id.xy] = texInput.SampleLevel(smp, uv, 0) * saturate(factor);
 }

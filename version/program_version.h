@@ -7,7 +7,11 @@ namespace vexa {
 const char* versionText();
 
 // When the first argument is "--version", prints "PROGRAM VERSION" on stdout and returns
-// true; the program then ends with exit code 0.
+// true; the program then ends with exitAfterPrinting's code.
 bool printVersionIfAsked(int argc, const char* const* argv, const char* program);
+
+// The exit code of a program that has printed its version or help: 0, or 1 with a message on
+// stderr when standard output lost what was written (a full disk, a closed pipe).
+int exitAfterPrinting(const char* program);
 
 }  // namespace vexa

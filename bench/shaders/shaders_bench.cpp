@@ -37,24 +37,25 @@ bool compile(ComputePass& pass, std::string_view text) {
 // The frame's targets with plausible contents: a plane at distance 5 with a normal toward
 // the camera, a mid-grey image.
 struct Frame {
-    RenderTarget colour, position, normal, postA, postB, blur[3];
+    RenderTarget colour, position, normal, depth, postA, postB, blur[3];
     Sampler clamp;
     bool ok = true;
     explicit Frame(GraphicsDevice& device)
-        : colour(device), position(device), normal(device), postA(device), postB(device),
+        : colour(device), position(device), normal(device), depth(device), postA(device), postB(device),
           blur{RenderTarget(device), RenderTarget(device), RenderTarget(device)}, clamp(device) {
         for (RenderTarget* target : {&colour, &position, &normal, &postA, &postB})
             ok = ok && target->create(width, height, FormatRgba32Float, TextureUnorderedAccess, nullptr);
         for (std::uint32_t i = 0; i < 3; ++i)
             ok = ok && blur[i].create(width >> (i + 1), height >> (i + 1), FormatRgba32Float, TextureUnorderedAccess, nullptr);
+        ok = ok && depth.create(width, height, FormatR32Float, 0, nullptr);
         ok = ok && clamp.create(Sampler::linearClamp());
         colour.clear(0.5f, 0.5f, 0.5f, 1);
         position.clear(0, 0, 5, 5);
         normal.clear(0, 0, -1, 1);
+        depth.clear(5, 5, 5, 5);
     }
 };
 
-const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 const float projection[16] = {1, 0, 0, 0, 0, 1.7778f, 0, 0, 0, 0, 1, 1, 0, 0, -0.1f, 0};
 
 // Arg: 0 SSAO, 1 FXAA, 2 depth of field, 3 blur chain (three levels), 4 tint, 5 all of them.
@@ -77,12 +78,12 @@ void postPass(benchmark::State& state) {
     for (auto _ : state) {
         if (run(0)) {
             ssao.setSampler("smp", &frame.clamp);
-            ssao.setMatrix("matView", identity);
-            ssao.setMatrix("matProjection", projection);
+            ssao.setMatrix("matViewProjection", projection);
             ssao.setFloat("fSSAOSampleSize", 0.1f);
             ssao.setFloat("fSSAOStrength", 0.5f);
             ssao.setFloat("fSSAOBias", -0.04f);
             ssao.setTexture("texPositionDepth", &frame.position);
+            ssao.setTexture("texDepth", &frame.depth);
             ssao.setTexture("texNormal", &frame.normal);
             ssao.setTexture("texInput", &frame.colour);
             ssao.setOutput("gOutputBuffer", &frame.postA);
@@ -92,9 +93,11 @@ void postPass(benchmark::State& state) {
         if (run(1)) {
             fxaa.setSampler("smp", &frame.clamp);
             fxaa.setTexture("gInputBuffer", &frame.postA);
+            fxaa.setTexture("texDepth", &frame.depth);
             fxaa.setOutput("gOutputBuffer", &frame.postB);
             fxaa.dispatch();
             fxaa.setOutput("gOutputBuffer", nullptr);
+            fxaa.setTexture("texDepth", nullptr);
             fxaa.setTexture("gInputBuffer", nullptr);
         }
         if (run(2)) {
@@ -102,11 +105,9 @@ void postPass(benchmark::State& state) {
             dof.setFloat("fDOFBlurWidth", 10.0f);
             dof.setFloat("fDOFFocalDistance", 3.0f);
             dof.setTexture("texInput", &frame.postB);
-            dof.setTexture("texDepth", &frame.position);
             dof.setOutput("gOutputBuffer", &frame.postA);
             dof.dispatch();
             dof.setOutput("gOutputBuffer", nullptr);
-            dof.setTexture("texDepth", nullptr);
             dof.setTexture("texInput", nullptr);
         }
         if (run(3)) {

@@ -81,17 +81,28 @@ TEST_F(PostProgramsTest, TintAddsTheSecondImageTimesTheTintToTheFirst) {
     expectFlat(readFloats(result, 4), expected, 1e-6f, "tint");
 }
 
-TEST_F(PostProgramsTest, FxaaLeavesAFlatImageUnchangedWithAlphaOne) {
+TEST_F(PostProgramsTest, FxaaLeavesAFlatImageUnchangedAndPutsEachTexelsDepthInAlpha) {
+    // The depth differs from texel to texel, so any filtering of it would show.
+    const std::uint32_t w = 32, h = 16;
+    std::vector<float> distances;
+    for (std::uint32_t i = 0; i < w * h; ++i) distances.push_back(1.0f + static_cast<float>(i % 7) * 100.0f);
+    Texture depth(device());
+    ASSERT_TRUE(depth.create(w, h, FormatR32Float, 0, distances.data()));
     ComputePass fxaa(device());
     compilePass(fxaa, shaders::fxaaProgramText());
     Texture input(device());
-    image(input, 32, 16, flat(32, 16, -0.5f, 0.5f, 0.75f, 0.3f));
+    image(input, w, h, flat(w, h, -0.5f, 0.5f, 0.75f, 0.3f));
     RenderTarget result(device());
-    output(result, 32, 16);
+    output(result, w, h);
     fxaa.setTexture("gInputBuffer", &input);
+    fxaa.setTexture("texDepth", &depth);
     run(fxaa, result);
-    const float expected[4] = {0.0f, 0.5f, 0.75f, 1.0f};  // negative colour is clamped at 0
-    expectFlat(readFloats(result, 4), expected, 1e-6f, "fxaa");
+    fxaa.setTexture("texDepth", nullptr);
+    std::vector<float> out = readFloats(result, 4);
+    for (std::uint32_t i = 0; i < w * h; ++i) {
+        const float expected[4] = {0.0f, 0.5f, 0.75f, distances[i]};  // negative colour is clamped at 0
+        for (std::uint32_t c = 0; c < 4; ++c) ASSERT_EQ(out[i * 4 + c], expected[c]) << "texel " << i << " channel " << c;
+    }
 }
 
 TEST_F(PostProgramsTest, FxaaSoftensAStaircaseEdgeOnly) {
@@ -200,18 +211,29 @@ TEST_F(PostProgramsTest, AmbientOcclusionScalesByTheUnoccludedShare) {
 
 TEST_F(PostProgramsTest, DepthOfFieldKeepsWhatIsInFocusAndBlursWhatIsNot) {
     // A ramp in x (red = texel column) whose linear samples are easy to predict: red at uv
-    // is the texel coordinate u * W - 0.5, clamped to the outer texel centres.
+    // is the texel coordinate u * W - 0.5, clamped to the outer texel centres. The camera
+    // distance is the input's alpha.
     const std::uint32_t w = 32, h = 16;
-    std::vector<float> ramp;
-    for (std::uint32_t y = 0; y < h; ++y)
-        for (std::uint32_t x = 0; x < w; ++x) ramp.insert(ramp.end(), {static_cast<float>(x), 1, 0, 1});
-    Texture input(device());
-    image(input, w, h, ramp);
+    auto ramp = [&](float depth) {
+        std::vector<float> texels;
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (std::uint32_t x = 0; x < w; ++x) texels.insert(texels.end(), {static_cast<float>(x), 1, 0, depth});
+        return texels;
+    };
     ComputePass dof(device());
     compilePass(dof, shaders::dofProgramText());
-    dof.setTexture("texInput", &input);
     dof.setFloat("fDOFBlurWidth", 10.0f);
     dof.setFloat("fDOFFocalDistance", 5.0f);
+    auto blurred = [&](float depth) {
+        Texture input(device());
+        image(input, w, h, ramp(depth));
+        dof.setTexture("texInput", &input);
+        RenderTarget result(device());
+        output(result, w, h);
+        run(dof, result);
+        dof.setTexture("texInput", nullptr);
+        return readFloats(result, 4);
+    };
     struct Case {
         float depth;
         float tolerance;  // on red, in texels
@@ -220,37 +242,23 @@ TEST_F(PostProgramsTest, DepthOfFieldKeepsWhatIsInFocusAndBlursWhatIsNot) {
         {5.5f, 0.2f},    // a disc of 0.005 in uv is a fraction of a texel
     };
     for (const Case& c : cases) {
-        Texture depth(device());
-        image(depth, w, h, flat(w, h, c.depth, 0, 0, 1));  // the program reads red
-        dof.setTexture("texDepth", &depth);
-        RenderTarget result(device());
-        output(result, w, h);
-        run(dof, result);
-        dof.setTexture("texDepth", nullptr);
-        std::vector<float> out = readFloats(result, 4);
+        std::vector<float> out = blurred(c.depth);
         for (std::uint32_t x = 0; x < w; ++x) {
             float u = static_cast<float>(x) / (w - 1);
             float expected = std::min(std::max(u * w - 0.5f, 0.0f), static_cast<float>(w - 1));
             std::size_t i = (5 * w + x) * 4;
             EXPECT_NEAR(out[i], expected, c.tolerance) << "depth " << c.depth << " at " << x;
             EXPECT_NEAR(out[i + 1], 1.0f, 1e-5f);
+            EXPECT_EQ(out[i + 3], 1.0f) << "the output's alpha is 1, not the depth";
         }
     }
     // Far out of focus the disc (0.1 in uv, about three texels) averages the ramp: the left
     // edge rises above its sharp value and the middle stays near it.
-    Texture far(device());
-    image(far, w, h, flat(w, h, 1000.0f, 0, 0, 1));
-    dof.setTexture("texDepth", &far);
-    RenderTarget result(device());
-    output(result, w, h);
-    run(dof, result);
-    dof.setTexture("texDepth", nullptr);
-    std::vector<float> out = readFloats(result, 4);
+    std::vector<float> out = blurred(1000.0f);
     EXPECT_GT(out[(5 * w + 0) * 4], 0.5f);
     float middle = 16.0f / (w - 1) * w - 0.5f;
     EXPECT_NEAR(out[(5 * w + 16) * 4], middle, 1.0f);
     EXPECT_NEAR(out[(5 * w + 16) * 4 + 1], 1.0f, 1e-5f);
-    dof.setTexture("texInput", nullptr);
 }
 
 }  // namespace

@@ -94,9 +94,9 @@ const ComputeCase computeCases[] = {
     {"ssao", shaders::ssaoProgramText, 32, 16,
      {"matViewProjection", "fSSAOSampleSize", "fSSAOStrength", "fSSAOBias"},
      {"texPositionDepth", "texDepth", "texNormal", "texInput", "smp", "gOutputBuffer"}},
-    {"fxaa", shaders::fxaaProgramText, 32, 16, {}, {"gInputBuffer", "smp", "gOutputBuffer"}},
+    {"fxaa", shaders::fxaaProgramText, 32, 16, {}, {"gInputBuffer", "texDepth", "smp", "gOutputBuffer"}},
     {"dof", shaders::dofProgramText, 32, 16, {"fDOFBlurWidth", "fDOFFocalDistance"},
-     {"texDepth", "texInput", "smp", "gOutputBuffer"}},
+     {"texInput", "smp", "gOutputBuffer"}},
     {"blur", shaders::blurProgramText, 32, 16, {"fBlurWidth"}, {"gInputBuffer", "smp", "gOutputBuffer"}},
     {"tint", shaders::tintProgramText, 32, 16, {"v4Tint"}, {"gInput1", "gInput2", "smp", "gOutputBuffer"}},
 };

@@ -23,6 +23,19 @@ TEST(Version, EveryProgramPrintsItsNameAndTheBuildsVersion) {
     EXPECT_GT(found, 0);
 }
 
+// The version and the help are output like any other: lost on a full disk, they are a failure.
+TEST(Version, VersionAndHelpToAFullDiskAreARunTimeFailure) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const char* program : {"vexa", "vexa-song", "vexa-capture", "vexa-inspect"}) {
+        if (!std::filesystem::exists(binDir() + "/" + program)) continue;
+        for (const char* option : {"--version", "--help"}) {
+            const RunResult r = runTool(program, std::string(option) + " > /dev/full");
+            EXPECT_EQ(r.exitCode, 1) << program << " " << option;
+            EXPECT_EQ(r.output, std::string(program) + ": cannot write to standard output: No space left on device\n");
+        }
+    }
+}
+
 // Runs the version script on `source` and returns the text it wrote.
 std::string versionFor(const std::filesystem::path& source, const TempDir& dir) {
     const std::string out = dir.file("generated");

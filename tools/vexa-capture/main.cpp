@@ -206,13 +206,13 @@ int run(const CaptureOptions& o) {
 
 int main(int argc, char** argv) {
     tools::installInterruptCleanup();
-    if (vexa::printVersionIfAsked(argc, argv, "vexa-capture")) return 0;
+    if (vexa::printVersionIfAsked(argc, argv, "vexa-capture")) return vexa::exitAfterPrinting("vexa-capture");
     CaptureOptions options;
     std::string message;
     switch (parseCaptureOptions(argc, argv, options, message)) {
     case ParseOutcome::Help:
         std::fputs(message.c_str(), stdout);
-        return 0;
+        return vexa::exitAfterPrinting("vexa-capture");
     case ParseOutcome::BadInput:
         tools::printError("vexa-capture", message);
         return tools::kExitBadInput;

@@ -156,7 +156,7 @@ int runCommand(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         std::fputs(usage, stdout);
-        return 0;
+        return vexa::exitAfterPrinting("vexa-inspect");
     }
     if (command == "scenes") return runScenes(argc, argv);
     if (command == "timeline") return runTimeline(argc, argv);
@@ -168,7 +168,7 @@ int runCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (vexa::printVersionIfAsked(argc, argv, "vexa-inspect")) return 0;
+    if (vexa::printVersionIfAsked(argc, argv, "vexa-inspect")) return vexa::exitAfterPrinting("vexa-inspect");
     tools::installInterruptCleanup();
     if (argc < 2) {
         std::fputs(usage, stderr);

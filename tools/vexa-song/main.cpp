@@ -9,7 +9,7 @@
 #include "version/program_version.h"
 
 int main(int argc, char** argv) {
-    if (vexa::printVersionIfAsked(argc, argv, "vexa-song")) return 0;
+    if (vexa::printVersionIfAsked(argc, argv, "vexa-song")) return vexa::exitAfterPrinting("vexa-song");
     using namespace vexa::tools;
     installInterruptCleanup();
     CLI::App app{"vexa-song: render, inspect and compile Vexa songs", "vexa-song"};
@@ -41,10 +41,10 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::printf("%s", app.help().c_str());
-        return 0;
+        return vexa::exitAfterPrinting("vexa-song");
     } catch (const CLI::CallForAllHelp&) {
         std::printf("%s", app.help("", CLI::AppFormatMode::All).c_str());
-        return 0;
+        return vexa::exitAfterPrinting("vexa-song");
     } catch (const CLI::ParseError& e) {
         printError("vexa-song", std::string(e.what()) + " (see vexa-song --help)");
         return kExitBadInput;
