@@ -1,5 +1,6 @@
-// Writes the fuzzer's seed corpus: small random valid songs, three of each device type alone
-// and a few that mix types, all short enough for the fuzzer's input length.
+// Writes the fuzzer's seed corpus: small random valid songs, three of each device type alone,
+// three more of each effect played into by an instrument (an effect alone has no input and
+// never renders), and a few that mix types, all short enough for the fuzzer's input length.
 //   song_seeds FOLDER [MAX_BYTES]
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,14 @@ int main(int argc, char** argv) {
         for (std::uint32_t k = 1; k <= 3; ++k)
             write("type" + std::to_string(type.number) + "-" + std::to_string(k), type.number * 10 + k,
                   {.maxDevices = 3, .rows = 6, .onlyType = type.number});
+    // Instruments to feed the effects: the percussion synth, the saw synth and the unison synth.
+    constexpr int kFeeds[] = {1, 17, 20};
+    for (const vexa::synth::DeviceType& type : vexa::synth::deviceTypes()) {
+        if (type.rule == vexa::synth::RenderRule::instrument || type.rule == vexa::synth::RenderRule::none) continue;
+        for (std::uint32_t k = 1; k <= 3; ++k)
+            write("fed" + std::to_string(type.number) + "-" + std::to_string(k), 500 + type.number * 10 + k,
+                  {.maxDevices = 3, .rows = 6, .onlyType = type.number, .feedType = kFeeds[k - 1]});
+    }
     for (std::uint32_t k = 1; k <= 20; ++k) write("mixed-" + std::to_string(k), 1000 + k, {.maxDevices = 5, .rows = 6});
     std::printf("song_seeds: %d songs in %s\n", written, folder.c_str());
     return 0;

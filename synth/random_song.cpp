@@ -1,5 +1,6 @@
 #include "synth/random_song.h"
 
+#include <algorithm>
 #include <random>
 
 #include "synth/audio_format.h"
@@ -90,13 +91,18 @@ public:
         const auto tempo = static_cast<std::uint8_t>(pick(200, 255));
         b.tempo(tempo, static_cast<std::uint8_t>(pick(8, 16))).length(static_cast<std::uint32_t>(o.rows));
         b.control({{static_cast<std::uint8_t>(pick(0, 255)), 0xFF, 0xFF}});
-        const int devices = pick(1, o.maxDevices);
+        const int devices = pick(o.feedType ? std::min(2, o.maxDevices) : 1, o.maxDevices);
         for (int k = 0; k < devices; ++k) {
-            const int type = o.onlyType ? o.onlyType : types[pick(0, static_cast<int>(types.size()) - 1)].number;
+            int type = o.onlyType ? o.onlyType : types[pick(0, static_cast<int>(types.size()) - 1)].number;
+            if (k == 0 && o.feedType) type = o.feedType;
             b.add(device(type, o.rows));
         }
         // Every device feeds a later one or the master bus, sometimes two of them.
         for (int slot = 1; slot <= devices; ++slot) {
+            if (slot == 1 && o.feedType && devices > 1) {
+                b.connect(1, 2, static_cast<std::uint8_t>(pick(128, 255)));
+                continue;
+            }
             b.connect(slot, slot == devices || chance(3) ? 0 : pick(slot + 1, devices), byte());
             if (chance(3)) b.connect(slot, 0, byte());
         }
