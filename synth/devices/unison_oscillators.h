@@ -19,7 +19,8 @@ using UnisonPhases = std::array<std::array<double, kMaxUnison>, kUnisonOscillato
 struct UnisonBatch {
     // In: per oscillator and frame, the phase increment (cycles per frame).
     alignas(16) float increment[kUnisonOscillators][kUnisonBatch];
-    // Work: per copy and frame, level3 x shape3 + (level2 x shape2 + level1 x shape1).
+    // Work: per copy and frame, level3 x shape3 + (level2 x shape2 + level1 x shape1) (the
+    // four-lane path mixes its own layout, below, straight to left and right).
     alignas(16) float sum[kMaxUnison][kUnisonBatch];
     // Out: per frame, the copies mixed to the two sides and divided by the copy count.
     alignas(16) float left[kUnisonBatch];

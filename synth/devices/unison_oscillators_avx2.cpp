@@ -89,6 +89,27 @@ void shapes(Shape shape, float level, bool first, bool fast, const double* dense
     else denseShape<false>(scalar, level, dense, count, sum);
 }
 
+// The copies of these frames mixed to batch.left / batch.right straight from the dense sums
+// (null: every sum is 0), four frames at a time: the arithmetic of combine(), copy by copy.
+void combineDense(const UnisonMix& mix, const float* sum, int start, int frames, UnisonBatch& batch) {
+    const int u = mix.unison;
+    const float count = static_cast<float>(u);
+    for (int n = 0; n < frames; n += 4) {
+        V4f left = {0, 0, 0, 0}, right = {0, 0, 0, 0};
+        for (int i = 0; i < u; ++i) {
+            V4f s = {0, 0, 0, 0};
+            if (sum) s = V4f{sum[n * u + i], sum[(n + 1) * u + i], sum[(n + 2) * u + i], sum[(n + 3) * u + i]};
+            const V4f v = s / 3.0f;
+            left += v * mix.weightLeft[i];
+            right += v * mix.weightRight[i];
+        }
+        const V4f l = left / count;
+        const V4f r = right / count;
+        std::memcpy(batch.left + start + n, &l, sizeof l);
+        std::memcpy(batch.right + start + n, &r, sizeof r);
+    }
+}
+
 void mixFrames(const UnisonMix& mix, UnisonPhases& phases, int start, int frames, SynthEnvironment& env,
                UnisonBatch& batch) {
     const int u = mix.unison;
@@ -98,14 +119,30 @@ void mixFrames(const UnisonMix& mix, UnisonPhases& phases, int start, int frames
     for (int j = 0; j < kUnisonOscillators; ++j) {
         // The largest step bounds how far a phase can get in these frames; a NaN anywhere
         // fails the range test.
-        double step = 0.0;
-        bool finite = true;
-        for (int n = 0; n < frames; ++n) {
-            const double a = inc[j][n] = batch.increment[j][start + n];
-            const double m = std::fabs(a);
-            step = m > step ? m : step;
-            finite &= m <= 1e300;
+        const float* increment = batch.increment[j] + start;
+        for (int n = 0; n < frames; ++n) inc[j][n] = increment[n];
+        // The largest |increment| four at a time (the maximum is exact, so the order of the
+        // comparisons does not matter; NaNs never win one and clear `finite`).
+        typedef int V4i __attribute__((vector_size(16)));
+        V4f top = {0, 0, 0, 0};
+        V4i bad = {0, 0, 0, 0};
+        int n = 0;
+        for (; n + 4 <= frames; n += 4) {
+            V4f a;
+            std::memcpy(&a, increment + n, sizeof a);
+            const V4f m = reinterpret_cast<V4f>(reinterpret_cast<V4i>(a) & 0x7FFFFFFF);
+            top = select(m > top, m, top);
+            bad |= ~(m <= 3.4028235e38f);
         }
+        float largest = 0.0f;
+        bool finite = (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+        for (int k = 0; k < 4; ++k) largest = top[k] > largest ? top[k] : largest;
+        for (; n < frames; ++n) {
+            const float m = std::fabs(increment[n]);
+            largest = m > largest ? m : largest;
+            finite &= m <= 3.4028235e38f;
+        }
+        const double step = largest;
         double reach = 0.0;
         for (int k = 0; k < u; ++k)
             reach = larger(reach, std::fabs(phases[j][k]) + frames * (step + std::fabs(mix.detuneOffset[k])));
@@ -136,8 +173,7 @@ void mixFrames(const UnisonMix& mix, UnisonPhases& phases, int start, int frames
         }
         first = false;
     }
-    for (int n = 0; n < frames; ++n)
-        for (int i = 0; i < u; ++i) batch.sum[i][start + n] = first ? 0.0f : sum[n * u + i];
+    combineDense(mix, first ? nullptr : sum, start, frames, batch);
 }
 
 }  // namespace
@@ -146,11 +182,11 @@ void mixAvx2(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnviro
     const int noiseCount = (mix.wave[0] == 4) + (mix.wave[1] == 4) + (mix.wave[2] == 4);
     if (noiseCount >= 2) {
         interleavedBatch(mix, phases, frames, env, batch);
-    } else {
-        for (int start = 0; start < frames; start += kFrames)
-            mixFrames(mix, phases, start, frames - start < kFrames ? frames - start : kFrames, env, batch);
+        combine(mix, frames, batch);
+        return;
     }
-    combine(mix, frames, batch);
+    for (int start = 0; start < frames; start += kFrames)
+        mixFrames(mix, phases, start, frames - start < kFrames ? frames - start : kFrames, env, batch);
 }
 
 }  // namespace vexa::synth::unison_kernels

@@ -1,5 +1,6 @@
 #include "synth/devices/unison_synth.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -113,6 +114,50 @@ void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames,
     }
 }
 
+void UnisonEnvelope::steps(float* out, int frames) {
+    int n = 0;
+    while (n < frames) {
+        const int left = frames - n;
+        if (released) {
+            if (time > release || release <= 0) {  // silent (a release of 0 finishes at once)
+                if (time <= release) time = 1;
+                for (; n < frames; ++n) out[n] = 0.0f;
+                return;
+            }
+            const int count = std::min(left, release - time + 1);  // up to time == release
+            const float r = static_cast<float>(release);
+            for (int k = 0; k < count; ++k) out[n + k] = (1.0f - static_cast<float>(time + k) / r) * level;
+            time += count;
+            n += count;
+            continue;
+        }
+        int count;
+        if (time < attack) {
+            count = std::min(left, attack - time);
+            const float a = static_cast<float>(attack);
+            for (int k = 0; k < count; ++k) out[n + k] = static_cast<float>(time + k) / a;
+        } else if (time < attack + decay) {
+            count = std::min(left, attack + decay - time);
+            const float d = static_cast<float>(decay);
+            const float fall = 1.0f - sustain;
+            const int t0 = time - attack;
+            for (int k = 0; k < count; ++k)
+                out[n + k] = (1.0f - static_cast<float>(t0 + k) / d) * fall + sustain;
+        } else {
+            // Sustain, until the step that takes the time past the hold releases.
+            count = std::min(left, std::max(1, attack + decay + hold - time + 1));
+            for (int k = 0; k < count; ++k) out[n + k] = sustain;
+        }
+        level = out[n + count - 1];
+        time += count;
+        n += count;
+        if (time > attack + decay + hold) {  // the envelope releases itself after its hold
+            time = 0;
+            released = true;
+        }
+    }
+}
+
 // ---- voice ----
 
 void UnisonVoice::initPhases(SynthEnvironment& env) {
@@ -197,6 +242,8 @@ void UnisonVoice::renderBatch(float* buffer, int frames, float scale, const Unis
 
     // The envelopes and the cutoff, then the filter coefficients of every frame (independent
     // of each other), then the two filters.
+    amplitude_.steps(batch.amplitude, frames);
+    filterEnvelope_.steps(batch.cutoff, frames);  // the filter envelope, then the cutoff in its place
     for (int n = 0; n < frames; ++n) {
         const float lfoArgument = static_cast<float>(lfoPhase_);
         const std::uint32_t lfoBits = std::bit_cast<std::uint32_t>(lfoArgument);
@@ -206,8 +253,7 @@ void UnisonVoice::renderBatch(float* buffer, int frames, float scale, const Unis
         }
         const float lfo = lfoValue_;
         lfoPhase_ += s.lfoStep;
-        batch.amplitude[n] = amplitude_.step();
-        const float fe = filterEnvelope_.step();
+        const float fe = batch.cutoff[n];
         const float cutoff = s.filterEnvAmount * fe + s.cutoff + s.lfoAmount * lfo;
         batch.cutoff[n] = cutoff < 10.0f ? 10.0f : (cutoff > 22000.0f ? 22000.0f : cutoff);
     }

@@ -75,6 +75,9 @@ struct UnisonEnvelope {
 
     // One frame: the value, then the time moves on.
     float step();
+    // `frames` steps into out[0..frames-1]: the same values and the same state after them,
+    // a stretch of one segment at a time (its values independent of each other).
+    void steps(float* out, int frames);
     bool finished() const { return released && time > release; }
     void restart() {
         time = 0;

@@ -132,6 +132,47 @@ TEST(UnisonSynth, EnvelopeShapes) {
     }
 }
 
+// Stretches of steps give the values and the state of one step at a time, whatever the
+// stretches' lengths: across each segment boundary, the hold's end, a release from outside and
+// a hold cut short while sounding.
+TEST(UnisonSynth, EnvelopeStretchesEqualSingleSteps) {
+    struct Case {
+        int attack, decay, hold, release;
+    };
+    const std::vector<Case> cases = {{0, 0, 0, 4}, {7, 5, 3, 9}, {30, 0, 0, 0}, {0, 11, 40, 25}, {13, 17, 5, 1}};
+    for (const Case& c : cases)
+        for (int stretch : {1, 3, 8, 64}) {
+            UnisonEnvelope one, many;
+            for (UnisonEnvelope* e : {&one, &many}) {
+                e->attack = c.attack;
+                e->decay = c.decay;
+                e->hold = c.hold;
+                e->release = c.release;
+                e->sustain = 0.4f;
+                e->restart();
+            }
+            for (int round = 0; round < 12; ++round) {
+                if (round == 5) {
+                    one.startRelease();
+                    many.startRelease();
+                }
+                if (round == 7) {
+                    one.restart();
+                    many.restart();
+                }
+                if (round == 9) one.hold = many.hold = 0;  // the hold is over already
+                std::vector<float> expected(stretch), got(stretch);
+                for (float& v : expected) v = one.step();
+                many.steps(got.data(), stretch);
+                ASSERT_EQ(got, expected) << c.attack << "/" << c.decay << "/" << c.hold << "/" << c.release << ", "
+                                         << stretch << " frames, round " << round;
+                ASSERT_EQ(many.time, one.time);
+                ASSERT_EQ(many.released, one.released);
+                ASSERT_EQ(many.level, one.level);
+            }
+        }
+}
+
 TEST(UnisonSynth, NotesAlternateBetweenTheColumnsVoices) {
     Row first = patch(1, 0, 0x41);
     Row second(kUnisonParamCount, 0xFF);
