@@ -162,6 +162,8 @@ std::unique_ptr<Scene> buildScene4() {
     auto scene = startScene(4);
     PhongMaterial* towerMaterial = scene->makeMaterial("M1");
     towerMaterial->setDiffuseColour(1, 1, 1, 1);
+    towerMaterial->setSpecularColour(1, 1, 1, 1);
+    towerMaterial->setShininess(9);
     ShapeNode* cube = makeShape(*scene, "A", ShapeBox);
     cube->setSize({1, 1, 1});
     cube->setSegments(3, 3, 3);
@@ -191,6 +193,8 @@ std::unique_ptr<Scene> buildScene4() {
 
     PhongMaterial* sphereMaterial = scene->makeMaterial("M2");
     sphereMaterial->setDiffuseColour(1, 1, 1, 1);
+    sphereMaterial->setSpecularColour(1, 1, 1, 1);
+    sphereMaterial->setShininess(9);
     ShapeNode* sphere = makeShape(*scene, "S", ShapeSphere);
     sphere->setSphereSegments(64);
     sphere->setRadius(1);

@@ -34,12 +34,16 @@ void Camera::render(float progress, const Matrix&, GraphicsDevice&, Effect* effe
     const float fovY = fieldOfView_ * degreesToRadians;
 
     currentCamera.position = position;
+    currentCamera.inverseView = world;
     currentCamera.view = inverse(world);
     currentCamera.projection = perspectiveFovRH(fovY, aspect, nearPlane, farPlane);
+    currentCamera.inverseProjection = inverse(currentCamera.projection);
 
     const float positionValue[3] = {position.x, position.y, position.z};
     effect->setMatrix("matView", currentCamera.view.data());
+    effect->setMatrix("matInvView", currentCamera.inverseView.data());
     effect->setMatrix("matProjection", currentCamera.projection.data());
+    effect->setMatrix("matInvProjection", currentCamera.inverseProjection.data());
     effect->setFloat3("v3CameraPosition", positionValue);
 }
 

@@ -11,7 +11,9 @@ namespace vexa {
 struct CameraState {
     Vector3 position;
     Matrix view;
+    Matrix inverseView;
     Matrix projection;
+    Matrix inverseProjection;
 };
 extern CameraState currentCamera;
 

@@ -16,6 +16,7 @@ void ShapeNode::setSegments(std::int32_t x, std::int32_t y, std::int32_t z) {
 void ShapeNode::render(float progress, const Matrix& world, GraphicsDevice& device, Effect* effect,
                        const ComputeTarget& target) {
     if (!material_ && effect) {
+        effect->setBool("bUseDiffuseTexture", false);
         effect->setBool("bUseNormalMap", false);
         effect->setFloat4("v4DiffuseColor", colour_);
     }

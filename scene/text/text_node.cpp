@@ -63,6 +63,7 @@ void TextNode::render(float progress, const Matrix& world, GraphicsDevice& devic
                       const ComputeTarget& target) {
     if (!material_ && effect) {
         static const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        effect->setBool("bUseDiffuseTexture", false);
         effect->setFloat4("v4DiffuseColor", white);
     }
     SceneNode::render(progress, world, device, effect, target);

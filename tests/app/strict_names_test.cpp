@@ -1,5 +1,5 @@
 // A full run in strict mode: one frame of every timeline entry sets no name that no program
-// uses, apart from the documented one.
+// uses, apart from the documented ones.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,9 +34,15 @@ TEST(StrictNames, EveryTimelineEntryComposesWithoutUnusedNames) {
     const std::vector<std::string> reports = strict_names::reported();
     strict_names::setEnabled(wasEnabled);
     strict_names::clearReported();
-    // The material program declares smpWrap but samples nothing with it, so the compiler
-    // drops it; the frame binds it all the same.
-    EXPECT_EQ(reports, std::vector<std::string>{"sampler smpWrap"});
+    // The documented ones. The material program declares smpWrap and texNormalMap but samples
+    // nothing with them (no material has a normal map), so the compiler drops both; the camera's
+    // inverse matrices and the material's diffuse texture, emissive and specular colours and
+    // shininess are set as the full set of their variables, and no program reads them.
+    const std::vector<std::string> documented = {
+        "sampler smpWrap",          "constant matInvView",      "constant matInvProjection",
+        "constant bUseDiffuseTexture", "texture texDiffuse",    "texture texNormalMap",
+        "constant v4EmissiveColor", "constant v4SpecularColor", "constant fSpecularShininess"};
+    EXPECT_EQ(reports, documented);
 }
 
 }  // namespace

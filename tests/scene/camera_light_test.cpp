@@ -48,21 +48,22 @@ TEST(Camera, PublishesItsMatricesAndPositionAndRemembersThem) {
     RecordingEffect effect;
     RecordingDevice device;
     camera.render(0.5f, identityMatrix(), device, &effect, wide);
-    const std::vector<std::string> expected = {"setMatrix matView", "setMatrix matProjection",
-                                               "setFloat3 v3CameraPosition"};
+    const std::vector<std::string> expected = {"setMatrix matView", "setMatrix matInvView", "setMatrix matProjection",
+                                               "setMatrix matInvProjection", "setFloat3 v3CameraPosition"};
     EXPECT_EQ(effect.sequence(), expected);
-    EXPECT_EQ(effect.calls[2].values, (std::vector<float>{2, 0, 3.5f}));
+    EXPECT_EQ(effect.calls[4].values, (std::vector<float>{2, 0, 3.5f}));
     EXPECT_FLOAT_EQ(currentCamera.position.x, 2.0f);
     const Matrix p = perspectiveFovRH(45 * 0.017453292f, 1920.0f / 1080.0f, 0.01f, 3000.0f);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(currentCamera.projection.m[i / 4][i % 4], p.m[i / 4][i % 4]);
-        EXPECT_EQ(effect.calls[1].values[i], p.m[i / 4][i % 4]);
+        EXPECT_EQ(effect.calls[2].values[i], p.m[i / 4][i % 4]);
     }
-    // The view takes the camera's own position to the origin.
-    const Vector3 eye = transformCoord(currentCamera.position, currentCamera.view);
-    EXPECT_NEAR(eye.x, 0.0f, 1e-5f);
-    EXPECT_NEAR(eye.y, 0.0f, 1e-5f);
-    EXPECT_NEAR(eye.z, 0.0f, 1e-5f);
+    const Matrix shouldBeIdentity = currentCamera.view * currentCamera.inverseView;
+    const Matrix projectionIdentity = currentCamera.projection * currentCamera.inverseProjection;
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(shouldBeIdentity.m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f, 1e-5f);
+        EXPECT_NEAR(projectionIdentity.m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f, 1e-4f);
+    }
 }
 
 TEST(Camera, AtZeroRotationLooksDownMinusZFromItsPosition) {

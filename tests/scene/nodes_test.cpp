@@ -223,15 +223,23 @@ TEST(SceneNode, WithoutTrianglesGetsNoMeshAndDrawsNothing) {
 TEST(SceneNode, WithMaterialButNoGeometryBindsTheMaterialAndApplies) {
     PhongMaterial material;
     material.setDiffuseColour(0.5f, 0.25f, 1, 1);
+    material.setShininess(9);
     SceneNode node;
     node.setMaterial(&material);
     RecordingEffect effect;
     render(node, &effect);
-    const std::vector<std::string> expected = {"setBool bUseNormalMap", "setFloat4 v4DiffuseColor", "apply",
-                                               "setMatrix matWorld", "apply"};
+    const std::vector<std::string> expected = {
+        "setTexture texDiffuse",        "setBool bUseDiffuseTexture", "setTexture texNormalMap",
+        "setBool bUseNormalMap",        "setFloat4 v4DiffuseColor",   "setFloat4 v4EmissiveColor",
+        "setFloat4 v4SpecularColor",    "setFloat fSpecularShininess", "apply",
+        "setMatrix matWorld",           "apply"};
     EXPECT_EQ(effect.sequence(), expected);
-    EXPECT_EQ(effect.calls[0].values, std::vector<float>{0});
-    EXPECT_EQ(effect.calls[1].values, (std::vector<float>{0.5f, 0.25f, 1, 1}));
+    EXPECT_EQ(effect.calls[0].texture, nullptr);
+    EXPECT_EQ(effect.calls[1].values, std::vector<float>{0});
+    EXPECT_EQ(effect.calls[3].values, std::vector<float>{0});
+    EXPECT_EQ(effect.calls[4].values, (std::vector<float>{0.5f, 0.25f, 1, 1}));
+    EXPECT_EQ(effect.calls[5].values, (std::vector<float>{0, 0, 0, 0}));
+    EXPECT_EQ(effect.calls[7].values, std::vector<float>{9});
 }
 
 TEST(PhongMaterial, WithoutAnEffectSetsNothing) {
@@ -248,16 +256,16 @@ TEST(ShapeNode, WithoutMaterialSetsItsColourAndSwitchesTexturesOff) {
     std::unique_ptr<ShapeNode> tile(makeTile());
     RecordingEffect effect;
     render(*tile, &effect);
-    const std::vector<std::string> expected = {"setBool bUseNormalMap", "setFloat4 v4DiffuseColor",
-                                               "setMatrix matWorld", "apply"};
+    const std::vector<std::string> expected = {"setBool bUseDiffuseTexture", "setBool bUseNormalMap",
+                                               "setFloat4 v4DiffuseColor", "setMatrix matWorld", "apply"};
     EXPECT_EQ(effect.sequence(), expected);
-    EXPECT_EQ(effect.calls[1].values, (std::vector<float>{1, 0.5f, 0.25f, 1}));
+    EXPECT_EQ(effect.calls[2].values, (std::vector<float>{1, 0.5f, 0.25f, 1}));
 
     PhongMaterial material;
     tile->setMaterial(&material);
     RecordingEffect withMaterial;
     render(*tile, &withMaterial);
-    // The material's colour (white by default), not the shape's.
+    EXPECT_EQ(withMaterial.sequence().front(), "setTexture texDiffuse");
     EXPECT_EQ(withMaterial.valuesOf("v4DiffuseColor"), (std::vector<std::vector<float>>{{1, 1, 1, 1}}));
 }
 

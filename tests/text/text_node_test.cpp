@@ -147,6 +147,8 @@ TEST(TextNode, RenderWithoutMaterialDrawsUntexturedWhite) {
     testing::RecordingDevice device;
     SizedTarget target(16, 9);
     node.render(0.0f, identityMatrix(), device, &effect, target);
+    ASSERT_EQ(effect.valuesOf("bUseDiffuseTexture").size(), 1u);
+    EXPECT_EQ(effect.valuesOf("bUseDiffuseTexture")[0][0], 0.0f);
     EXPECT_EQ(effect.valuesOf("v4DiffuseColor")[0], (std::vector<float>{1, 1, 1, 1}));
     EXPECT_TRUE(effect.valuesOf("bUseNormalMap").empty());
 }
