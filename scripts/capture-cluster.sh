@@ -28,8 +28,15 @@ fail() { echo "capture-cluster: $1" >&2; exit "${2:-1}"; }
 # A count given to this script, checked before any arithmetic sees it.
 count() { [[ "$2" =~ ^[0-9]{1,6}$ ]] || fail "$1: '$2' is not a number" 2; echo $((10#$2)); }
 
-# This machine's vexa-capture: the build's, or VEXA_CAPTURE.
-local_capture=${VEXA_CAPTURE:-$here/build/bin/vexa-capture}
+# This machine's vexa-capture: VEXA_CAPTURE, else the one beside this script where it is
+# installed (as vexa-capture-cluster), else the build's.
+if [[ -n "${VEXA_CAPTURE:-}" ]]; then
+  local_capture=$VEXA_CAPTURE
+elif [[ -x "$(dirname "$0")/vexa-capture" ]]; then
+  local_capture=$(cd "$(dirname "$0")" && pwd)/vexa-capture
+else
+  local_capture=$here/build/bin/vexa-capture
+fi
 need_capture() { [[ -x "$local_capture" ]] || fail "$local_capture is missing: build it first (cmake --build build)"; }
 # Whether $1 is one of the capture's settings (one value each), as vexa-capture lists them.
 settings=""
