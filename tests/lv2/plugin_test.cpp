@@ -87,7 +87,10 @@ std::string deviceSource(const synth::DeviceType& t, const std::string& name) {
     const bool instrument = t.rule == synth::RenderRule::instrument;
     std::string s = "device " + name + " " + std::string(t.name) + "\n";
     if (t.usesVoiceColumns()) s += "  voices 10\n";
-    if (t.number == 18) s += "  extra 00\n";  // a kit without samples
+    // Sample devices without samples: a kit with none, an empty raw sample, no bank wave.
+    if (t.number == 18) s += "  extra 00\n";
+    if (t.number == 21) s += "  extra " + std::string(52, '0') + "\n";
+    if (t.number == 23) s += "  extra 003cffffffff0000000000000000\n";
     s += "  rows " + std::to_string(kRows) + "\n";
     if (kSettings.count(std::string(t.name))) s += "  set " + kSettings.at(std::string(t.name)) + "\n";
     s += "  pattern p " + std::to_string(kRows) + "\n";
