@@ -23,8 +23,15 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 usage() { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; }
 fail() { echo "capture-cluster: $*" >&2; exit "${2:-1}"; }
 
-# This machine's vexa-capture: the build's, or VEXA_CAPTURE.
-local_capture=${VEXA_CAPTURE:-$here/build/bin/vexa-capture}
+# This machine's vexa-capture: VEXA_CAPTURE, else the one beside this script where it is
+# installed (as vexa-capture-cluster), else the build's.
+if [[ -n "${VEXA_CAPTURE:-}" ]]; then
+  local_capture=$VEXA_CAPTURE
+elif [[ -x "$(dirname "$0")/vexa-capture" ]]; then
+  local_capture=$(cd "$(dirname "$0")" && pwd)/vexa-capture
+else
+  local_capture=$here/build/bin/vexa-capture
+fi
 hosts="" output="" program="$local_capture" segments="" ssh_command="ssh"
 capture=()
 while (($#)); do
