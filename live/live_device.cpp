@@ -69,7 +69,8 @@ LiveDevice::LiveDevice(int type, int voiceColumns, std::span<const std::uint8_t>
     row_.resize(static_cast<std::size_t>(type_.recordSize(voiceColumns_)), 0);
     blank_ = row_;
     const std::vector<std::uint8_t> empty = extra.empty() ? emptyExtra(type) : std::vector<std::uint8_t>{};
-    synth::DeviceInit init{*env_, type, 1, voiceColumns_, blank_, extra.empty() ? std::span(empty) : extra, services};
+    synth::DeviceInit init{*env_, type, 1, voiceColumns_, static_cast<int>(blank_.size()), blank_,
+                           extra.empty() ? std::span(empty) : extra, services};
     device_ = synth::createDevice(init);
     for (int j = 0; j < type_.parameterCount() && j < synth::kMaxParameters; ++j) defaults_[j] = device_->parameter(j);
     values_ = defaults_;

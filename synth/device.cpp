@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "synth/device_types.h"
-
 namespace vexa::synth {
 
 Device::Device(const DeviceInit& init, int parameterCount)
     : env_(init.env),
       rowCount_(init.rowCount),
-      rows_(init.rows, init.rowCount, recordSize(init.type, init.voiceColumns)),
+      rows_(init.rows, init.rowCount, init.recordSize),
       parameterCount_(parameterCount < kMaxParameters ? parameterCount : kMaxParameters) {}
 
 void Device::setNextRow(const std::uint8_t* row) {
