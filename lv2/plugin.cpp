@@ -7,7 +7,9 @@
 #include <lv2/time/time.h>
 #include <lv2/urid/urid.h>
 
+#include <array>
 #include <cmath>
+#include <span>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -163,9 +165,13 @@ LV2_State_Status save(LV2_Handle handle, LV2_State_Store_Function store, LV2_Sta
     s.name = p.name;
     s.type = p.type->number;
     s.voiceColumns = p.device->voiceColumns();
-    for (int j = 0; j < p.type->parameterCount() && j < synth::kMaxParameters; ++j) s.values[j] = p.device->value(j);
+    std::array<std::uint8_t, synth::kMaxParameters> defaults{};
+    for (int j = 0; j < p.type->parameterCount() && j < synth::kMaxParameters; ++j) {
+        s.values[j] = p.device->value(j);
+        defaults[j] = p.device->defaultValue(j);
+    }
     s.extra = p.extra;
-    const std::string text = live::writeDeviceBlock(s);
+    const std::string text = live::writeDeviceBlock(s, std::span(defaults).first(p.type->parameterCount()));
     return store(state, p.uris.block, text.c_str(), text.size() + 1, p.uris.atomString,
                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }

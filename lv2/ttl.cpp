@@ -14,10 +14,12 @@ constexpr std::string_view kPrefixes =
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
-    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
+    "@prefix xsd: <http://www.w3.org/2001/XMLSchema#> .\n\n";
 
 std::string_view pluginClass(const synth::DeviceType& t) {
     if (t.rule == synth::RenderRule::instrument) return "lv2:InstrumentPlugin";
@@ -93,7 +95,10 @@ std::string pluginsTtl(std::span<const synth::DeviceType> types, int (*defaults)
         }
         out += "  ] .\n\n";
     }
-    out += "<urn:vexa:lv2>\n  a doap:Project ;\n  doap:name \"Vexa\" .\n";
+    out += "<urn:vexa:lv2>\n  a doap:Project ;\n  doap:name \"Vexa\" .\n\n";
+    out += "<" + std::string(kBlockUri) + ">\n  a rdf:Property ;\n  rdfs:label \"device block\" ;\n"
+           "  rdfs:comment \"The device's settings as a song source block: voices, parameters, extra data.\" ;\n"
+           "  rdfs:range xsd:string .\n";
     return out;
 }
 

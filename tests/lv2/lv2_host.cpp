@@ -42,6 +42,9 @@ const LilvPlugin* Lv2Host::plugin(const std::string& uri) const {
     return p;
 }
 
+LV2_URID_Map* Lv2Host::mapFeature() { return &features_->map; }
+LV2_URID_Unmap* Lv2Host::unmapFeature() { return &features_->unmap; }
+
 std::uint32_t Lv2Host::map(const char* uri) {
     auto [it, added] = ids_.emplace(uri, static_cast<std::uint32_t>(names_.size() + 1));
     if (added) names_.push_back(uri);

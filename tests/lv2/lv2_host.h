@@ -2,6 +2,7 @@
 // A small LV2 host over lilv for the tests: loads the build's vexa.lv2 bundle, instantiates a
 // plugin by URI, sends MIDI and time position events and runs it block by block.
 #include <lilv/lilv.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdint>
 #include <map>
@@ -28,6 +29,8 @@ public:
     const LilvPlugin* plugin(const std::string& uri) const;
     std::uint32_t map(const char* uri);
     const char* unmap(std::uint32_t urid) const;
+    LV2_URID_Map* mapFeature();
+    LV2_URID_Unmap* unmapFeature();
 
     class Instance {
     public:

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,6 +168,10 @@ Played play(Lv2Host& host, const synth::DeviceType& t, const std::vector<float>&
     return out;
 }
 
+void setPortValue(const char* symbol, void* data, const void* value, std::uint32_t, std::uint32_t) {
+    static_cast<Lv2Host::Instance*>(data)->setControl(symbol, *static_cast<const float*>(value));
+}
+
 bool silent(const std::vector<float>& v) {
     for (float x : v)
         if (x != 0.0f) return false;
@@ -233,6 +239,48 @@ TEST(Lv2Plugins, TheHostTempoOverridesTheTempoControl) {
     const Played got = play(host, saw, {}, static_cast<float>(kTempo));
     const std::vector<float> want = expectedSong(saw);
     for (int i = 0; i < kFrames; ++i) ASSERT_EQ(got.left[i], want[2 * i]) << "frame " << i;
+}
+
+// A slot of a song written as a preset by vexa-song, applied to the plugin through lilv, and the
+// plugin's saved state: the same device block, which vexa-song reads back.
+TEST(Lv2Plugins, PresetsCarryTheDeviceBlock) {
+    const std::string dir = ::testing::TempDir() + "vexa-lv2-preset";
+    const std::string song = dir + ".song";
+    {
+        FILE* f = std::fopen(song.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("song\ndevice bell saw\n  voices 3\n  set tune=130 cutoff=90\nend\nroute bell -> master\n", f);
+        std::fclose(f);
+    }
+    const std::string tool = std::string(VEXA_BIN_DIR) + "/vexa-song";
+    ASSERT_EQ(std::system((tool + " preset " + song + " --slot bell -o " + dir).c_str()), 0);
+    EXPECT_NE(std::system((tool + " preset " + song + " --slot nobody -o " + dir + "-x 2>/dev/null").c_str()), 0);
+
+    Lv2Host host;
+    LV2_URID_Map* map = host.mapFeature();
+    LilvState* preset = lilv_state_new_from_file(host.world(), map, nullptr, (dir + "/preset.ttl").c_str());
+    ASSERT_NE(preset, nullptr);
+    Lv2Host::Instance instance(host, host.plugin("urn:vexa:lv2:saw"));
+    lilv_state_restore(preset, instance.lilv(), setPortValue, &instance, 0, nullptr);
+    EXPECT_EQ(instance.control("tune"), 130.0f);
+    LilvState* saved = lilv_state_new_from_instance(host.plugin("urn:vexa:lv2:saw"), instance.lilv(), map, nullptr,
+                                                    nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    ASSERT_NE(saved, nullptr);
+    char* text = lilv_state_to_string(host.world(), map, host.unmapFeature(), saved, "urn:vexa:test", nullptr);
+    const std::string turtle = text;
+    lilv_free(text);
+    EXPECT_NE(turtle.find("voices 3"), std::string::npos) << turtle;
+    EXPECT_NE(turtle.find("tune=130 cutoff=90"), std::string::npos) << turtle;
+    lilv_state_free(saved);
+    lilv_state_free(preset);
+
+    const std::string hostSaved = dir + "/saved.ttl";
+    {
+        FILE* f = std::fopen(hostSaved.c_str(), "w");
+        std::fputs(turtle.c_str(), f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(std::system((tool + " preset --read " + hostSaved + " -o " + dir + "/back.song").c_str()), 0);
 }
 
 }  // namespace
