@@ -53,9 +53,8 @@ void FrameComposition::setUpFrame() {
     o.sceneDepth->clearDepth(1.0f);
     o.shadowMap->clear(shadowClear[0], shadowClear[1], shadowClear[2], shadowClear[3]);
     o.shadowDepth->clearDepth(1.0f);
-    o.colourTarget->clear(targetClearColour[0], targetClearColour[1], targetClearColour[2], targetClearColour[3]);
-    // The position and normal targets are not cleared: the sky rewrites every pixel that
-    // geometry leaves uncovered.
+    // The G-buffer's targets are not cleared: the sky rewrites every pixel that geometry
+    // leaves uncovered (a test fills them with a marker and finds none of it after the sky).
     o.pbrEffect->setSampler("smpWrap", o.wrapSampler.get());
     o.pbrEffect->setSampler("smpClamp", o.clampSampler.get());
     for (std::uint32_t slot = 0; slot < unboundSlots; ++slot) {
