@@ -5,6 +5,7 @@
 #include "content/timeline.h"
 #include "gpu/graphics_device.h"
 #include "scene/camera.h"
+#include "scene/visibility.h"
 
 namespace vexa {
 
@@ -96,6 +97,7 @@ void FrameComposition::shadowPass(const TimelineEntry& entry, float progress) {
     const platform::RenderTargetViewHandle view = o.shadowMap->renderTargetView();
     device.gpu()->setRenderTargets(1, &view, o.shadowDepth->depthStencilView());
     setViewport(device, shadowMapSize, shadowMapSize);
+    const CullScope cull(CullBy::Light);  // what the shadow map cannot hold is not drawn
     o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, o.shadowEffect.get(), *o.shadowMap);
 }
 
@@ -111,6 +113,7 @@ void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
     o.pbrEffect->setTexture("texShadowMap", o.shadowMap.get());
     setViewport(device, o.internalSize().width, o.internalSize().height);
     // The camera records its matrices in currentCamera; the steps after this read them.
+    const CullScope cull(CullBy::Camera);  // nor what lies outside the picture
     o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, o.pbrEffect.get(), *o.colourTarget);
 }
 
