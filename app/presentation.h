@@ -60,7 +60,7 @@ private:
     bool deviceFailed_ = false;
     std::unique_ptr<StartupBuild> objects_;
     std::unique_ptr<FrameComposition> composition_;
-    audio::SteadyTimeSource time_;
+    platform::SteadyTimeSource time_;
     std::unique_ptr<audio::AudioOutput> audio_;
 
     void drawStats(std::uint32_t t);

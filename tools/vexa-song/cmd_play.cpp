@@ -50,7 +50,7 @@ std::unique_ptr<synth::SongRenderer> rendererFor(const synth::Song& song) {
 }
 
 // The sound device, or the null output (silent, in real time) when none opens.
-std::unique_ptr<audio::StreamBuffer> openOutput(audio::TimeSource& time) {
+std::unique_ptr<platform::StreamBuffer> openOutput(platform::TimeSource& time) {
 #if VEXA_HAVE_SDL_AUDIO
     std::string error;
     if (auto sdl = platform::SdlStreamBuffer::open(&error)) return sdl;
@@ -189,7 +189,7 @@ int play(const PlayOptions& o) {
     audio::SongStream stream;
     stream.start(std::move(renderer), start.skip);
 
-    audio::SteadyTimeSource time;
+    platform::SteadyTimeSource time;
     LiveOutput output(openOutput(time), stream);
     if (!output.start()) throw failure("the sound device refused to play");
 
