@@ -44,15 +44,19 @@ struct Worker {
     bool open = true;  // its standard output has not ended
 };
 
-void renderHere(const RenderJob& job, tools::Progress& progress) {
+void renderHere(const RenderJob& job, tools::Progress& progress, const std::function<void()>& check) {
     FrameCapture capture(job.settings);
     ChunkRenderer renderer(capture, job.schedule, job.output);
     std::int64_t done = 0;
-    for (std::int64_t c = job.chunks.begin; c < job.chunks.end; ++c) renderer.render(c, [&] { progress.update(++done); });
+    for (std::int64_t c = job.chunks.begin; c < job.chunks.end; ++c)
+        renderer.render(c, [&] {
+            progress.update(++done);
+            check();
+        });
     renderer.finish();
 }
 
-void renderInWorkers(const RenderJob& job, tools::Progress& progress) {
+void renderInWorkers(const RenderJob& job, tools::Progress& progress, const std::function<void()>& check) {
     ChildOptions options{true, true, {}, true};
     if (job.threadsPerJob > 0 && !std::getenv("LP_NUM_THREADS"))
         options.environment.push_back("LP_NUM_THREADS=" + std::to_string(job.threadsPerJob));
@@ -76,7 +80,15 @@ void renderInWorkers(const RenderJob& job, tools::Progress& progress) {
         std::vector<pollfd> fds;
         for (Worker& w : workers)
             if (w.open) fds.push_back({w.process.stdoutPipe(), POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        const int ready = ::poll(fds.data(), fds.size(), 100);
+        try {
+            check();
+        } catch (...) {
+            stopAll();
+            throw;
+        }
+        if (ready == 0) continue;
+        if (ready < 0) {
             if (errno == EINTR) continue;
             stopAll();
             throw tools::failure("cannot wait for the renderers");
@@ -112,11 +124,11 @@ void renderInWorkers(const RenderJob& job, tools::Progress& progress) {
 
 }  // namespace
 
-void renderChunks(const RenderJob& job, tools::Progress& progress) {
+void renderChunks(const RenderJob& job, tools::Progress& progress, const std::function<void()>& check) {
     if (job.jobs <= 1)
-        renderHere(job, progress);
+        renderHere(job, progress, check);
     else
-        renderInWorkers(job, progress);
+        renderInWorkers(job, progress, check);
 }
 
 void serveChunks(const RenderJob& job) {
