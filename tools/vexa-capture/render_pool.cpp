@@ -16,16 +16,22 @@ namespace vexa::capture {
 
 namespace {
 
-void writeAll(int fd, const std::string& text, const char* failure) {
+// False when the reader has gone.
+bool tryWriteAll(int fd, const std::string& text) {
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw tools::failure(failure);
+        if (n <= 0) return false;
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+void writeAll(int fd, const std::string& text, const char* failure) {
+    if (!tryWriteAll(fd, text)) throw tools::failure(failure);
 }
 
 std::vector<std::string> workerArguments(const RenderJob& job) {
@@ -63,14 +69,18 @@ void renderInWorkers(const RenderJob& job, tools::Progress& progress, const std:
     const std::vector<std::string> args = workerArguments(job);
     std::vector<Worker> workers;
     std::int64_t next = job.chunks.begin, chunksDone = 0, framesDone = 0;
-    auto handOut = [&](Worker& w) {
-        if (next < job.chunks.end)
-            writeAll(w.process.stdinPipe(), std::to_string(next++) + "\n", "a renderer stopped taking work (see its message above)");
-        else
-            w.process.closeStdin();
-    };
     auto stopAll = [&] {
         for (Worker& w : workers) w.process.terminate();
+    };
+    auto handOut = [&](Worker& w) {
+        if (next >= job.chunks.end) return w.process.closeStdin();
+        if (tryWriteAll(w.process.stdinPipe(), std::to_string(next++) + "\n")) return;
+        // It has ended: say how.
+        w.process.closeStdin();
+        w.process.closeStdout();
+        w.process.wait();
+        stopAll();
+        throw tools::failure(w.process.endMessage("a renderer"));
     };
     for (int i = 0; i < job.jobs; ++i) {
         workers.push_back({ChildProcess(args, options)});
@@ -115,7 +125,7 @@ void renderInWorkers(const RenderJob& job, tools::Progress& progress, const std:
             w.process.closeStdout();
             if (w.process.wait() != 0) {
                 stopAll();
-                throw tools::failure("a renderer failed (see its message above)");
+                throw tools::failure(w.process.endMessage("a renderer"));
             }
         }
     }
