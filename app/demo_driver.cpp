@@ -27,7 +27,7 @@ struct PlaybackState {
             if (looping) {
                 looping = false;
                 system.loopMusic(0, 0);
-            } else if (const TimelineEntry* entry = loopEntryAt(t)) {
+            } else if (const TimelineEntry* entry = loopEntryAt(system.timeline(), t)) {
                 looping = true;
                 system.loopMusic(entry->start, entry->end);
             }

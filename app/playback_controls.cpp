@@ -28,10 +28,10 @@ Control controlFor(platform::KeyPress press) {
     return Control::None;
 }
 
-const TimelineEntry* loopEntryAt(std::uint32_t t) {
+const TimelineEntry* loopEntryAt(const Timeline& timeline, std::uint32_t t) {
     const TimelineEntry* showing = nullptr;
-    for (std::uint32_t i = 0; i < timelineEntryCount; ++i)
-        if (isActive(timelineEntries()[i], t)) showing = &timelineEntries()[i];
+    for (const TimelineEntry& entry : timeline)
+        if (isActive(entry, t)) showing = &entry;
     return showing;
 }
 

@@ -8,6 +8,7 @@
 
 namespace vexa {
 
+struct Timeline;
 struct TimelineEntry;
 
 enum class Control { None, Pause, Back, Forward, StepBack, StepForward, Restart, Loop, Stats };
@@ -19,7 +20,7 @@ constexpr std::int32_t fineSeekStepMs = 1000;
 
 // The entry L loops at time t: the last active one in table order, so a title card rather
 // than the scene under it. Null when none is active.
-const TimelineEntry* loopEntryAt(std::uint32_t t);
+const TimelineEntry* loopEntryAt(const Timeline& timeline, std::uint32_t t);
 
 // The keys, one line each, for --help; and as one line for the statistics overlay.
 extern const char* const controlKeysHelp;
