@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # Runs Vexa's main job: the presentation.
 #   ./run.sh [OPTIONS]     build what is needed, then show or capture the presentation
-#   ./run.sh --help        this help
-# With a display it opens in a window (build/bin/vexa; OPTIONS go to it, see
-# `build/bin/vexa --help`). Without one it is captured offline, with its soundtrack, to
-# out/vexa.mp4 (OPTIONS go to vexa-capture, see `build/bin/vexa-capture --help`; without
-# --size the capture is 640x360, e.g. `./run.sh --from 0 --to 10000` captures 10 s).
+#   ./run.sh --help        this help (and, once built, the options of the program it runs)
+# With a display it opens in a window (build/bin/vexa; OPTIONS go to it: --size WxH,
+# --style windowed|fullscreen|borderless, --from MS, --stats, --fixed-resolution).
+# Without one it is captured offline, with its soundtrack, to out/vexa-WxH.mp4 (OPTIONS go
+# to vexa-capture: --size WxH, default 640x360, --fps N, --from MS, --to MS, -o FILE; e.g.
+# `./run.sh --from 0 --to 10000` captures 10 s). A capture at another size writes another
+# file; one at the same size replaces its file and says so.
 # Missing Debian packages are installed first (scripts/packages.txt), then the two programs
-# are built in build/.
+# are built in build/ (a few minutes the first time).
 set -euo pipefail
 cd "$(dirname "$0")"
 for arg in "$@"; do
-  [[ "$arg" == -h || "$arg" == --help ]] && { sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0; }
+  if [[ "$arg" == -h || "$arg" == --help ]]; then
+    sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+    program=build/bin/vexa-capture
+    [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]] && program=build/bin/vexa
+    if [[ -x "$program" ]]; then echo; "$program" --help; fi
+    exit 0
+  fi
 done
 
 scripts/ensure-packages.sh
@@ -36,19 +44,22 @@ fi
 
 # Software rendering is slow: without --size the capture is made at 640x360, which takes
 # minutes rather than hours on a small machine. `./run.sh --size 1280x720` gives more detail.
+# The output's name carries the size, so that a capture at another size keeps the first.
 args=("$@")
-output=out/vexa.mp4
-have_size=0 have_output=0
+size=640x360 output="" have_size=0 have_output=0
 for ((i = 0; i < ${#args[@]}; i++)); do
   case "${args[i]}" in
-    --size|--size=*) have_size=1 ;;
+    --size) have_size=1; size=${args[i + 1]:-} ;;
+    --size=*) have_size=1; size=${args[i]#*=} ;;
     -o|--output|--frames-dir) have_output=1; output=${args[i + 1]:-} ;;
     --output=*|--frames-dir=*) have_output=1; output=${args[i]#*=} ;;
   esac
 done
-((have_size)) || args+=(--size 640x360)
+((have_size)) || args+=(--size "$size")
 if ((!have_output)); then
   mkdir -p out
+  output=out/vexa-$size.mp4
+  [[ -e "$output" ]] && echo "Replacing the earlier capture at this size, $output"
   args=(-o "$output" "${args[@]}")
 fi
 echo "No display: capturing the presentation headless to $output instead (${args[*]}; this takes a while)"

@@ -16,7 +16,7 @@ for arg in "$@"; do
   case "$arg" in
     --asan) build=build-asan; optimise=-O1; options+=(-DVEXA_SANITIZE=ON -DVEXA_BUILD_BENCH=OFF) ;;
     --synth) build="$build-synth"; options+=(-DVEXA_GRAPHICS=OFF) ;;
-    -h|--help) sed -n '2,5p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "test.sh: unknown option $arg" >&2; exit 2 ;;
   esac
 done

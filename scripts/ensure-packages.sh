@@ -19,9 +19,16 @@ while read -r pkg; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done < <(cat "${lists[@]}")
 if ((${#missing[@]})); then
-  echo "Installing ${#missing[@]} missing Debian packages: ${missing[*]}"
   sudo=""
-  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  if [[ $(id -u) -ne 0 ]]; then
+    # Without root, sudo only where it can be asked; otherwise the one line to run as root.
+    if ! command -v sudo >/dev/null; then
+      echo "ensure-packages: ${#missing[@]} Debian packages are missing; as root run: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo="sudo"
+  fi
+  echo "Installing ${#missing[@]} missing Debian packages: ${missing[*]}"
   echo "  updating the package lists (apt-get update)"
   $sudo apt-get update -qq
   # One line per package downloaded, unpacked and set up.

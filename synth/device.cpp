@@ -1,13 +1,11 @@
 #include "synth/device.h"
 
-#include "synth/device_types.h"
-
 namespace vexa::synth {
 
 Device::Device(const DeviceInit& init, int parameterCount)
     : env_(init.env),
       rowCount_(init.rowCount),
-      rows_(init.rows, init.rowCount, recordSize(init.type, init.voiceColumns)),
+      rows_(init.rows, init.rowCount, init.recordSize),
       parameterCount_(parameterCount < kMaxParameters ? parameterCount : kMaxParameters) {}
 
 const std::uint8_t* Device::readRow() {

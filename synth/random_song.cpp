@@ -31,8 +31,8 @@ public:
         for (int k = 0; k < count; ++k) out.push_back(byte());
     }
 
-    DeviceSpec device(int type, int rows) {
-        DeviceSpec d;
+    DeviceRecipe device(int type, int rows) {
+        DeviceRecipe d;
         d.type = static_cast<std::uint8_t>(type);
         d.voiceColumns = static_cast<std::uint8_t>(usesVoiceColumns(type) ? pick(1, 4) : 0);
         if (chance(4)) {
@@ -53,7 +53,7 @@ public:
     // Sample kits carry a few short samples; the granular samplers a sample or a list of bank
     // offsets (their bytes are random: the codec is not part of every build, and a sample it
     // cannot decode leaves the device silent, which is valid too).
-    void sampleData(DeviceSpec& d) {
+    void sampleData(DeviceRecipe& d) {
         if (d.type == 18) {
             const int k = pick(0, 3);
             d.extra.push_back(static_cast<std::uint8_t>(k));

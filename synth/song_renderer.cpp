@@ -47,7 +47,7 @@ SongRenderer::SongRenderer(Song song, const SampleServices& services, const Devi
     devices_.resize(song_.deviceCount);
     for (int slot = 1; slot < song_.deviceCount; ++slot) {
         const DeviceBlock& block = song_.blocks[slot];
-        DeviceInit init{*env_, block.type, block.rowCount, block.voiceColumns, song_.rows(block),
+        DeviceInit init{*env_, block.type, block.rowCount, block.voiceColumns, block.recordSize, song_.rows(block),
                         song_.extra(block), services};
         devices_[slot] = factory ? factory(init) : createDevice(init);
     }

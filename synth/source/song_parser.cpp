@@ -139,8 +139,8 @@ private:
     Layout layout_;
 };
 
-// Rows named by a row spec: "N", "A-B" or "A-B/S", each below `limit`.
-std::vector<int> rowSpec(const Token& t, int limit) {
+// Rows named by a row range: "N", "A-B" or "A-B/S", each below `limit`.
+std::vector<int> rowRange(const Token& t, int limit) {
     std::string_view spec = t.text.substr(0, t.text.size() - 1);  // without ':'
     int step = 1;
     const std::size_t slash = spec.find('/');
@@ -159,7 +159,7 @@ std::vector<int> rowSpec(const Token& t, int limit) {
     return rows;
 }
 
-bool isRowSpec(const Token& t) { return t.text.size() >= 2 && t.text.back() == ':' && t.text[0] >= '0' && t.text[0] <= '9'; }
+bool isRowRange(const Token& t) { return t.text.size() >= 2 && t.text.back() == ':' && t.text[0] >= '0' && t.text[0] <= '9'; }
 
 class Parser {
 public:
@@ -330,9 +330,9 @@ private:
                 expectCount(row, 1, 1);
                 break;
             }
-            if (!isRowSpec(row.tokens[0]))
+            if (!isRowRange(row.tokens[0]))
                 throw SourceFailure(row.tokens[0], "expected a row such as '4:' or '0-15:' (or 'end'), not " + quoted(row.tokens[0].text));
-            items.parse(row.tokens, 1, rowSpec(row.tokens[0], p.length), p.writes);
+            items.parse(row.tokens, 1, rowRange(row.tokens[0], p.length), p.writes);
         }
         u.patterns.push_back(std::move(p));
     }

@@ -77,11 +77,11 @@ inline std::vector<std::uint8_t> playingSong(std::uint8_t firstNote = 0x30) {
         row[17] = r % 2 == 0 ? static_cast<std::uint8_t>(firstNote + r) : 0xFF;
         rows.push_back(row);
     }
-    synth::DeviceSpec poly;
+    synth::DeviceRecipe poly;
     poly.type = 7;
     poly.voiceColumns = 1;
     poly.rows = rows;
-    synth::DeviceSpec reverb;
+    synth::DeviceRecipe reverb;
     reverb.type = 16;
     reverb.rows = {{200, 120, 200, 80, 0}};
     const int synth = b.add(poly);

@@ -58,9 +58,9 @@ private:
         for (int k = 0; k < count; ++k) out.push_back(byte());
     }
 
-    DeviceSpec device() {
+    DeviceRecipe device() {
         static const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
-        DeviceSpec d;
+        DeviceRecipe d;
         d.type = static_cast<std::uint8_t>(types[pick(0, 19)]);
         d.voiceColumns = static_cast<std::uint8_t>(usesVoiceColumns(d.type) ? pick(0, kMaxNoteColumns) : (chance(3) ? byte() : 0));
         if (chance(2)) {

@@ -24,7 +24,8 @@ TEST(Install, TheInstalledProgramsRunWithTheSourceAndBuildTreesHidden) {
     const RunResult install =
         runCommand(shellQuoted(CMAKE_COMMAND) + " --install " + shellQuoted(VEXA_BUILD_DIR) + " --prefix " + shellQuoted(prefix));
     ASSERT_EQ(install.exitCode, 0) << install.output;
-    for (const char* file : {"bin/vexa-song", "share/doc/vexa/README.md", "share/doc/vexa/CHANGELOG.md"})
+    for (const char* file : {"bin/vexa-song", "share/doc/vexa/README.md", "share/doc/vexa/CHANGELOG.md",
+                             "share/doc/vexa/docs/song-format.md"})
         EXPECT_TRUE(std::filesystem::exists(prefix + "/" + file)) << file;
 
     const std::string bin = prefix + "/bin/";
@@ -40,8 +41,13 @@ TEST(Install, TheInstalledProgramsRunWithTheSourceAndBuildTreesHidden) {
                          bin + "vexa-song render -o song.wav --seconds 0.5\n";
     // The graphics programs are part of the build when the graphics layers are.
     if (std::filesystem::exists(bin + "vexa-inspect")) script += bin + "vexa-inspect card 1 -o card.png\n";
-    if (std::filesystem::exists(bin + "vexa-capture"))
+    if (std::filesystem::exists(bin + "vexa-capture")) {
         script += bin + "vexa-capture --frames-dir frames --size 64x36 --fps 10 --from 1000 --to 1100\n";
+        // The installed cluster script finds the vexa-capture beside it: it gets as far as
+        // asking the (here unreachable) host for its version.
+        if (runCommand("command -v parallel").exitCode == 0)
+            script += "{ " + bin + "vexa-capture-cluster --hosts nohost --ssh false -o c.mp4 2>&1 || true; } | grep 'version fails on nohost'\n";
+    }
     writeText(dir.file("run.sh"), script);
     const RunResult run = runCommand("unshare --user --map-root-user --mount sh " + shellQuoted(dir.file("run.sh")));
     ASSERT_EQ(run.exitCode, 0) << run.output;

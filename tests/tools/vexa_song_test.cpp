@@ -15,7 +15,7 @@
 namespace vexa::testing {
 namespace {
 
-using synth::DeviceSpec;
+using synth::DeviceRecipe;
 using synth::SongBuilder;
 
 // A song whose only sound is a device the lead's tests can rely on even before the other
@@ -23,7 +23,7 @@ using synth::SongBuilder;
 std::vector<std::uint8_t> timingSong(std::uint32_t rows) {
     SongBuilder b;
     b.tempo(103, 4).length(rows).control({{200, 4, 103}});
-    DeviceSpec reverb;
+    DeviceRecipe reverb;
     reverb.type = 22;
     reverb.rows = {{128, 0, 0, 0, 0}};
     const int slot = b.add(reverb);

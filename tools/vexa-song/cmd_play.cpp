@@ -27,7 +27,7 @@
 #include "tools/vexa-song/commands.h"
 #include "tools/vexa-song/live_output.h"
 #include "tools/vexa-song/named_song.h"
-#include "tools/vexa-song/sample_services.h"
+#include "tools/vexa-song/installed_samples.h"
 #include "tools/vexa-song/song_input.h"
 
 namespace vexa::tools::song {
@@ -44,7 +44,7 @@ std::atomic<bool> interrupted{false};
 extern "C" void onInterrupt(int) { interrupted = true; }
 
 std::unique_ptr<synth::SongRenderer> rendererFor(const synth::Song& song) {
-    auto renderer = std::make_unique<synth::SongRenderer>(song, sampleServices());
+    auto renderer = std::make_unique<synth::SongRenderer>(song, installedSamples());
     renderer->allocateBuffers();
     return renderer;
 }

@@ -1,4 +1,4 @@
-#include "tools/vexa-song/sample_services.h"
+#include "tools/vexa-song/installed_samples.h"
 
 #if HAVE_VEXA_PLATFORM_SOUNDBANK
 #include "platform/soundbank/default_sample_services.h"
@@ -6,7 +6,7 @@
 
 namespace vexa::tools::song {
 
-const synth::SampleServices& sampleServices() {
+const synth::SampleServices& installedSamples() {
 #if HAVE_VEXA_PLATFORM_SOUNDBANK
     return platform::defaultSampleServices();
 #else
