@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/demo_driver.h"
+#include "app/live_files.h"
 #include "app/presentation.h"
 #include "app/setup_options.h"
 #include "runtime/printable.h"
@@ -25,8 +26,15 @@ int main(int argc, char** argv) {
     case vexa::SetupChoice::Run:
         break;
     }
-    vexa::Presentation presentation(chosen, player);
+    vexa::LiveFiles live(player);
+    if (!live.load(error)) {
+        std::fprintf(stderr, "%s\n", vexa::printable(error).c_str());  // FILE:LINE:COL: message
+        return 2;
+    }
+    if (const std::string line = live.programsLine(); !line.empty()) std::fprintf(stderr, "vexa: %s\n", vexa::printable(line).c_str());
+    vexa::Presentation presentation(chosen, player, live);
     vexa::runDemo(presentation);
     presentation.printSummary();
+    if (presentation.startFailed()) return 2;
     return presentation.deviceFailed() ? 1 : 0;
 }
