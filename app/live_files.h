@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/program_files.h"
 #include "content/timeline.h"
 #include "platform/watch/folder_watcher.h"
 #include "shaders/programs.h"
@@ -51,10 +52,8 @@ public:
     const Timeline& timeline() const { return timeline_; }
     bool hasSong() const { return !song_.empty(); }
     const std::vector<std::uint8_t>& song() const { return song_; }
-    // The text to compile for a program: the folder's when it has one, else the embedded one.
-    std::string_view programText(shaders::Program program) const;
-    bool programFromFolder(shaders::Program program) const { return !programTexts_[shaders::index(program)].empty(); }
-    std::string programPath(shaders::Program program) const;
+    // The texts to compile: the folder's where it has one, else the embedded ones.
+    const ProgramFiles& programs() const { return programs_; }
 
     // Starts watching the folders of the files (with --watch); false with `error` when a
     // folder cannot be watched.
@@ -63,9 +62,6 @@ public:
     // applied or refused (the picture should be drawn again).
     bool poll(LiveTarget& target);
 
-    // A located compiler message for a program's text (FILE:LINE:COL: message) from the
-    // compiler's log: the first error it names.
-    static std::string locatedMessage(const std::string& path, const std::string& log);
     // Reports a message about a program that failed at start (shown until it compiles).
     void programFailed(shaders::Program program, const std::string& log);
 
@@ -84,14 +80,13 @@ private:
     void layOutMessages();
     bool reloadTimeline();
     bool reloadSong(LiveTarget& target);
-    bool reloadProgram(std::size_t program, LiveTarget& target);
-    bool readProgramFile(std::size_t program, std::string& text, std::string& error) const;
+    bool reloadProgram(shaders::Program program, LiveTarget& target);
 
     std::string timelineFile_, songFile_, programsDir_;
     bool watching_ = false;
     Timeline timeline_;
     std::vector<std::uint8_t> song_;
-    std::string programTexts_[shaders::programCount];
+    ProgramFiles programs_;
 
     struct Watch {
         std::string folder;

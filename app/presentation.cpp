@@ -83,7 +83,7 @@ void Presentation::destroyDevice() {
 void Presentation::build(RenderSize renderSize) {
     objects_ = std::make_unique<StartupBuild>(device_);
     for (const shaders::ProgramRow& row : shaders::programs())
-        objects_->programTexts[shaders::index(row.id)] = live_.programText(row.id);
+        objects_->programTexts[shaders::index(row.id)] = live_.programs().text(row.id);
     objects_->build(renderSize);
     for (const StartupBuild::ProgramFailure& failure : objects_->programFailures) live_.programFailed(failure.program, failure.log);
     // Without --watch a program that does not compile ends the run (it was reported); with

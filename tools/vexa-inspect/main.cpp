@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "content/program_files.h"
 #include "content/scene_builders.h"
 #include "content/timeline.h"
 #include "content/timeline_text.h"
@@ -39,6 +40,8 @@ const char* const usage =
     "  timeline T             print the timeline entries active at T milliseconds\n"
     "  timeline --all [-o FILE]  write the whole timeline as text (what each entry shows, from,\n"
     "                         to, its parameters), the file vexa --timeline reads (default -)\n"
+    "  programs -o DIR        write every GPU program text as compiled in (NAME.hlsl) and\n"
+    "                         index.txt (what uses each), the folder vexa --programs reads\n"
     "  card N -o FILE.png     write title card N (1-3) as an RGBA PNG\n"
     "  mesh N -o FILE.obj     write scene N's (1-7) geometry in world space as OBJ\n"
     "                         (faces counter-clockwise from outside, with normals)\n"
@@ -144,6 +147,14 @@ int runTimeline(int argc, char** argv) {
     return 0;
 }
 
+int runPrograms(int argc, char** argv) {
+    if (argc != 4 || std::strcmp(argv[2], "-o") != 0) return fail(exitBadInput, "'programs' needs -o DIR");
+    std::string error;
+    if (!writeProgramFiles(argv[3], error)) return fail(exitFailure, error);
+    std::printf("wrote %zu programs and index.txt to %s\n", shaders::programCount, tools::printable(argv[3]).c_str());
+    return 0;
+}
+
 int runCard(int argc, char** argv) {
     unsigned long n;
     std::string path, error;
@@ -178,6 +189,7 @@ int runCommand(int argc, char** argv) {
     if (command == "scenes") return runScenes(argc, argv);
     if (command == "timeline") return runTimeline(argc, argv);
     if (command == "card") return runCard(argc, argv);
+    if (command == "programs") return runPrograms(argc, argv);
     if (command == "mesh") return runMesh(argc, argv);
     return fail(exitBadInput, "unknown command '" + command + "' (try --help)");
 }
