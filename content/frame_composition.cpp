@@ -5,6 +5,7 @@
 #include "content/timeline.h"
 #include "gpu/graphics_device.h"
 #include "scene/camera.h"
+#include "scene/visibility.h"
 
 namespace vexa {
 
@@ -51,9 +52,8 @@ void FrameComposition::setUpFrame() {
     o.sceneDepth->clearDepth(1.0f);
     o.shadowMap->clear(shadowClear[0], shadowClear[1], shadowClear[2], shadowClear[3]);
     o.shadowDepth->clearDepth(1.0f);
-    o.colourTarget->clear(targetClearColour[0], targetClearColour[1], targetClearColour[2], targetClearColour[3]);
-    // The position and normal targets are not cleared: the sky rewrites every pixel that
-    // geometry leaves uncovered.
+    // The G-buffer's targets are not cleared: the sky rewrites every pixel that geometry
+    // leaves uncovered (a test fills them with a marker and finds none of it after the sky).
     o.effect(shaders::Program::Pbr).setSampler("smpWrap", o.wrapSampler.get());
     o.effect(shaders::Program::Pbr).setSampler("smpClamp", o.clampSampler.get());
     for (std::uint32_t slot = 0; slot < unboundSlots; ++slot) {
@@ -95,6 +95,7 @@ void FrameComposition::shadowPass(const TimelineEntry& entry, float progress) {
     const platform::RenderTargetViewHandle view = o.shadowMap->renderTargetView();
     device.gpu()->setRenderTargets(1, &view, o.shadowDepth->depthStencilView());
     setViewport(device, shadowMapSize, shadowMapSize);
+    const CullScope cull(CullBy::Light);  // what the shadow map cannot hold is not drawn
     o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, &o.effect(shaders::Program::Shadow), *o.shadowMap);
 }
 
@@ -110,6 +111,7 @@ void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
     o.effect(shaders::Program::Pbr).setTexture("texShadowMap", o.shadowMap.get());
     setViewport(device, o.internalSize().width, o.internalSize().height);
     // The camera records its matrices in currentCamera; the steps after this read them.
+    const CullScope cull(CullBy::Camera);  // nor what lies outside the picture
     o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, &o.effect(shaders::Program::Pbr), *o.colourTarget);
 }
 
