@@ -51,12 +51,14 @@ void unregisterPath(int slot) {
 }
 
 void onInterrupt(int signal) {
-    for (std::atomic<pid_t>& child : children) {
-        const pid_t pid = child.load();
-        if (pid <= 0) continue;
-        ::kill(pid, childCleansUp[&child - children].load() ? SIGTERM : SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+    // Every child is told first and waited for after, so that they end side by side.
+    pid_t stopped[kChildren];
+    for (int i = 0; i < kChildren; ++i) {
+        stopped[i] = children[i].load();
+        if (stopped[i] > 0) ::kill(stopped[i], childCleansUp[i].load() ? SIGTERM : SIGKILL);
     }
+    for (const pid_t pid : stopped)
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
     for (const Slot& s : slots)
         if (s.state.load() == 2 && !s.folder) ::unlink(s.path);
     for (const Slot& s : slots)
