@@ -150,7 +150,7 @@ void StatsOverlay::draw(const char* const* lines, int count) {
     device.gpu()->setViewport(viewport);
     o.alphaBlend->apply();
     const float whole[2] = {1.0f, 1.0f};
-    Effect& overlay = *o.overlayEffect;
+    Effect& overlay = o.effect(shaders::Program::Overlay);
     overlay.setTexture("texInput", &texture_);
     overlay.setFloat("fBlend", 1.0f);
     overlay.setFloat2("v2Sizes", whole);

@@ -5,6 +5,7 @@
 #include "content/timeline.h"
 #include "gpu/graphics_device.h"
 #include "scene/camera.h"
+#include "scene/visibility.h"
 
 namespace vexa {
 
@@ -53,11 +54,10 @@ void FrameComposition::setUpFrame() {
     o.sceneDepth->clearDepth(1.0f);
     o.shadowMap->clear(shadowClear[0], shadowClear[1], shadowClear[2], shadowClear[3]);
     o.shadowDepth->clearDepth(1.0f);
-    o.colourTarget->clear(targetClearColour[0], targetClearColour[1], targetClearColour[2], targetClearColour[3]);
-    // The position and normal targets are not cleared: the sky rewrites every pixel that
-    // geometry leaves uncovered.
-    o.pbrEffect->setSampler("smpWrap", o.wrapSampler.get());
-    o.pbrEffect->setSampler("smpClamp", o.clampSampler.get());
+    // The G-buffer's targets are not cleared: the sky rewrites every pixel that geometry
+    // leaves uncovered (a test fills them with a marker and finds none of it after the sky).
+    o.effect(shaders::Program::Pbr).setSampler("smpWrap", o.wrapSampler.get());
+    o.effect(shaders::Program::Pbr).setSampler("smpClamp", o.clampSampler.get());
     for (std::uint32_t slot = 0; slot < unboundSlots; ++slot) {
         device.gpu()->setShaderResource(platform::ShaderStage::Pixel, slot, {});
         device.gpu()->setShaderResource(platform::ShaderStage::Compute, slot, {});
@@ -69,7 +69,7 @@ void FrameComposition::renderScene(const TimelineEntry& entry, float progress, f
     StartupBuild& o = objects_;
     const Scene* scene = o.scenes[entry.scene - 1].get();
     if (scene == nullptr || scene->root == nullptr) return;
-    Effect& pbr = *o.pbrEffect;
+    Effect& pbr = o.effect(shaders::Program::Pbr);
     pbr.setFloat("fRoughness", 0.8f);
     pbr.setFloat("fMetallic", 0.2f);
     pbr.setFloat("fAmbientStrength", 1.0f);
@@ -97,7 +97,8 @@ void FrameComposition::shadowPass(const TimelineEntry& entry, float progress) {
     const platform::RenderTargetViewHandle view = o.shadowMap->renderTargetView();
     device.gpu()->setRenderTargets(1, &view, o.shadowDepth->depthStencilView());
     setViewport(device, shadowMapSize, shadowMapSize);
-    o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, o.shadowEffect.get(), *o.shadowMap);
+    const CullScope cull(CullBy::Light);  // what the shadow map cannot hold is not drawn
+    o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, &o.effect(shaders::Program::Shadow), *o.shadowMap);
 }
 
 void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
@@ -109,15 +110,16 @@ void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
     device.gpu()->setRenderTargets(4, views, o.sceneDepth->depthStencilView());
     o.shadowMap->generateMips();
     issued("shadow mips");
-    o.pbrEffect->setTexture("texShadowMap", o.shadowMap.get());
+    o.effect(shaders::Program::Pbr).setTexture("texShadowMap", o.shadowMap.get());
     setViewport(device, o.internalSize().width, o.internalSize().height);
     // The camera records its matrices in currentCamera; the steps after this read them.
-    o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, o.pbrEffect.get(), *o.colourTarget);
+    const CullScope cull(CullBy::Camera);  // nor what lies outside the picture
+    o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, &o.effect(shaders::Program::Pbr), *o.colourTarget);
 }
 
 void FrameComposition::skyPass(const TimelineEntry& entry, float progress) {
     StartupBuild& o = objects_;
-    Effect& sky = *o.skyEffect;
+    Effect& sky = o.effect(shaders::Program::Sky);
     o.noCullRasterizer->apply();
     const float cameraPosition[3] = {currentCamera.position.x, currentCamera.position.y, currentCamera.position.z};
     sky.setMatrix("matView", currentCamera.view.data());
@@ -145,25 +147,59 @@ const RenderTarget* FrameComposition::postTarget(PostTarget target, const Render
     return nullptr;
 }
 
-void FrameComposition::setPostConstants(const PostStep& step, const TimelineEntry& entry) {
-    ComputePass& pass = *(objects_.*step.pass);
+namespace {
+
+// The per-frame constants of a step, on a compute pass or an effect alike.
+template <typename Program>
+void setPostConstants(Program& program, const PostStep& step, const TimelineEntry& entry, const StartupBuild& o) {
     switch (step.constants) {
         case PostConstants::Occlusion: {
-            pass.setSampler("smp", objects_.clampSampler.get());
+            program.setSampler("smp", o.clampSampler.get());
             const Matrix viewProjection = currentCamera.view * currentCamera.projection;
-            pass.setMatrix("matViewProjection", viewProjection.data());
-            pass.setFloat("fSSAOSampleSize", 0.1f);
-            pass.setFloat("fSSAOStrength", 0.5f);
-            pass.setFloat("fSSAOBias", -0.04f);
+            program.setMatrix("matViewProjection", viewProjection.data());
+            program.setFloat("fSSAOSampleSize", 0.1f);
+            program.setFloat("fSSAOStrength", 0.5f);
+            program.setFloat("fSSAOBias", -0.04f);
             break;
         }
         case PostConstants::Focus:
-            pass.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
-            pass.setFloat("fDOFFocalDistance", entry.dofFocalDistance);
+            program.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
+            program.setFloat("fDOFFocalDistance", entry.dofFocalDistance);
             break;
-        case PostConstants::BlurWidth: pass.setFloat("fBlurWidth", step.blurWidth); break;
-        case PostConstants::Glow: pass.setFloat4("v4Tint", glowTint); break;
+        case PostConstants::BlurWidth: program.setFloat("fBlurWidth", step.blurWidth); break;
+        case PostConstants::Glow: program.setFloat4("v4Tint", glowTint); break;
         case PostConstants::None: break;
+    }
+}
+
+}  // namespace
+
+template <typename Program>
+std::uint32_t FrameComposition::bindPostInputs(Program& program, const PostStep& step, const RenderTarget* picture) {
+    std::uint32_t count = 0;
+    for (const PostInput& input : step.inputs) {
+        if (input.name == nullptr) break;
+        program.setTexture(input.name, postTarget(input.target, picture));
+        ++count;
+    }
+    return count;
+}
+
+// The one place that knows how a program of the chain runs: by its row's stage.
+void FrameComposition::runPostStep(const PostStep& step, const TimelineEntry& entry, const RenderTarget* picture,
+                                   const RenderTarget* output) {
+    switch (shaders::row(step.program).stage) {
+        case shaders::Stage::Compute: {
+            ComputePass& pass = objects_.pass(step.program);
+            setPostConstants(pass, step, entry, objects_);
+            std::uint32_t inputCount = bindPostInputs(pass, step, picture);
+            pass.setOutput("gOutputBuffer", output);
+            pass.dispatch();
+            pass.setOutput("gOutputBuffer", nullptr);
+            while (inputCount > 0) pass.setTexture(step.inputs[--inputCount].name, nullptr);
+            break;
+        }
+        case shaders::Stage::VertexPixel: break;  // no step of the chain draws yet
     }
 }
 
@@ -171,22 +207,11 @@ const RenderTarget* FrameComposition::postProcess(const TimelineEntry& entry) {
     StartupBuild& o = objects_;
     const RenderTarget* picture = o.colourTarget.get();
     for (const PostStep& step : postChain) {
-        ComputePass& pass = *(o.*step.pass);
-        setPostConstants(step, entry);
-        std::uint32_t inputCount = 0;
-        for (const PostInput& input : step.inputs) {
-            if (input.name == nullptr) break;
-            pass.setTexture(input.name, postTarget(input.target, picture));
-            ++inputCount;
-        }
         const RenderTarget* output =
             step.output == PostTarget::Picture
                 ? (picture == o.postTargetA.get() ? o.postTargetB.get() : o.postTargetA.get())
                 : postTarget(step.output, picture);
-        pass.setOutput("gOutputBuffer", output);
-        pass.dispatch();
-        pass.setOutput("gOutputBuffer", nullptr);
-        while (inputCount > 0) pass.setTexture(step.inputs[--inputCount].name, nullptr);
+        runPostStep(step, entry, picture, output);
         if (step.output == PostTarget::Picture) picture = output;
         issued(step.label);
     }
@@ -195,7 +220,7 @@ const RenderTarget* FrameComposition::postProcess(const TimelineEntry& entry) {
 
 void FrameComposition::drawOutput(const RenderTarget& picture, float fade) {
     StartupBuild& o = objects_;
-    Effect& output = *o.outputEffect;
+    Effect& output = o.effect(shaders::Program::Output);
     output.setTexture("texInput", &picture);
     output.setFloat("fBlend", fade);
     output.setFloat3("v3ClearColor", fadeColour);
@@ -211,7 +236,7 @@ void FrameComposition::drawOverlay(int card, float fade) {
     o.alphaBlend->apply();
     const Texture* texture = card >= 1 && card <= titleCardCount ? o.titleCardTextures[card - 1] : nullptr;
     if (texture != nullptr) {
-        Effect& overlay = *o.overlayEffect;
+        Effect& overlay = o.effect(shaders::Program::Overlay);
         overlay.setTexture("texInput", texture);
         overlay.setFloat("fBlend", fade);
         overlay.setFloat2("v2Sizes", sizes_);
@@ -226,7 +251,7 @@ void FrameComposition::drawOverlay(int card, float fade) {
 void FrameComposition::drawFadeColour() {
     StartupBuild& o = objects_;
     o.device().bindBackBuffer();
-    Effect& output = *o.outputEffect;
+    Effect& output = o.effect(shaders::Program::Output);
     output.setTexture("texInput", o.colourTarget.get());
     output.setFloat("fBlend", 0.0f);
     output.setFloat3("v3ClearColor", fadeColour);

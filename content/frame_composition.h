@@ -48,7 +48,11 @@ private:
     // Runs the post-processing chain; returns the target that holds the finished picture.
     const RenderTarget* postProcess(const TimelineEntry& entry);
     const RenderTarget* postTarget(PostTarget target, const RenderTarget* picture) const;
-    void setPostConstants(const PostStep& step, const TimelineEntry& entry);
+    void runPostStep(const PostStep& step, const TimelineEntry& entry, const RenderTarget* picture,
+                     const RenderTarget* output);
+    // Binds the step's inputs to `program`; returns how many it has.
+    template <typename Program>
+    std::uint32_t bindPostInputs(Program& program, const PostStep& step, const RenderTarget* picture);
     void drawOutput(const RenderTarget& picture, float fade);
     void drawOverlay(int card, float fade);
     void drawFadeColour();

@@ -1,14 +1,14 @@
 #pragma once
-// The post-processing chain as data: the compute passes in the order the frame runs them,
-// each with the targets it reads by name and the one it writes. The picture starts in the
+// The post-processing chain as data: the programs in the order the frame runs them (a
+// program's row in shaders/programs.def says how it runs), each with the targets it reads
+// by name and the one it writes. The picture starts in the
 // G-buffer's colour target and moves between the two post targets: a step that writes the
 // picture writes the post target the picture is not in (ping-pong), and that target then
 // holds the picture. The blur steps write side targets and leave the picture where it is.
-// After each dispatch the step's output and then its inputs, in reverse order, are unbound.
+// After each step the step's output and then its inputs, in reverse order, are unbound.
 #include <cstdint>
-#include <memory>
 
-#include "content/startup_build.h"
+#include "shaders/programs.h"
 
 namespace vexa {
 
@@ -34,7 +34,7 @@ struct PostInput {
 
 struct PostStep {
     const char* label;  // the pass's name for the per-pass benchmark
-    std::unique_ptr<ComputePass> StartupBuild::*pass;
+    shaders::Program program;
     PostConstants constants;
     float blurWidth;  // BlurWidth steps: the disc's radius in texture coordinates
     PostInput inputs[4];
@@ -42,7 +42,7 @@ struct PostStep {
 };
 
 constexpr PostStep postChain[] = {
-    {"SSAO", &StartupBuild::ssaoPass, PostConstants::Occlusion, 0.0f,
+    {"SSAO", shaders::Program::Ssao, PostConstants::Occlusion, 0.0f,
      {{"texPositionDepth", PostTarget::Position},
       {"texDepth", PostTarget::Depth},
       {"texNormal", PostTarget::Normal},
@@ -50,19 +50,19 @@ constexpr PostStep postChain[] = {
      PostTarget::Picture},
     // FXAA writes each texel's camera distance into the picture's alpha, where depth of
     // field reads it together with the colour; the output draw ignores alpha.
-    {"FXAA", &StartupBuild::fxaaPass, PostConstants::None, 0.0f,
+    {"FXAA", shaders::Program::Fxaa, PostConstants::None, 0.0f,
      {{"gInputBuffer", PostTarget::Picture}, {"texDepth", PostTarget::Depth}}, PostTarget::Picture},
-    {"depth of field", &StartupBuild::dofPass, PostConstants::Focus, 0.0f, {{"texInput", PostTarget::Picture}},
+    {"depth of field", shaders::Program::Dof, PostConstants::Focus, 0.0f, {{"texInput", PostTarget::Picture}},
      PostTarget::Picture},
     // Three blur steps, each into a target of half the size of the one before.
-    {"blur", &StartupBuild::blurPass, PostConstants::BlurWidth, 0.01f, {{"gInputBuffer", PostTarget::Picture}},
+    {"blur", shaders::Program::Blur, PostConstants::BlurWidth, 0.01f, {{"gInputBuffer", PostTarget::Picture}},
      PostTarget::Blur1},
-    {"blur", &StartupBuild::blurPass, PostConstants::BlurWidth, 0.02f, {{"gInputBuffer", PostTarget::Blur1}},
+    {"blur", shaders::Program::Blur, PostConstants::BlurWidth, 0.02f, {{"gInputBuffer", PostTarget::Blur1}},
      PostTarget::Blur2},
-    {"blur", &StartupBuild::blurPass, PostConstants::BlurWidth, 0.03f, {{"gInputBuffer", PostTarget::Blur2}},
+    {"blur", shaders::Program::Blur, PostConstants::BlurWidth, 0.03f, {{"gInputBuffer", PostTarget::Blur2}},
      PostTarget::Blur3},
     // The picture plus a red-tinted wide glow from the eighth-size end of the blur chain.
-    {"tint", &StartupBuild::tintPass, PostConstants::Glow, 0.0f,
+    {"tint", shaders::Program::Tint, PostConstants::Glow, 0.0f,
      {{"gInput1", PostTarget::Picture}, {"gInput2", PostTarget::Blur3}}, PostTarget::Picture},
 };
 

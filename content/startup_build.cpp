@@ -1,10 +1,7 @@
 #include "content/startup_build.h"
 
-#include <string_view>
-
 #include "content/frame_composition.h"
 #include "gpu/graphics_device.h"
-#include "shaders/shader_texts.h"
 
 #if VEXA_HAVE_SCENE_TEXT
 #include "scene/text/image.h"
@@ -37,14 +34,6 @@ RenderSize blurTargetSize(RenderSize renderSize, std::uint32_t level) {
 }
 
 namespace {
-
-std::uint32_t length(std::string_view text) { return static_cast<std::uint32_t>(text.size()); }
-
-void compileEffect(Effect& effect, std::string_view text) {
-    effect.compile(text.data(), length(text), EffectVertexStage | EffectPixelStage);
-}
-
-void compilePass(ComputePass& pass, std::string_view text) { pass.compile(text.data(), length(text), "main"); }
 
 // The timeline order of the scenes is not the order they are built in.
 constexpr int sceneBuildOrder[sceneCount] = {2, 7, 4, 3, 1, 6, 5};
@@ -123,44 +112,61 @@ void StartupBuild::createSizedTargets(RenderSize size) {
     }
 }
 
+bool StartupBuild::ProgramObject::isCompiled() const {
+    if (pass) return pass->isCompiled();
+    return effect && effect->vertexProgram().isCompiled() && effect->pixelProgram().isCompiled();
+}
+
+void StartupBuild::ProgramObject::reset() {
+    pass.reset();
+    effect.reset();
+}
+
+bool StartupBuild::compileProgram(shaders::Program program, std::string_view text) {
+    ProgramObject& object = programs[shaders::index(program)];
+    const auto length = static_cast<std::uint32_t>(text.size());
+    switch (shaders::row(program).stage) {
+        case shaders::Stage::Compute:
+            if (!object.pass) object.pass = std::make_unique<ComputePass>(device_);
+            return object.pass->compile(text.data(), length, "main");
+        case shaders::Stage::VertexPixel:
+            if (!object.effect) object.effect = std::make_unique<Effect>(device_);
+            return object.effect->compile(text.data(), length, EffectVertexStage | EffectPixelStage);
+    }
+    return false;
+}
+
+// The compute rows, in table order; the lookup table is computed as soon as its program is.
 void StartupBuild::createPasses() {
-    auto pass = [&](std::unique_ptr<ComputePass>& p, std::string_view text) {
-        p = std::make_unique<ComputePass>(device_);
-        compilePass(*p, text);
-    };
-    pass(blurPass, shaders::blurProgramText());
-    pass(tintPass, shaders::tintProgramText());
-    pass(brdfPass, shaders::brdfLutProgramText());
-    brdfLut = std::make_unique<RenderTarget>(device_);
-    brdfLut->create(brdfLutSize, brdfLutSize, FormatRg32Float, TextureUnorderedAccess, nullptr);
-    // The lookup table is computed once, here, and never again.
-    brdfPass->setOutput("gOutputBuffer", brdfLut.get());
-    brdfPass->dispatch();
-    brdfPass->setOutput("gOutputBuffer", nullptr);
-    note("brdfLut");
-    pass(fxaaPass, shaders::fxaaProgramText());
-    pass(dofPass, shaders::dofProgramText());
-    pass(ssaoPass, shaders::ssaoProgramText());
+    for (const shaders::ProgramRow& row : shaders::programs()) {
+        if (row.stage != shaders::Stage::Compute) continue;
+        compileProgram(row.id, row.text());
+        if (row.id == shaders::Program::BrdfLut) computeBrdfLut();
+    }
     note("passes");
 }
 
+// The lookup table is computed once, here, and never again.
+void StartupBuild::computeBrdfLut() {
+    brdfLut = std::make_unique<RenderTarget>(device_);
+    brdfLut->create(brdfLutSize, brdfLutSize, FormatRg32Float, TextureUnorderedAccess, nullptr);
+    ComputePass& brdf = pass(shaders::Program::BrdfLut);
+    brdf.setOutput("gOutputBuffer", brdfLut.get());
+    brdf.dispatch();
+    brdf.setOutput("gOutputBuffer", nullptr);
+    note("brdfLut");
+}
+
 void StartupBuild::createEffects() {
-    auto effect = [&](std::unique_ptr<Effect>& e, std::string_view text) {
-        e = std::make_unique<Effect>(device_);
-        compileEffect(*e, text);
-    };
-    effect(pbrEffect, shaders::pbrProgramText());
-    effect(skyEffect, shaders::skyProgramText());
-    effect(shadowEffect, shaders::shadowProgramText());
-    effect(outputEffect, shaders::outputProgramText());
-    effect(overlayEffect, shaders::overlayProgramText());
+    for (const shaders::ProgramRow& row : shaders::programs())
+        if (row.stage == shaders::Stage::VertexPixel) compileProgram(row.id, row.text());
     note("effects");
 }
 
 void StartupBuild::createQuads() {
-    outputQuad = std::make_unique<FullScreenQuad>(device_, &outputEffect->vertexProgram());
+    outputQuad = std::make_unique<FullScreenQuad>(device_, &effect(shaders::Program::Output).vertexProgram());
     outputQuad->create();
-    overlayQuad = std::make_unique<FullScreenQuad>(device_, &overlayEffect->vertexProgram());
+    overlayQuad = std::make_unique<FullScreenQuad>(device_, &effect(shaders::Program::Overlay).vertexProgram());
     overlayQuad->create();
     note("quads");
 }
@@ -169,7 +175,7 @@ void StartupBuild::buildScenes() {
     for (int number : sceneBuildOrder) {
         std::unique_ptr<Scene>& scene = scenes[number - 1];
         scene = buildScene(number);
-        if (scene && scene->root) scene->root->create(device_, &pbrEffect->vertexProgram());
+        if (scene && scene->root) scene->root->create(device_, &effect(shaders::Program::Pbr).vertexProgram());
     }
     note("scenes");
 }
@@ -190,7 +196,7 @@ void StartupBuild::buildSkySphere() {
     skySphere->setRadius(100.0f);
     skySphere->setSphereSegments(64);  // 64 slices and 64 stacks
     skySphere->buildShape();
-    skySphere->create(device_, &pbrEffect->vertexProgram());
+    skySphere->create(device_, &effect(shaders::Program::Pbr).vertexProgram());
     note("skySphere");
 }
 
@@ -241,10 +247,11 @@ void StartupBuild::releaseAll() {
     skySphere.reset();
     overlayQuad.reset();
     outputQuad.reset();
-    for (auto* effect : {&overlayEffect, &outputEffect, &shadowEffect, &skyEffect, &pbrEffect}) effect->reset();
-    for (auto* pass : {&ssaoPass, &dofPass, &fxaaPass}) pass->reset();
-    brdfLut.reset();
-    for (auto* pass : {&brdfPass, &tintPass, &blurPass}) pass->reset();
+    // The programs in reverse table order; the lookup table goes just before its program.
+    for (std::size_t i = shaders::programCount; i-- > 0;) {
+        if (shaders::programTable[i].id == shaders::Program::BrdfLut) brdfLut.reset();
+        programs[i].reset();
+    }
     for (std::uint32_t i = blurTargetCount; i-- > 0;) blurTargets[i].reset();
     shadowDepth.reset();
     for (auto* target : {&shadowMap, &postTargetA, &postTargetB, &depthTarget, &positionTarget, &normalTarget,

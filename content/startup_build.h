@@ -1,12 +1,14 @@
 #pragma once
 // Every object of the presentation, created once before the music starts and in a fixed
-// order: targets, compute passes (with the one-off BRDF lookup table), effects, the two
+// order: targets, compute passes (with the one-off BRDF lookup table), effects (the
+// programs of shaders/programs.def in the table's order, each as its row's stage), the two
 // full-screen quads, the seven scenes and three title cards, the sky sphere, samplers and
 // pipeline states; then two frames composed and discarded, so that the driver has translated
 // every program for the states it is drawn in before the first frame is shown. Frame
 // composition refers to these objects by their names and creates nothing.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "content/scene.h"
 #include "content/scene_builders.h"
@@ -17,6 +19,7 @@
 #include "gpu/sampler.h"
 #include "gpu/texture.h"
 #include "scene/shape_node.h"
+#include "shaders/programs.h"
 
 namespace vexa {
 
@@ -87,20 +90,23 @@ public:
     std::unique_ptr<RenderTarget> blurTargets[blurTargetCount];  // half, quarter, eighth size
     std::unique_ptr<RenderTarget> brdfLut;
 
-    // Compute passes.
-    std::unique_ptr<ComputePass> blurPass;
-    std::unique_ptr<ComputePass> tintPass;
-    std::unique_ptr<ComputePass> brdfPass;
-    std::unique_ptr<ComputePass> fxaaPass;
-    std::unique_ptr<ComputePass> dofPass;
-    std::unique_ptr<ComputePass> ssaoPass;
-
-    // Effects.
-    std::unique_ptr<Effect> pbrEffect;
-    std::unique_ptr<Effect> skyEffect;
-    std::unique_ptr<Effect> shadowEffect;
-    std::unique_ptr<Effect> outputEffect;
-    std::unique_ptr<Effect> overlayEffect;
+    // The programs, by their row in the table: a compute pass for a Compute row, an effect
+    // for a VertexPixel row (the other pointer stays null).
+    struct ProgramObject {
+        std::unique_ptr<ComputePass> pass;
+        std::unique_ptr<Effect> effect;
+        bool isCompiled() const;
+        void reset();
+    };
+    ProgramObject programs[shaders::programCount];
+    ComputePass& pass(shaders::Program program) const { return *programs[shaders::index(program)].pass; }
+    Effect& effect(shaders::Program program) const { return *programs[shaders::index(program)].effect; }
+    // Compiles the program from `text` (its embedded text, or a replacement) as its row's
+    // stage says, into its object, made if there is none yet. A program compiled again
+    // replaces its first compile in place: the quads and meshes made with its vertex
+    // program keep it. False when it did not compile; the object is then empty and drawing
+    // with it does nothing.
+    bool compileProgram(shaders::Program program, std::string_view text);
 
     // Meshes.
     std::unique_ptr<FullScreenQuad> outputQuad;
@@ -126,6 +132,7 @@ private:
     void createTargets();
     void createSizedTargets(RenderSize size);
     void createPasses();
+    void computeBrdfLut();
     void createEffects();
     void createQuads();
     void buildScenes();

@@ -156,7 +156,10 @@ bool DepthBuffer::create(std::uint32_t width, std::uint32_t height, std::uint32_
 
 void DepthBuffer::clearDepth(float depth) {
     platform::GpuDevice* gpu = device_.gpu();
-    if (gpu != nullptr && depthStencilView_) gpu->clearDepthStencil(depthStencilView_, platform::ClearDepth, depth, 0);
+    // No program uses the stencil, but clearing it with the depth lets the driver fill each
+    // packed depth-stencil texel whole instead of keeping its stencil byte (half the cost).
+    if (gpu != nullptr && depthStencilView_)
+        gpu->clearDepthStencil(depthStencilView_, platform::ClearDepth | platform::ClearStencil, depth, 0);
 }
 
 // --- RenderTarget ---

@@ -25,28 +25,28 @@ private:
     std::size_t length_ = 0;
 };
 
-struct Spec {
+struct Padding {
     bool left = false;
     bool zero = false;
     int width = 0;
 };
 
-void emitPadded(Writer& w, const Spec& spec, const char* sign, const char* body, int bodyLength) {
+void emitPadded(Writer& w, const Padding& padding, const char* sign, const char* body, int bodyLength) {
     int signLength = 0;
     while (sign[signLength]) ++signLength;
-    int pad = spec.width - signLength - bodyLength;
+    int pad = padding.width - signLength - bodyLength;
     if (pad < 0) pad = 0;
-    if (!spec.left && !spec.zero)
+    if (!padding.left && !padding.zero)
         for (int i = 0; i < pad; ++i) w.put(' ');
     for (int i = 0; i < signLength; ++i) w.put(sign[i]);
-    if (!spec.left && spec.zero)
+    if (!padding.left && padding.zero)
         for (int i = 0; i < pad; ++i) w.put('0');
     for (int i = 0; i < bodyLength; ++i) w.put(body[i]);
-    if (spec.left)
+    if (padding.left)
         for (int i = 0; i < pad; ++i) w.put(' ');
 }
 
-void emitUnsigned(Writer& w, const Spec& spec, const char* sign, std::uint32_t value, unsigned base,
+void emitUnsigned(Writer& w, const Padding& padding, const char* sign, std::uint32_t value, unsigned base,
                   bool upper) {
     char digits[16];
     int n = 0;
@@ -57,7 +57,7 @@ void emitUnsigned(Writer& w, const Spec& spec, const char* sign, std::uint32_t v
     } while (value != 0);
     char body[16];
     for (int i = 0; i < n; ++i) body[i] = digits[n - 1 - i];
-    emitPadded(w, spec, sign, body, n);
+    emitPadded(w, padding, sign, body, n);
 }
 
 }  // namespace
@@ -70,21 +70,21 @@ int formatTextList(char* out, std::size_t capacity, const char* format, va_list 
             continue;
         }
         ++p;
-        Spec spec;
+        Padding padding;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
+            if (*p == '-') padding.left = true;
+            else if (*p == '0') padding.zero = true;
             else break;
         }
-        while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + (*p++ - '0');
-        if (spec.left) spec.zero = false;
+        while (*p >= '0' && *p <= '9') padding.width = padding.width * 10 + (*p++ - '0');
+        if (padding.left) padding.zero = false;
         switch (*p) {
             case 's': {
                 const char* s = va_arg(args, const char*);
                 if (!s) s = "(null)";
                 int n = 0;
                 while (s[n]) ++n;
-                Spec plain = spec;
+                Padding plain = padding;
                 plain.zero = false;
                 emitPadded(w, plain, "", s, n);
                 break;
@@ -93,15 +93,15 @@ int formatTextList(char* out, std::size_t capacity, const char* format, va_list 
                 const int v = va_arg(args, int);
                 const std::uint32_t magnitude =
                     v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-                emitUnsigned(w, spec, v < 0 ? "-" : "", magnitude, 10, false);
+                emitUnsigned(w, padding, v < 0 ? "-" : "", magnitude, 10, false);
                 break;
             }
-            case 'u': emitUnsigned(w, spec, "", va_arg(args, unsigned), 10, false); break;
-            case 'x': emitUnsigned(w, spec, "", va_arg(args, unsigned), 16, false); break;
-            case 'X': emitUnsigned(w, spec, "", va_arg(args, unsigned), 16, true); break;
+            case 'u': emitUnsigned(w, padding, "", va_arg(args, unsigned), 10, false); break;
+            case 'x': emitUnsigned(w, padding, "", va_arg(args, unsigned), 16, false); break;
+            case 'X': emitUnsigned(w, padding, "", va_arg(args, unsigned), 16, true); break;
             case 'c': {
                 const char c = static_cast<char>(va_arg(args, int));
-                Spec plain = spec;
+                Padding plain = padding;
                 plain.zero = false;
                 emitPadded(w, plain, "", &c, 1);
                 break;

@@ -1,6 +1,7 @@
 #include "scene/camera.h"
 
 #include "gpu/effect.h"
+#include "scene/visibility.h"
 
 namespace vexa {
 
@@ -38,6 +39,7 @@ void Camera::render(float progress, const Matrix&, GraphicsDevice&, Effect* effe
     currentCamera.view = inverse(world);
     currentCamera.projection = perspectiveFovRH(fovY, aspect, nearPlane, farPlane);
     currentCamera.inverseProjection = inverse(currentCamera.projection);
+    visibility.camera = viewVolumeOf(currentCamera.view * currentCamera.projection);
 
     const float positionValue[3] = {position.x, position.y, position.z};
     effect->setMatrix("matView", currentCamera.view.data());

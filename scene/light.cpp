@@ -2,6 +2,7 @@
 
 #include "gpu/effect.h"
 #include "scene/camera.h"
+#include "scene/visibility.h"
 
 namespace vexa {
 
@@ -11,6 +12,7 @@ void Light::render(float, const Matrix&, GraphicsDevice&, Effect* effect, const 
     spotView_ = inverse(world);
     spotProjection_ = perspectiveFovRH(spotAngle_, 1.0f, nearPlane, farPlane);
     if (!effect) return;
+    visibility.light = viewVolumeOf(spotView_ * spotProjection_);
     const float position[3] = {position_.x, position_.y, position_.z};
     const float attenuation[3] = {attenuation_.x, attenuation_.y, attenuation_.z};
     const float colour[3] = {colour_.x, colour_.y, colour_.z};

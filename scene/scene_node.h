@@ -43,10 +43,20 @@ public:
     NodeGeometry& geometry() { return geometry_; }
     const NodeGeometry& geometry() const { return geometry_; }
 
+    // The sphere around the node's own vertices, made with its mesh.
+    const Vector3& boundsCentre() const { return boundsCentre_; }
+    float boundsRadius() const { return boundsRadius_; }
+
 protected:
+    // True when a pass that culls (scene/visibility.h) cannot see the node's mesh under `world`.
+    bool outOfSight(const Matrix& world) const;
+    void measureBounds();
+
     NodeGeometry geometry_;
     Material* material_ = nullptr;  // not owned
     NodeMesh* mesh_ = nullptr;      // owned
+    Vector3 boundsCentre_;
+    float boundsRadius_ = 0.0f;
 };
 
 }  // namespace vexa

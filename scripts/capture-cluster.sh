@@ -13,15 +13,20 @@
 #                       share this machine's layout or file system)
 #   --segments N        how many segments (default: 2 per host, at most one per 2 s chunk)
 #   --ssh COMMAND       the ssh command with its options (default: ssh)
-#   CAPTURE OPTIONS     --size, --fps, --from, --to, as for vexa-capture (default size 640x360)
+#   --size, --fps, --from, --to, ...
+#                       the capture's settings, as for vexa-capture (default size 640x360):
+#                       whatever `vexa-capture --print-settings` lists, handed on to every host
+#   CAPTURE OPTIONS     other options of vexa-capture for every host (e.g. --jobs)
 #
 # Every host needs ffmpeg and a vexa-capture built from the same commit as this machine's
 # (compared with `vexa-capture --version`); a host without it, or with another version, is
 # named and nothing is captured. Hosts log in without a password (ssh keys, BatchMode).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-usage() { sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; }
-fail() { echo "capture-cluster: $*" >&2; exit "${2:-1}"; }
+usage() { sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; }
+fail() { echo "capture-cluster: $1" >&2; exit "${2:-1}"; }
+# A count given to this script, checked before any arithmetic sees it.
+count() { [[ "$2" =~ ^[0-9]{1,6}$ ]] || fail "$1: '$2' is not a number" 2; echo $((10#$2)); }
 
 # This machine's vexa-capture: VEXA_CAPTURE, else the one beside this script where it is
 # installed (as vexa-capture-cluster), else the build's.
@@ -32,6 +37,13 @@ elif [[ -x "$(dirname "$0")/vexa-capture" ]]; then
 else
   local_capture=$here/build/bin/vexa-capture
 fi
+need_capture() { [[ -x "$local_capture" ]] || fail "$local_capture is missing: build it first (cmake --build build)"; }
+# Whether $1 is one of the capture's settings (one value each), as vexa-capture lists them.
+settings=""
+is_setting() {
+  [[ -n "$settings" ]] || { need_capture; settings=$("$local_capture" --print-settings); }
+  grep -qxF -e "$1" <<<"$settings"
+}
 hosts="" output="" program="$local_capture" segments="" ssh_command="ssh"
 capture=()
 while (($#)); do
@@ -40,19 +52,35 @@ while (($#)); do
     --hosts) hosts=${2:?}; shift 2 ;;
     -o|--output) output=${2:?}; shift 2 ;;
     --program) program=${2:?}; shift 2 ;;
-    --segments) segments=${2:?}; shift 2 ;;
+    --segments) segments=$(count --segments "${2:?}") || exit; shift 2 ;;
     --ssh) ssh_command=${2:?}; shift 2 ;;
     --) shift; capture+=("$@"); break ;;
-    --size|--fps|--from|--to) capture+=("$1" "${2:?}"); shift 2 ;;
-    *) fail "unknown option $1 (see --help)" 2 ;;
+    -*) is_setting "$1" || fail "unknown option $1 (see --help)" 2; capture+=("$1" "${2:?}"); shift 2 ;;
+    *) fail "unknown argument $1 (see --help)" 2 ;;
   esac
 done
 [[ -n "$hosts" ]] || fail "give the hosts: --hosts HOST1,HOST2 (see --help)" 2
 [[ -n "$output" ]] || fail "give the output: -o FILE (see --help)" 2
-command -v parallel >/dev/null || fail "GNU parallel is missing (Debian package parallel)"
-[[ -x "$local_capture" ]] || fail "$local_capture is missing: build it first (cmake --build build)"
+need_capture
 [[ " ${capture[*]} " == *" --size "* ]] || capture+=(--size 640x360)
 IFS=, read -r -a host_list <<<"$hosts"
+((${#host_list[@]} > 0)) || fail "give the hosts: --hosts HOST1,HOST2 (see --help)" 2
+host_pattern='^[][A-Za-z0-9_.@:%/+][][A-Za-z0-9_.@:%/+-]*$'
+for host in "${host_list[@]}"; do
+  # An ssh destination, not an option of ssh nor text for the shells and tools it passes.
+  [[ "$host" =~ $host_pattern ]] ||
+    fail "--hosts: '$host' is not a host name (user@host, or a name from ~/.ssh/config)" 2
+done
+
+# The frames and 2 s chunks of the range, as vexa-capture cuts them; it checks the options.
+schedule=$("$local_capture" --print-schedule "${capture[@]}" 2>&1) || fail "${schedule#vexa-capture: }" 2
+read -r frames chunks <<<"$schedule"
+frames=$(count "the frame count" "$frames") chunks=$(count "the chunk count" "$chunks")
+[[ -n "$segments" ]] || segments=$(( 2 * ${#host_list[@]} ))
+((segments > 0)) || fail "--segments: give at least 1" 2
+((segments <= chunks)) || segments=$chunks
+
+command -v parallel >/dev/null || fail "GNU parallel is missing (Debian package parallel)"
 
 # The same commit everywhere: the version line names it.
 read -r -a ssh <<<"$ssh_command"
@@ -60,7 +88,7 @@ ssh+=(-o BatchMode=yes)
 wanted=$("$local_capture" --version)
 for host in "${host_list[@]}"; do
   rc=0
-  got=$("${ssh[@]}" "$host" "$(printf '%q' "$program") --version" 2>&1) || rc=$?
+  got=$("${ssh[@]}" -- "$host" "$(printf '%q' "$program") --version" 2>&1) || rc=$?
   case $rc in
     0) ;;
     126|127) fail "$host has no $program (build Vexa there, or give --program PATH)" ;;
@@ -70,15 +98,6 @@ for host in "${host_list[@]}"; do
   [[ "$got" == "$wanted" ]] ||
     fail "$host runs '$got', this machine '$wanted': build the same commit on every host"
 done
-
-# The number of 2 s chunks of the range, as vexa-capture cuts them.
-opt() { local i; for ((i = 0; i < ${#capture[@]}; i++)); do [[ "${capture[i]}" == "$1" ]] && { echo "${capture[i + 1]}"; return; }; done; echo "$2"; }
-fps=$(opt --fps 30) from=$(opt --from 0) to=$(opt --to 139805)
-frames=$(( (to * fps + 999) / 1000 - (from * fps + 999) / 1000 ))
-chunks=$(( (frames + 2 * fps - 1) / (2 * fps) ))
-((chunks > 0)) || fail "no frame falls in $from..$to ms at $fps fps" 2
-[[ -n "$segments" ]] || segments=$(( 2 * ${#host_list[@]} ))
-((segments <= chunks)) || segments=$chunks
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexa-cluster-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -96,7 +115,8 @@ run_segment() {
   local remote="d=\$(mktemp -d) && trap 'rm -rf \"\$d\"' EXIT && $(printf '%q' "$VEXA_CLUSTER_PROGRAM") --segment $k/$VEXA_CLUSTER_SEGMENTS$VEXA_CLUSTER_OPTIONS -o \"\$d/part.mkv\" >&2 && cat \"\$d/part.mkv\""
   echo "segment $k/$VEXA_CLUSTER_SEGMENTS on $host" >&2
   # shellcheck disable=SC2086
-  $VEXA_CLUSTER_SSH "$host" "$remote" 2> >(sed -u "s/^/[$host $k] /" >&2) >"$VEXA_CLUSTER_WORK/part-$k.mkv"
+  $VEXA_CLUSTER_SSH -- "$host" "$remote" 2> >(while IFS= read -r line; do printf '[%s %s] %s\n' "$host" "$k" "$line"; done >&2) \
+    >"$VEXA_CLUSTER_WORK/part-$k.mkv"
 }
 export -f run_segment
 seq 1 "$segments" | parallel --jobs "${#host_list[@]}" --halt now,fail=1 --line-buffer run_segment '{%}' '{}' ||

@@ -1,10 +1,10 @@
 # Writes a C++ file holding INPUT's characters, without a terminating zero, followed by their
-# count as a little-endian 32-bit value, and the accessor NAME() returning that text with the
-# length read back from the stored bytes.
+# count as a little-endian 32-bit value, and the accessor embedded::NAME() of
+# shaders/programs.h returning that text with the length read back from the stored bytes.
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/EmbedBytes.cmake)
 vexa_embedded_bytes(${INPUT} bytes size)
-file(WRITE ${OUTPUT} "// Generated from ${INPUT}; do not edit.\n#include <cstdint>\n#include \"shaders/shader_texts.h\"\n"
-  "namespace vexa::shaders {\nnamespace {\n"
+file(WRITE ${OUTPUT} "// Generated from ${INPUT}; do not edit.\n#include <cstdint>\n#include \"shaders/programs.h\"\n"
+  "namespace vexa::shaders::embedded {\nnamespace {\n"
   "const unsigned char stored[] = {${bytes}};\n"
   "}\n"
   "std::string_view ${NAME}() {\n"

@@ -19,6 +19,7 @@ struct DeviceInit {
     int type = 0;
     int rowCount = 0;      // C
     int voiceColumns = 0;  // D, 0..10 for the types that use it
+    int recordSize = 0;    // R, the bytes of one parameter row (the reader works it out from the type and D)
     std::span<const std::uint8_t> rows;   // C x R bytes, column by column
     std::span<const std::uint8_t> extra;  // extra data of types 18, 21 and 23
     const SampleServices& services;
@@ -59,6 +60,11 @@ public:
     virtual bool drawsShared() const { return false; }
     // True for a device whose render changes its thread's floating-point mode (synth/float_mode.h).
     virtual bool setsFloatMode() const { return false; }
+
+    // Live playing (a plugin host, live MIDI): the row the next tick reads, `recordSize` bytes,
+    // in place of the song's rows. A device built with one row reads it exactly as a song row.
+    // Allocates nothing.
+    void setNextRow(const std::uint8_t* row);
 
     int rowIndex() const { return rowIndex_; }
     int rowCount() const { return rowCount_; }

@@ -1,8 +1,9 @@
 #pragma once
 // Everything the song format and the tools know about each device type, in one descriptor
 // per type: its number, its name, how its records are laid out, which renderer rule decides
-// when it renders, the names of its parameter columns and how to make the device. A new
-// device type is one entry in the table in device_types.cpp.
+// when it renders, the names of its parameter columns and how to make the device. Each device
+// lists its parameter columns in its own header (synth/device_columns.h); this table points at
+// those lists, one entry per type in device_types.cpp.
 #include <memory>
 #include <span>
 #include <string_view>

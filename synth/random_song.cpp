@@ -11,28 +11,25 @@ namespace vexa::synth {
 
 namespace {
 
-class Maker {
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+}
+
+class Maker : public RandomDraws {
 public:
     explicit Maker(std::uint32_t seed) : rng_(seed) {}
 
-    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    bool chance(int oneIn) { return pick(1, oneIn) == 1; }
+    int pick(int lo, int hi) override { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     // Favours the bytes with a meaning of their own: keep (0xFF), nothing (0), notes.
-    std::uint8_t byte() {
+    std::uint8_t byte() override {
         const int r = pick(0, 9);
         if (r == 0) return 0xFF;
         if (r == 1) return 0;
         return static_cast<std::uint8_t>(pick(0, 255));
     }
-    void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
-    }
-    void bytes(std::vector<std::uint8_t>& out, int count) {
-        for (int k = 0; k < count; ++k) out.push_back(byte());
-    }
 
-    DeviceSpec device(int type, int rows) {
-        DeviceSpec d;
+    DeviceRecipe device(int type, int rows) {
+        DeviceRecipe d;
         d.type = static_cast<std::uint8_t>(type);
         d.voiceColumns = static_cast<std::uint8_t>(usesVoiceColumns(type) ? pick(1, 4) : 0);
         if (chance(4)) {
@@ -46,41 +43,8 @@ public:
             else row.assign(width, chance(2) ? 0xFF : 0);
             d.rows.push_back(row);
         }
-        sampleData(d);
+        d.extra = randomSampleExtra(type, *this);
         return d;
-    }
-
-    // Sample kits carry a few short samples; the granular samplers a sample or a list of bank
-    // offsets (their bytes are random: the codec is not part of every build, and a sample it
-    // cannot decode leaves the device silent, which is valid too).
-    void sampleData(DeviceSpec& d) {
-        if (d.type == 18) {
-            const int k = pick(0, 3);
-            d.extra.push_back(static_cast<std::uint8_t>(k));
-            for (int s = 0; s < k; ++s) {
-                const int length = pick(0, 70);
-                d.extra.push_back(static_cast<std::uint8_t>(s * 3));
-                put32(d.extra, static_cast<std::uint32_t>(length));
-                put32(d.extra, static_cast<std::uint32_t>(pick(0, 5000)));
-                bytes(d.extra, 20 + length);
-            }
-        } else if (d.type == 21) {
-            bytes(d.extra, 21);
-            if (chance(2)) {
-                d.extra.push_back(static_cast<std::uint8_t>(pick(1, 255)));
-                const int length = pick(0, 70);
-                put32(d.extra, static_cast<std::uint32_t>(length));
-                put32(d.extra, static_cast<std::uint32_t>(pick(0, 5000)));
-                bytes(d.extra, length);
-            } else {
-                d.extra.push_back(0);
-                const int n = pick(0, 40);
-                put32(d.extra, static_cast<std::uint32_t>(n));
-                bytes(d.extra, 2 * n);
-            }
-        } else if (d.type == 23) {
-            bytes(d.extra, 14);
-        }
     }
 
     std::vector<std::uint8_t> song(const RandomSongOptions& o) {
@@ -114,6 +78,38 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::uint8_t> randomSampleExtra(int type, RandomDraws& draws) {
+    std::vector<std::uint8_t> extra;
+    if (type == 18) {
+        const int k = draws.pick(0, 3);
+        extra.push_back(static_cast<std::uint8_t>(k));
+        for (int s = 0; s < k; ++s) {
+            const int length = draws.pick(0, 70);
+            extra.push_back(static_cast<std::uint8_t>(s * 3));
+            put32(extra, static_cast<std::uint32_t>(length));
+            put32(extra, static_cast<std::uint32_t>(draws.pick(0, 5000)));
+            draws.bytes(extra, 20 + length);
+        }
+    } else if (type == 21) {
+        draws.bytes(extra, 21);
+        if (draws.chance(2)) {
+            extra.push_back(static_cast<std::uint8_t>(draws.pick(1, 255)));
+            const int length = draws.pick(0, 70);
+            put32(extra, static_cast<std::uint32_t>(length));
+            put32(extra, static_cast<std::uint32_t>(draws.pick(0, 5000)));
+            draws.bytes(extra, length);
+        } else {
+            extra.push_back(0);
+            const int n = draws.pick(0, 40);
+            put32(extra, static_cast<std::uint32_t>(n));
+            draws.bytes(extra, 2 * n);
+        }
+    } else if (type == 23) {
+        draws.bytes(extra, 14);
+    }
+    return extra;
+}
 
 std::vector<std::uint8_t> randomSong(std::uint32_t seed, const RandomSongOptions& options) {
     return Maker(seed).song(options);

@@ -31,7 +31,7 @@ SongBuilder& SongBuilder::control(std::vector<ControlRow> rows) {
     return *this;
 }
 
-int SongBuilder::add(DeviceSpec device) {
+int SongBuilder::add(DeviceRecipe device) {
     devices_.push_back(std::move(device));
     return static_cast<int>(devices_.size());
 }
@@ -53,7 +53,7 @@ std::vector<std::uint8_t> SongBuilder::build() const {
     const std::size_t n = devices_.size() + 1;
     out.push_back(static_cast<std::uint8_t>(n));
     out.push_back(0);
-    for (const DeviceSpec& d : devices_) out.push_back(d.type);
+    for (const DeviceRecipe& d : devices_) out.push_back(d.type);
     std::vector<std::uint8_t> order = order_;
     if (!customOrder_)
         for (std::size_t s = 1; s < n; ++s) order.push_back(static_cast<std::uint8_t>(s));
@@ -67,7 +67,7 @@ std::vector<std::uint8_t> SongBuilder::build() const {
     for (const ControlRow& r : control_) out.push_back(r.rowsPerBeat);
     for (const ControlRow& r : control_) out.push_back(r.tempo);
 
-    for (const DeviceSpec& d : devices_) {
+    for (const DeviceRecipe& d : devices_) {
         put16(out, d.rangeStart);
         put16(out, d.rangeEnd);
         put16(out, static_cast<std::uint32_t>(d.rows.size()));

@@ -8,7 +8,8 @@
 
 namespace vexa::synth {
 
-struct DeviceSpec {
+// One device block as the builder writes it.
+struct DeviceRecipe {
     std::uint8_t type = 0;
     std::uint16_t rangeStart = 0;
     std::uint16_t rangeEnd = 65535;
@@ -29,7 +30,7 @@ public:
     SongBuilder& length(std::uint32_t rows);
     SongBuilder& control(std::vector<ControlRow> rows);
     // Adds a device in the next slot (1, 2, ...) and returns the slot.
-    int add(DeviceSpec device);
+    int add(DeviceRecipe device);
     SongBuilder& connect(int source, int destination, std::uint8_t amount = 255);
     // The processing order; by default the device slots in slot order.
     SongBuilder& order(std::vector<std::uint8_t> slots);
@@ -41,7 +42,7 @@ private:
     std::uint8_t rowsPerBeat_ = 4;
     std::uint32_t length_ = 0;
     std::vector<ControlRow> control_;
-    std::vector<DeviceSpec> devices_;
+    std::vector<DeviceRecipe> devices_;
     std::vector<std::array<std::uint8_t, 3>> connections_;
     std::vector<std::uint8_t> order_;
     bool customOrder_ = false;

@@ -10,7 +10,7 @@
 #include "gpu/graphics_device.h"
 #include "gpu/sampler.h"
 #include "gpu/texture.h"
-#include "shaders/shader_texts.h"
+#include "shaders/programs.h"
 
 namespace {
 
@@ -67,9 +67,9 @@ void postPass(benchmark::State& state) {
     GraphicsDevice& device = bench().device;
     Frame frame(device);
     ComputePass ssao(device), fxaa(device), dof(device), blur(device), tint(device);
-    if (!frame.ok || !compile(ssao, shaders::ssaoProgramText()) || !compile(fxaa, shaders::fxaaProgramText()) ||
-        !compile(dof, shaders::dofProgramText()) || !compile(blur, shaders::blurProgramText()) ||
-        !compile(tint, shaders::tintProgramText())) {
+    if (!frame.ok || !compile(ssao, shaders::text(shaders::Program::Ssao)) || !compile(fxaa, shaders::text(shaders::Program::Fxaa)) ||
+        !compile(dof, shaders::text(shaders::Program::Dof)) || !compile(blur, shaders::text(shaders::Program::Blur)) ||
+        !compile(tint, shaders::text(shaders::Program::Tint))) {
         state.SkipWithError("set-up failed");
         return;
     }
@@ -148,7 +148,7 @@ void brdfLookupTable(benchmark::State& state) {
     GraphicsDevice& device = bench().device;
     ComputePass lut(device);
     RenderTarget table(device);
-    if (!compile(lut, shaders::brdfLutProgramText()) ||
+    if (!compile(lut, shaders::text(shaders::Program::BrdfLut)) ||
         !table.create(512, 512, FormatRg32Float, TextureUnorderedAccess, nullptr)) {
         state.SkipWithError("set-up failed");
         return;

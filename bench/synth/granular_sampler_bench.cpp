@@ -8,7 +8,7 @@ namespace vexa::synth::bench {
 namespace {
 
 std::vector<std::uint8_t> granularSong(bool bank, std::uint8_t density) {
-    DeviceSpec d;
+    DeviceRecipe d;
     d.type = bank ? 23 : 21;
     d.voiceColumns = 2;
     const int params = bank ? 17 : 16;

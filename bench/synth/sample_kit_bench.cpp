@@ -8,10 +8,10 @@ namespace {
 
 void BM_SampleKit(benchmark::State& state) {
     const auto format = gsmWaveFormat(44100);
-    std::vector<KitSampleSpec> samples;
+    std::vector<KitSampleRecipe> samples;
     for (int s = 0; s < 4; ++s)
         samples.push_back({s, {format.begin(), format.end()}, std::vector<std::uint8_t>(65, 0), 88200});
-    DeviceSpec kit;
+    DeviceRecipe kit;
     kit.type = 18;
     kit.voiceColumns = 4;
     kit.extra = kitExtra(samples);

@@ -28,54 +28,54 @@ constexpr Patch kPatches[5] = {
 };
 
 Row patchRow(const Patch& p, int columns) {
-    Row r(kUnisonParamCount, 0);
-    r[kUnisonCount] = p.unison;
-    r[kUnisonWave1] = p.wave1;
-    r[kUnisonWave2] = p.wave2;
-    r[kUnisonWave3] = p.wave3;
-    r[kUnisonLevel1] = 200;
-    r[kUnisonLevel2] = 150;
-    r[kUnisonLevel3] = 100;
-    r[kUnisonTranspose1] = 128;
-    r[kUnisonTranspose2] = 140;
-    r[kUnisonTranspose3] = 116;
-    r[kUnisonDetune] = 120;
-    r[kUnisonFilterType] = p.filterType;
-    r[kUnisonCutoff] = p.cutoff;
-    r[kUnisonResonance] = p.resonance;
-    r[kUnisonAttack] = 5;
-    r[kUnisonDecay] = 30;
-    r[kUnisonSustain] = 160;
-    r[kUnisonHold] = 20;
-    r[kUnisonRelease] = 60;
-    r[kUnisonFilterAttack] = 10;
-    r[kUnisonFilterDecay] = 60;
-    r[kUnisonFilterSustain] = 100;
-    r[kUnisonFilterHold] = 20;
-    r[kUnisonFilterRelease] = 40;
-    r[kUnisonFilterEnvAmount] = 170;
-    r[kUnisonLfoRate] = 30;
-    r[kUnisonLfoAmount] = 140;
-    r[kUnisonGlide] = p.glide;
-    r[kUnisonSpread] = 60;
-    r.resize(kUnisonParamCount + columns, 0);
+    Row r(UnisonSynth::columnCount, 0);
+    r[UnisonSynth::unison] = p.unison;
+    r[UnisonSynth::wave1] = p.wave1;
+    r[UnisonSynth::wave2] = p.wave2;
+    r[UnisonSynth::wave3] = p.wave3;
+    r[UnisonSynth::level1] = 200;
+    r[UnisonSynth::level2] = 150;
+    r[UnisonSynth::level3] = 100;
+    r[UnisonSynth::transpose1] = 128;
+    r[UnisonSynth::transpose2] = 140;
+    r[UnisonSynth::transpose3] = 116;
+    r[UnisonSynth::detune] = 120;
+    r[UnisonSynth::filterType] = p.filterType;
+    r[UnisonSynth::cutoff] = p.cutoff;
+    r[UnisonSynth::resonance] = p.resonance;
+    r[UnisonSynth::attack] = 5;
+    r[UnisonSynth::decay] = 30;
+    r[UnisonSynth::sustain] = 160;
+    r[UnisonSynth::hold] = 20;
+    r[UnisonSynth::release] = 60;
+    r[UnisonSynth::filterAttack] = 10;
+    r[UnisonSynth::filterDecay] = 60;
+    r[UnisonSynth::filterSustain] = 100;
+    r[UnisonSynth::filterHold] = 20;
+    r[UnisonSynth::filterRelease] = 40;
+    r[UnisonSynth::filterEnvAmount] = 170;
+    r[UnisonSynth::lfoRate] = 30;
+    r[UnisonSynth::lfoAmount] = 140;
+    r[UnisonSynth::glide] = p.glide;
+    r[UnisonSynth::spread] = 60;
+    r.resize(UnisonSynth::columnCount + columns, 0);
     return r;
 }
 
 // `rows` rows; every column plays a new note every 8 rows (offset per column), so with the
 // release overlapping the next note each column keeps one or two voices sounding (about
 // three per synth).
-DeviceSpec unisonDevice(const Patch& p, int columns, int rows, int seed) {
+DeviceRecipe unisonDevice(const Patch& p, int columns, int rows, int seed) {
     static const std::uint8_t kNotes[] = {0x31, 0x35, 0x38, 0x3A, 0x41, 0x43, 0x45, 0x48};
     std::vector<Row> table;
     table.push_back(patchRow(p, columns));
-    for (int i = 1; i < rows; ++i) table.push_back(Row(kUnisonParamCount + columns, 0xFF));
+    for (int i = 1; i < rows; ++i) table.push_back(Row(UnisonSynth::columnCount + columns, 0xFF));
     for (int i = 0; i < rows; ++i)
         for (int c = 0; c < columns; ++c) {
-            std::uint8_t& b = table[i][kUnisonParamCount + c];
+            std::uint8_t& b = table[i][UnisonSynth::columnCount + c];
             b = (i + 3 * c) % 8 == 0 ? kNotes[(i / 8 + c * 3 + seed) % 8] : 0;
         }
-    DeviceSpec d;
+    DeviceRecipe d;
     d.type = 20;
     d.voiceColumns = static_cast<std::uint8_t>(columns);
     d.rows = std::move(table);
@@ -84,8 +84,8 @@ DeviceSpec unisonDevice(const Patch& p, int columns, int rows, int seed) {
     return d;
 }
 
-DeviceSpec effect(std::uint8_t type, Row params) {
-    DeviceSpec d;
+DeviceRecipe effect(std::uint8_t type, Row params) {
+    DeviceRecipe d;
     d.type = type;
     d.rows = {std::move(params)};
     return d;

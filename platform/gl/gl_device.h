@@ -21,7 +21,7 @@
 #include "platform/gl/gl_context.h"
 #include "platform/gl/hlsl_compiler.h"
 #include "platform/graphics/handle_pool.h"
-#include "platform/graphics/graphics_device.h"
+#include "platform/graphics/gpu_device.h"
 
 namespace vexa::platform::gl {
 
@@ -178,7 +178,6 @@ private:
     GLuint computePipeline_ = 0;
     GLuint boundPipeline_ = 0;
     GLuint defaultSampler_ = 0;
-    GLuint clearFramebuffer_ = 0;
     GLuint emptyVertexArray_ = 0;
     GLuint zeroTexture_ = 0;  // what an empty shader-resource slot reads: zeros, as in Direct3D
     TextureHandle backBuffer_;
@@ -190,6 +189,7 @@ private:
     std::uint32_t renderTargetCount_ = 0;
     std::uint32_t depthTarget_ = 0;
     bool framebufferDirty_ = true;
+    std::uint32_t colourMask0_ = 0xF;  // the blend state's write mask of target 0
     InputLayoutHandle inputLayout_;
     BufferHandle vertexBuffer_;
     std::uint32_t vertexStride_ = 0;

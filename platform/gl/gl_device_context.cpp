@@ -94,6 +94,7 @@ void GlDevice::applyBlend(const BlendDesc& desc) {
         glBlendEquationSeparatei(i, blendOpOf(target.blendOp), blendOpOf(target.blendOpAlpha));
         glColorMaski(i, target.writeMask & 1, (target.writeMask >> 1) & 1, (target.writeMask >> 2) & 1,
                      (target.writeMask >> 3) & 1);
+        if (i == 0) colourMask0_ = target.writeMask & 0xF;
     }
 }
 
@@ -177,27 +178,37 @@ void GlDevice::setUnorderedAccessView(std::uint32_t slot, UnorderedAccessViewHan
                        view->internalFormat);
 }
 
+// Clears go through a framebuffer: llvmpipe clears a bound attachment on all its threads,
+// where glClearTexImage fills the texture on one. A framebuffer clear obeys the colour mask,
+// which Direct3D's clear ignores, so target 0's mask is opened for it.
 void GlDevice::clearRenderTarget(RenderTargetViewHandle handle, const float colour[4]) {
     View* view = targetViews_.get(handle.value);
     Texture* texture = view != nullptr ? textures_.get(view->texture) : nullptr;
     if (texture == nullptr || colour == nullptr) return;
-    glClearTexImage(view->name, static_cast<GLint>(view->level), texture->format.format == GL_RGBA ? GL_RGBA
-                    : texture->format.format, GL_FLOAT, colour);
+    const bool integer = texture->format.format == GL_RED_INTEGER || texture->format.format == GL_RG_INTEGER ||
+                         texture->format.format == GL_RGBA_INTEGER;
+    if (integer) {
+        glClearTexImage(view->name, static_cast<GLint>(view->level), texture->format.format, GL_FLOAT, colour);
+        return;
+    }
+    const GLuint framebuffer = framebufferFor(&handle.value, 1, 0);
+    if (colourMask0_ != 0xF) glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearNamedFramebufferfv(framebuffer, GL_COLOR, 0, colour);
+    if (colourMask0_ != 0xF)
+        glColorMaski(0, colourMask0_ & 1, (colourMask0_ >> 1) & 1, (colourMask0_ >> 2) & 1, (colourMask0_ >> 3) & 1);
 }
 
 void GlDevice::clearDepthStencil(DepthStencilViewHandle handle, std::uint32_t clearFlags, float depth,
                                  std::uint8_t stencil) {
-    View* view = depthViews_.get(handle.value);
-    if (view == nullptr) return;
-    glNamedFramebufferTexture(clearFramebuffer_, GL_DEPTH_STENCIL_ATTACHMENT, view->name, static_cast<GLint>(view->level));
+    if (depthViews_.get(handle.value) == nullptr) return;
+    const GLuint framebuffer = framebufferFor(nullptr, 0, handle.value);
     GLint stencilValue = stencil;
     if ((clearFlags & ClearDepth) && (clearFlags & ClearStencil))
-        glClearNamedFramebufferfi(clearFramebuffer_, GL_DEPTH_STENCIL, 0, depth, stencilValue);
+        glClearNamedFramebufferfi(framebuffer, GL_DEPTH_STENCIL, 0, depth, stencilValue);
     else if (clearFlags & ClearDepth)
-        glClearNamedFramebufferfv(clearFramebuffer_, GL_DEPTH, 0, &depth);
+        glClearNamedFramebufferfv(framebuffer, GL_DEPTH, 0, &depth);
     else if (clearFlags & ClearStencil)
-        glClearNamedFramebufferiv(clearFramebuffer_, GL_STENCIL, 0, &stencilValue);
-    glNamedFramebufferTexture(clearFramebuffer_, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+        glClearNamedFramebufferiv(framebuffer, GL_STENCIL, 0, &stencilValue);
 }
 
 void GlDevice::clearUnorderedAccessFloat(UnorderedAccessViewHandle handle, const float values[4]) {
@@ -210,12 +221,12 @@ void GlDevice::clearUnorderedAccessFloat(UnorderedAccessViewHandle handle, const
 GLuint GlDevice::framebufferFor(const std::uint32_t* colour, std::uint32_t count, std::uint32_t depth) {
     for (const Framebuffer& framebuffer : framebuffers_)
         if (framebuffer.count == count && framebuffer.depth == depth &&
-            std::equal(colour, colour + count, framebuffer.colour))
+            (count == 0 || std::equal(colour, colour + count, framebuffer.colour)))
             return framebuffer.name;
     Framebuffer framebuffer;
     framebuffer.count = count;
     framebuffer.depth = depth;
-    std::copy(colour, colour + count, framebuffer.colour);
+    if (count != 0) std::copy(colour, colour + count, framebuffer.colour);
     glCreateFramebuffers(1, &framebuffer.name);
     GLenum drawBuffers[MaxRenderTargets];
     for (std::uint32_t i = 0; i < count; ++i) {

@@ -86,7 +86,6 @@ GlDevice::~GlDevice() {
     glDeleteProgramPipelines(1, &graphicsPipeline_);
     glDeleteProgramPipelines(1, &computePipeline_);
     glDeleteSamplers(1, &defaultSampler_);
-    glDeleteFramebuffers(1, &clearFramebuffer_);
     glDeleteVertexArrays(1, &emptyVertexArray_);
     glDeleteTextures(1, &zeroTexture_);
 }
@@ -114,7 +113,6 @@ bool GlDevice::initialise(std::string& error) {
     framebuffers_.reserve(64);
     glCreateProgramPipelines(1, &graphicsPipeline_);
     glCreateProgramPipelines(1, &computePipeline_);
-    glCreateFramebuffers(1, &clearFramebuffer_);
     glCreateVertexArrays(1, &emptyVertexArray_);
     defaultSampler_ = 0;
     glCreateSamplers(1, &defaultSampler_);

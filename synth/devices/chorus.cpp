@@ -11,7 +11,7 @@
 
 namespace vexa::synth {
 
-Chorus::Chorus(const DeviceInit& init) : Device(init, kChorusParamCount) {
+Chorus::Chorus(const DeviceInit& init) : Device(init, columnCount) {
     for (auto& tap : taps_)
         for (TapLine& t : tap) t.line.assign(kDelayLineFrames, 0.0f);
 }
@@ -188,14 +188,14 @@ int tapChunk(const TapGains& g, const float* x, const float* delay, int frames, 
 // by tap, the outputs added in tap order as frame by frame; the chunk's output is written
 // once every tap has read its input.
 void Chorus::renderChannel(int c, const float* in, float* out, int outStride, int frames) {
-    const float dry = params_[kChorusDry] / 255.0f;
-    const float wet = params_[kChorusWet] / 255.0f;
-    const float delay = params_[kChorusDelay] / 255.0f;
-    const float depth = params_[kChorusDepth] / 255.0f;
-    const float feedback = params_[kChorusFeedback] / 255.0f;
-    const float rate = params_[kChorusRate] / 255.0f / 44100.0f * 10.0f;
-    const float spread = (params_[kChorusSpread] - 1) / 255.0f * 3.14f * 0.5f;
-    const int taps = params_[kChorusTaps] > kChorusMaxTaps ? kChorusMaxTaps : params_[kChorusTaps];
+    const float dry = params_[Chorus::dry] / 255.0f;
+    const float wet = params_[Chorus::wet] / 255.0f;
+    const float delay = params_[Chorus::delay] / 255.0f;
+    const float depth = params_[Chorus::depth] / 255.0f;
+    const float feedback = params_[Chorus::feedback] / 255.0f;
+    const float rate = params_[Chorus::rate] / 255.0f / 44100.0f * 10.0f;
+    const float spread = (params_[Chorus::spread] - 1) / 255.0f * 3.14f * 0.5f;
+    const int taps = params_[Chorus::taps] > kChorusMaxTaps ? kChorusMaxTaps : params_[Chorus::taps];
 
     std::array<float, kChorusMaxTaps> base{};
     for (int j = 0; j < taps; ++j) base[j] = (delay - j / 100.0f) * 14112.0f;  // tap j: j x 141.12 frames shorter

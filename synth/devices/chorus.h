@@ -16,25 +16,18 @@
 #include <vector>
 
 #include "synth/device.h"
+#include "synth/device_columns.h"
 
 namespace vexa::synth {
 
-enum ChorusParam : int {
-    kChorusDry,
-    kChorusWet,
-    kChorusDelay,
-    kChorusDepth,
-    kChorusFeedback,
-    kChorusRate,
-    kChorusSpread,
-    kChorusTaps,
-    kChorusParamCount,
-};
-
 constexpr int kChorusMaxTaps = 6;
+
+#define VEXA_CHORUS_COLUMNS(X) X(dry) X(wet) X(delay) X(depth) X(feedback) X(rate) X(spread) X(taps)
 
 class Chorus : public Device {
 public:
+    enum Column { VEXA_CHORUS_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_CHORUS_COLUMNS(VEXA_COLUMN_NAME)};
     explicit Chorus(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
     void clearSignalState() override {

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "synth/device.h"
+#include "synth/device_columns.h"
 
 namespace vexa::synth {
 
+#define VEXA_COMB_FILTER_COLUMNS(X) X(length) X(feedback) X(damping)
+
 class CombFilter : public Device {
 public:
-    enum Column { length, feedback, damping, columnCount };
+    enum Column { VEXA_COMB_FILTER_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_COMB_FILTER_COLUMNS(VEXA_COLUMN_NAME)};
 
     explicit CombFilter(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;

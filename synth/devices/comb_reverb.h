@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "synth/device.h"
+#include "synth/device_columns.h"
 
 namespace vexa::synth {
 
+#define VEXA_COMB_REVERB_COLUMNS(X) X(dry) X(wet) X(room) X(damping) X(spare)
+
 class CombReverb : public Device {
 public:
-    enum Column { dry, wet, room, damping, spare, columnCount };
+    enum Column { VEXA_COMB_REVERB_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_COMB_REVERB_COLUMNS(VEXA_COLUMN_NAME)};
     static constexpr int kCombCount = 8;
     static constexpr std::array<int, kCombCount> kCombLengths = {1116, 1139, 1188, 1211, 1277, 1300, 1356, 1379};
 

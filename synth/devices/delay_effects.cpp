@@ -9,16 +9,16 @@ namespace vexa::synth {
 
 // ---- type 5 ----
 
-Echo::Echo(const DeviceInit& init) : Device(init, kEchoParamCount) {
+Echo::Echo(const DeviceInit& init) : Device(init, columnCount) {
     for (Line& l : lines_) l.samples.assign(kDelayLineFrames, 0.0f);
 }
 
 int Echo::render(float* buffer, int frames, float) {
     for (int c = 0; c < 2; ++c) {
-        const float dry = params_[kEchoLeftDry + c] / 255.0f;
-        const float wet = params_[kEchoLeftWet + c] / 255.0f;
-        const float feedback = params_[kEchoLeftFeedback + c] / 255.0f;
-        const int time = params_[kEchoLeftTime + c] * 340;
+        const float dry = params_[Echo::leftDry + c] / 255.0f;
+        const float wet = params_[Echo::leftWet + c] / 255.0f;
+        const float feedback = params_[Echo::leftFeedback + c] / 255.0f;
+        const int time = params_[Echo::leftTime + c] * 340;
         const int length = time < 1 ? 1 : time;  // 255 x 340 = 86700 fits the line
         Line& l = lines_[c];
         float* samples = l.samples.data();
@@ -39,12 +39,12 @@ int Echo::render(float* buffer, int frames, float) {
 
 // ---- type 8 ----
 
-ModulatedDelay::ModulatedDelay(const DeviceInit& init) : Device(init, kModParamCount), line_(kDelayLineFrames, 0.0f) {}
+ModulatedDelay::ModulatedDelay(const DeviceInit& init) : Device(init, columnCount), line_(kDelayLineFrames, 0.0f) {}
 
 int ModulatedDelay::render(float* buffer, int frames, float scale) {
-    const float omega = static_cast<float>(params_[kModRate] / 25.5 * 2.0 * static_cast<double>(3.14159f) / 44100.0);
-    const double depth = params_[kModDepth];
-    const int mode = params_[kModMode];
+    const float omega = static_cast<float>(params_[rate] / 25.5 * 2.0 * static_cast<double>(3.14159f) / 44100.0);
+    const double depth = params_[ModulatedDelay::depth];
+    const int mode = params_[ModulatedDelay::mode];
     constexpr int kLength = kDelayLineFrames;
     for (int n = 0; n < frames; ++n) {
         const double m = std::sin(static_cast<double>(static_cast<float>(time_)) * omega);

@@ -19,27 +19,19 @@
 #include <vector>
 
 #include "synth/device.h"
+#include "synth/device_columns.h"
 
 namespace vexa::synth {
 
-enum EchoParam : int {
-    kEchoLeftDry,
-    kEchoRightDry,
-    kEchoLeftWet,
-    kEchoRightWet,
-    kEchoLeftTime,
-    kEchoRightTime,
-    kEchoSpare1,
-    kEchoSpare2,
-    kEchoLeftFeedback,
-    kEchoRightFeedback,
-    kEchoParamCount,
-};
-
-enum ModulatedDelayParam : int { kModRate, kModDepth, kModMode, kModParamCount };
+// Columns 6 and 7 are stored, not read.
+#define VEXA_ECHO_COLUMNS(X)                                                                                   \
+    X(leftDry) X(rightDry) X(leftWet) X(rightWet) X(leftTime) X(rightTime) X(spare6) X(spare7) X(leftFeedback) \
+    X(rightFeedback)
 
 class Echo : public Device {
 public:
+    enum Column { VEXA_ECHO_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_ECHO_COLUMNS(VEXA_COLUMN_NAME)};
     explicit Echo(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
     void clearSignalState() override {
@@ -54,8 +46,12 @@ private:
     std::array<Line, 2> lines_;
 };
 
+#define VEXA_MOD_DELAY_COLUMNS(X) X(rate) X(depth) X(mode)
+
 class ModulatedDelay : public Device {
 public:
+    enum Column { VEXA_MOD_DELAY_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_MOD_DELAY_COLUMNS(VEXA_COLUMN_NAME)};
     explicit ModulatedDelay(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
     void clearSignalState() override { std::fill(line_.begin(), line_.end(), 0.0f); }

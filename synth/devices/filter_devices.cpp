@@ -4,19 +4,19 @@ namespace vexa::synth {
 
 // ---- type 4 ----
 
-ResonantFilter::ResonantFilter(const DeviceInit& init) : Device(init, kFilterParamCount) {}
+ResonantFilter::ResonantFilter(const DeviceInit& init) : Device(init, columnCount) {}
 
 void ResonantFilter::tick() {
     const std::uint8_t* row = readRow();
-    if (!row || (row[kFilterCutoff] == 0xFF && row[kFilterResonance] == 0xFF)) return;
+    if (!row || (row[ResonantFilter::cutoff] == 0xFF && row[ResonantFilter::resonance] == 0xFF)) return;
     // The states are kept, so a change does not click.
-    filters_[0].setup(params_[kFilterCutoff] * 172.94118f, params_[kFilterResonance] / 255.0f);
+    filters_[0].setup(params_[ResonantFilter::cutoff] * 172.94118f, params_[ResonantFilter::resonance] / 255.0f);
     filters_[1].f = filters_[0].f;
     filters_[1].q = filters_[0].q;
 }
 
 int ResonantFilter::render(float* buffer, int frames, float) {
-    const int mode = params_[kFilterMode];
+    const int mode = params_[ResonantFilter::mode];
     for (int n = 0; n < frames; ++n) {
         buffer[2 * n] = filters_[0].process(buffer[2 * n], mode);
         buffer[2 * n + 1] = filters_[1].process(buffer[2 * n + 1], mode);
@@ -33,15 +33,16 @@ struct BandLayout {
     int boostMode, cutMode;  // filter output added when boosting, faded towards when cutting
 };
 
+using enum Equalizer::Column;
 constexpr BandLayout kBands[3] = {
-    {kEqLowAmount, kEqLowFrequency, kEqLowResonance, 1, 2},     // low shelf: boosts lows, cuts to the high-pass
-    {kEqMidAmount, kEqMidFrequency, kEqMidResonance, 3, 4},     // mid: boosts the band, cuts to the notch
-    {kEqHighAmount, kEqHighFrequency, kEqHighResonance, 2, 1},  // high shelf: boosts highs, cuts to the low-pass
+    {lowAmount, lowFrequency, lowResonance, 1, 2},     // low shelf: boosts lows, cuts to the high-pass
+    {midAmount, midFrequency, midResonance, 3, 4},     // mid: boosts the band, cuts to the notch
+    {highAmount, highFrequency, highResonance, 2, 1},  // high shelf: boosts highs, cuts to the low-pass
 };
 
 }  // namespace
 
-Equalizer::Equalizer(const DeviceInit& init) : Device(init, kEqParamCount) {}
+Equalizer::Equalizer(const DeviceInit& init) : Device(init, columnCount) {}
 
 void Equalizer::tick() {
     const std::uint8_t* row = readRow();

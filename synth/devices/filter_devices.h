@@ -7,29 +7,19 @@
 #include <memory>
 
 #include "synth/device.h"
+#include "synth/device_columns.h"
 #include "synth/state_variable_filter.h"
 
 namespace vexa::synth {
 
-enum ResonantFilterParam : int { kFilterMode, kFilterCutoff, kFilterResonance, kFilterParamCount };
-
-enum EqualizerParam : int {
-    kEqLowAmount,
-    kEqMidAmount,
-    kEqHighAmount,
-    kEqLowFrequency,
-    kEqLowResonance,
-    kEqMidFrequency,
-    kEqMidResonance,
-    kEqHighFrequency,
-    kEqHighResonance,
-    kEqParamCount,
-};
+#define VEXA_FILTER_COLUMNS(X) X(mode) X(cutoff) X(resonance)
 
 // Type 4: mode 0 passes, 1 low-pass, 2 high-pass, 3 band-pass, 4 notch; one filter per channel.
 // Before any row with a cutoff or resonance value, f = q = 0 and every filtering mode is silent.
 class ResonantFilter : public Device {
 public:
+    enum Column { VEXA_FILTER_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_FILTER_COLUMNS(VEXA_COLUMN_NAME)};
     explicit ResonantFilter(const DeviceInit& init);
     void tick() override;
     int render(float* buffer, int frames, float scale) override;
@@ -43,10 +33,16 @@ private:
     std::array<StateVariableFilter, 2> filters_;
 };
 
+#define VEXA_EQUALIZER_COLUMNS(X)                                                                           \
+    X(lowAmount) X(midAmount) X(highAmount) X(lowFrequency) X(lowResonance) X(midFrequency) X(midResonance) \
+    X(highFrequency) X(highResonance)
+
 // Type 9: three bands in series, 128 neutral; below it a band fades towards its cut output,
 // above it adds up to 20 times its filtered part. Both channels share the three filters.
 class Equalizer : public Device {
 public:
+    enum Column { VEXA_EQUALIZER_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_EQUALIZER_COLUMNS(VEXA_COLUMN_NAME)};
     explicit Equalizer(const DeviceInit& init);
     void tick() override;
     int render(float* buffer, int frames, float scale) override;

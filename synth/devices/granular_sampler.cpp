@@ -48,15 +48,15 @@ void GranularSampler::setSample(std::vector<std::int16_t> samples, int length) {
     updateSettings();
 }
 
-int GranularSampler::param(Param p) const {
+int GranularSampler::param(Column p) const {
     if (bank_) return params_[p];
     if (p == pitchSpread) return 0;
     return params_[p < pitchSpread ? p : p - 1];
 }
 
 void GranularSampler::updateSettings() {
-    auto x = [&](Param p) { return unit(static_cast<std::uint8_t>(param(p))); };
-    auto byte = [&](Param p) { return static_cast<std::uint8_t>(param(p)); };
+    auto x = [&](Column p) { return unit(static_cast<std::uint8_t>(param(p))); };
+    auto byte = [&](Column p) { return static_cast<std::uint8_t>(param(p)); };
     Settings& s = settings_;
     s.spawnInterval = truncToInt(x(density) * 88199.0 + 1.0);
     s.centre = truncToInt((static_cast<double>(length_) - 3.0) * x(position) + 1.0);

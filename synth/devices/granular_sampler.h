@@ -32,6 +32,7 @@
 
 #include "synth/audio_format.h"
 #include "synth/device.h"
+#include "synth/device_columns.h"
 
 namespace vexa::synth {
 
@@ -59,14 +60,16 @@ struct GrainEnvelope {
     }
 };
 
+// Parameter columns in the type-23 layout; type 21 has no pitchSpread (BANK) and shifts the
+// later columns down by one.
+#define VEXA_GRANULAR_COLUMNS(X, BANK)                                                                 \
+    X(density) X(position) X(positionSpread) X(level) X(levelSpread) X(panSpread) BANK(pitchSpread)    \
+    X(grainAttack) X(grainDecay) X(grainSustain) X(grainHold) X(grainRelease) X(attack) X(decay)       \
+    X(sustain) X(hold) X(release)
+
 class GranularSampler : public Device {
 public:
-    // Parameter columns in the type-23 layout; type 21 has no pitchSpread and shifts the
-    // later columns down by one.
-    enum Param {
-        density, position, positionSpread, level, levelSpread, panSpread, pitchSpread, grainAttack, grainDecay,
-        grainSustain, grainHold, grainRelease, attack, decay, sustain, hold, release, paramCount
-    };
+    enum Column { VEXA_GRANULAR_COLUMNS(VEXA_COLUMN_ENUMERATOR, VEXA_COLUMN_ENUMERATOR) columnCount };
 
     struct Settings {
         int spawnInterval = 1;  // frames
@@ -129,7 +132,7 @@ protected:
     NoteFrequencyTable frequencies_;
 
 private:
-    int param(Param p) const;
+    int param(Column c) const;
     void updateSettings();
     void startNote(Voice& v, int note);
     void releaseVoice(Voice& v);
@@ -149,6 +152,7 @@ private:
 // Type 21: the sample is stored in the song, raw or GSM 6.10-compressed.
 class SongGranularSampler : public GranularSampler {
 public:
+    static constexpr std::string_view columnNames[] = {VEXA_GRANULAR_COLUMNS(VEXA_COLUMN_NAME, VEXA_COLUMN_ABSENT)};
     explicit SongGranularSampler(const DeviceInit& init);
 
 private:
@@ -158,6 +162,7 @@ private:
 // Type 23: the sample is read from the sound bank at a stored offset.
 class BankGranularSampler : public GranularSampler {
 public:
+    static constexpr std::string_view columnNames[] = {VEXA_GRANULAR_COLUMNS(VEXA_COLUMN_NAME, VEXA_COLUMN_NAME)};
     explicit BankGranularSampler(const DeviceInit& init);
     int rootKey() const { return rootKey_; }
     // The `NoteFrequencyTable` entry a note plays relative to the root key (0..254).

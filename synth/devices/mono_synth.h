@@ -11,17 +11,19 @@
 #include <memory>
 
 #include "synth/device.h"
+#include "synth/device_columns.h"
 #include "synth/state_variable_filter.h"
 
 namespace vexa::synth {
 
+#define VEXA_MONO_COLUMNS(X)                                                                             \
+    X(wave1) X(wave2) X(level1) X(level2) X(detune) X(filterMode) X(cutoff) X(resonance) X(envelopeTime) \
+    X(envelopeDepth)
+
 class MonoSynth : public Device {
 public:
-    enum Column {
-        wave1, wave2, level1, level2, detune, filterMode, cutoff, resonance, envelopeTime, envelopeDepth,
-        columnCount,
-        note = columnCount,
-    };
+    enum Column { VEXA_MONO_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount, note = columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_MONO_COLUMNS(VEXA_COLUMN_NAME)};
     static constexpr int kAttackFrames = 60;
     static constexpr int kReleaseFrames = 600;
     static constexpr int kNoteOff = 255;

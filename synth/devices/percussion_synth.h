@@ -8,18 +8,21 @@
 #include <memory>
 
 #include "synth/device.h"
+#include "synth/device_columns.h"
 
 namespace vexa::synth {
 
+// Sources a, b and c, then the three hit columns.
+#define VEXA_PERCUSSION_COLUMNS(X)                                                                   \
+    X(aEnd) X(aBase) X(aSweepTime) X(aSweepShape) X(aDecayTime) X(aDecayShape)                       \
+    X(bFrequency) X(bMix) X(bSweepTime) X(bSweepShape) X(bDecayTime) X(bDecayShape)                  \
+    X(cDecayTime) X(cDecayShape)                                                                     \
+    X(aHit) X(bHit) X(cHit)
+
 class PercussionSynth : public Device {
 public:
-    enum Column {
-        aEnd, aBase, aSweepTime, aSweepShape, aDecayTime, aDecayShape,
-        bFrequency, bMix, bSweepTime, bSweepShape, bDecayTime, bDecayShape,
-        cDecayTime, cDecayShape,
-        aHit, bHit, cHit,
-        columnCount,
-    };
+    enum Column { VEXA_PERCUSSION_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_PERCUSSION_COLUMNS(VEXA_COLUMN_NAME)};
     static constexpr int kControlFrames = 8;
 
     explicit PercussionSynth(const DeviceInit& init) : Device(init, columnCount) {}

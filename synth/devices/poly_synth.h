@@ -12,17 +12,19 @@
 
 #include "synth/audio_format.h"
 #include "synth/device.h"
+#include "synth/device_columns.h"
 #include "synth/devices/subtractive_voice.h"
 
 namespace vexa::synth {
 
+#define VEXA_POLY_COLUMNS(X)                                                                                   \
+    X(pitch) X(wave1) X(wave2) X(level1) X(level2) X(detune) X(attack) X(decay) X(sustainLevel) X(sustainTime) \
+    X(release) X(filterMode) X(cutoff) X(resonance) X(envelopeTime) X(envelopeShape) X(envelopeDepth)
+
 class PolySynth : public Device {
 public:
-    enum Column {
-        pitch, wave1, wave2, level1, level2, detune, attack, decay, sustainLevel, sustainTime, release,
-        filterMode, cutoff, resonance, envelopeTime, envelopeShape, envelopeDepth,
-        columnCount,
-    };
+    enum Column { VEXA_POLY_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_POLY_COLUMNS(VEXA_COLUMN_NAME)};
 
     explicit PolySynth(const DeviceInit& init);
     void tick() override;

@@ -7,7 +7,7 @@
 
 namespace vexa::synth {
 
-Reverb::Reverb(const DeviceInit& init) : Device(init, kReverbParamCount) {
+Reverb::Reverb(const DeviceInit& init) : Device(init, columnCount) {
     for (int k = 0; k < kReverbCombs; ++k) {
         combs_[k].length = kReverbCombLengths[k];
         combs_[k].line.assign(2 * static_cast<std::size_t>(combs_[k].length), 0.0f);
@@ -31,13 +31,13 @@ inline void store2(float* p, V2f v) { std::memcpy(p, &v, sizeof v); }
 }  // namespace
 
 int Reverb::render(float* buffer, int frames, float scale) {
-    const float dry = params_[kReverbDry] / 255.0f;
-    const float w = params_[kReverbWet] / 255.0f;
+    const float dry = params_[Reverb::dry] / 255.0f;
+    const float w = params_[Reverb::wet] / 255.0f;
     const float wet = w * w;
-    const float room = params_[kReverbRoom] / 255.0f;
-    const float damping = params_[kReverbDamping] / 255.0f;
+    const float room = params_[Reverb::room] / 255.0f;
+    const float damping = params_[Reverb::damping] / 255.0f;
     const float undamped = 1.0f - damping;
-    const float diffusion = params_[kReverbDiffusion] / 255.0f;
+    const float diffusion = params_[Reverb::diffusion] / 255.0f;
     treatDenormalsAsZero();
 
     for (int n = 0; n < frames; ++n) {

@@ -12,18 +12,21 @@
 #include <vector>
 
 #include "synth/device.h"
+#include "synth/device_columns.h"
 
 namespace vexa::synth {
-
-enum ReverbParam : int { kReverbDry, kReverbWet, kReverbRoom, kReverbDamping, kReverbDiffusion, kReverbParamCount };
 
 constexpr int kReverbCombs = 8;
 constexpr int kReverbAllPasses = 4;
 constexpr std::array<int, kReverbCombs> kReverbCombLengths = {1557, 1617, 1491, 1422, 1277, 1356, 1188, 1116};
 constexpr std::array<int, kReverbAllPasses> kReverbAllPassLengths = {225, 557, 441, 341};
 
+#define VEXA_REVERB_COLUMNS(X) X(dry) X(wet) X(room) X(damping) X(diffusion)
+
 class Reverb : public Device {
 public:
+    enum Column { VEXA_REVERB_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_REVERB_COLUMNS(VEXA_COLUMN_NAME)};
     explicit Reverb(const DeviceInit& init);
     int render(float* buffer, int frames, float scale) override;
     bool setsFloatMode() const override { return true; }  // it flushes denormals from its first render on

@@ -95,10 +95,10 @@ std::optional<BankWaveRef> parseBankExtra(std::span<const std::uint8_t> extra) {
     return ref;
 }
 
-std::vector<std::uint8_t> kitExtra(const std::vector<KitSampleSpec>& samples) {
+std::vector<std::uint8_t> kitExtra(const std::vector<KitSampleRecipe>& samples) {
     std::vector<std::uint8_t> out;
     out.push_back(static_cast<std::uint8_t>(samples.size()));
-    for (const KitSampleSpec& s : samples) {
+    for (const KitSampleRecipe& s : samples) {
         out.push_back(static_cast<std::uint8_t>(s.kitSlot));
         put32(out, static_cast<std::uint32_t>(s.data.size()));
         put32(out, s.decodedSamples);

@@ -44,13 +44,13 @@ std::optional<GranularSampleView> parseGranularExtra(std::span<const std::uint8_
 std::optional<BankWaveRef> parseBankExtra(std::span<const std::uint8_t> extra);
 
 // Writers of the same layouts.
-struct KitSampleSpec {
+struct KitSampleRecipe {
     int kitSlot = 0;
     std::vector<std::uint8_t> waveFormat;  // 20 bytes
     std::vector<std::uint8_t> data;
     std::uint32_t decodedSamples = 0;
 };
-std::vector<std::uint8_t> kitExtra(const std::vector<KitSampleSpec>& samples);
+std::vector<std::uint8_t> kitExtra(const std::vector<KitSampleRecipe>& samples);
 std::vector<std::uint8_t> granularGsmExtra(std::span<const std::uint8_t> waveFormat, int loopMode,
                                            std::span<const std::uint8_t> data, std::uint32_t decodedSamples);
 std::vector<std::uint8_t> granularRawExtra(std::span<const std::uint8_t> waveFormat, int loopMode,

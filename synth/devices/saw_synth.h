@@ -12,6 +12,7 @@
 
 #include "synth/audio_format.h"
 #include "synth/device.h"
+#include "synth/device_columns.h"
 #include "synth/devices/subtractive_voice.h"
 
 namespace vexa::synth {
@@ -40,13 +41,14 @@ private:
     bool started_ = false;
 };
 
+#define VEXA_SAW_COLUMNS(X)                                                                                 \
+    X(tune) X(detune) X(attack) X(decay) X(sustain) X(hold) X(release) X(filterType) X(cutoff) X(resonance) \
+    X(sweepTime) X(sweepShape) X(sweepAmount)
+
 class SawSynth : public Device {
 public:
-    enum Column {
-        tune, detune, attack, decay, sustain, hold, release, filterType, cutoff, resonance,
-        sweepTime, sweepShape, sweepAmount,
-        columnCount,
-    };
+    enum Column { VEXA_SAW_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_SAW_COLUMNS(VEXA_COLUMN_NAME)};
 
     explicit SawSynth(const DeviceInit& init);
     void tick() override;

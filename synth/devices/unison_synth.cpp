@@ -13,7 +13,7 @@ namespace vexa::synth {
 
 namespace {
 
-constexpr int kNoteColumn0 = kUnisonParamCount;
+constexpr int kNoteColumn0 = UnisonSynth::columnCount;
 
 float biquad(BiquadMemory& m, const BiquadCoefficients& c, float x) {
     const float y = c.b0 * x + c.b1 * m.x1 + c.b2 * m.x2 - c.a1 * m.y1 - c.a2 * m.y2;
@@ -166,16 +166,16 @@ void UnisonVoice::initPhases(SynthEnvironment& env) {
 }
 
 void UnisonVoice::applyEnvelopeTimes(const std::uint8_t* p) {
-    amplitude_.attack = p[kUnisonAttack] * 441;
-    amplitude_.decay = p[kUnisonDecay] * 441;
-    amplitude_.sustain = p[kUnisonSustain] / 255.0f;
-    amplitude_.hold = p[kUnisonHold] * 4410;
-    amplitude_.release = p[kUnisonRelease] * 441;
-    filterEnvelope_.attack = p[kUnisonFilterAttack] * 441;
-    filterEnvelope_.decay = p[kUnisonFilterDecay] * 441;
-    filterEnvelope_.sustain = p[kUnisonFilterSustain] / 255.0f;
-    filterEnvelope_.hold = p[kUnisonFilterHold] * 4410;
-    filterEnvelope_.release = p[kUnisonFilterRelease] * 441;
+    amplitude_.attack = p[UnisonSynth::attack] * 441;
+    amplitude_.decay = p[UnisonSynth::decay] * 441;
+    amplitude_.sustain = p[UnisonSynth::sustain] / 255.0f;
+    amplitude_.hold = p[UnisonSynth::hold] * 4410;
+    amplitude_.release = p[UnisonSynth::release] * 441;
+    filterEnvelope_.attack = p[UnisonSynth::filterAttack] * 441;
+    filterEnvelope_.decay = p[UnisonSynth::filterDecay] * 441;
+    filterEnvelope_.sustain = p[UnisonSynth::filterSustain] / 255.0f;
+    filterEnvelope_.hold = p[UnisonSynth::filterHold] * 4410;
+    filterEnvelope_.release = p[UnisonSynth::filterRelease] * 441;
 }
 
 void UnisonVoice::startNote(const std::array<float, kUnisonOscillators>& increments, int glideFrames) {
@@ -282,7 +282,7 @@ void UnisonVoice::renderBatch(float* buffer, int frames, float scale, const Unis
 
 // ---- device ----
 
-UnisonSynth::UnisonSynth(const DeviceInit& init) : Device(init, kUnisonParamCount), voiceColumns_(init.voiceColumns) {
+UnisonSynth::UnisonSynth(const DeviceInit& init) : Device(init, columnCount), voiceColumns_(init.voiceColumns) {
     if (voiceColumns_ < 0) voiceColumns_ = 0;
     if (voiceColumns_ > kMaxNoteColumns) voiceColumns_ = kMaxNoteColumns;
     for (int v = 0; v < 2 * voiceColumns_; ++v) voices_[v].initPhases(env_);
@@ -292,26 +292,26 @@ UnisonSynth::UnisonSynth(const DeviceInit& init) : Device(init, kUnisonParamCoun
 void UnisonSynth::refreshSettings() {
     const auto& p = params_;
     UnisonSettings& s = settings_;
-    int u = p[kUnisonCount];
+    int u = p[UnisonSynth::unison];
     s.unison = u < 1 ? 1 : (u > kMaxUnison ? kMaxUnison : u);
     for (int j = 0; j < kUnisonOscillators; ++j) {
-        s.wave[j] = p[kUnisonWave1 + 3 * j];
-        s.level[j] = p[kUnisonLevel1 + 3 * j] / 255.0f;
-        s.transpose[j] = p[kUnisonTranspose1 + 3 * j] - 128;
+        s.wave[j] = p[UnisonSynth::wave1 + 3 * j];
+        s.level[j] = p[UnisonSynth::level1 + 3 * j] / 255.0f;
+        s.transpose[j] = p[UnisonSynth::transpose1 + 3 * j] - 128;
     }
-    s.detune = p[kUnisonDetune] / 255.0 * 0.0002;
-    s.filterType = p[kUnisonFilterType];
-    const float c = p[kUnisonCutoff] / 255.0f;
+    s.detune = p[UnisonSynth::detune] / 255.0 * 0.0002;
+    s.filterType = p[UnisonSynth::filterType];
+    const float c = p[UnisonSynth::cutoff] / 255.0f;
     s.cutoff = c * c * 22050.0f;
-    const int resonance = p[kUnisonResonance] < 1 ? 1 : p[kUnisonResonance];
+    const int resonance = p[UnisonSynth::resonance] < 1 ? 1 : p[UnisonSynth::resonance];
     s.q = resonance / 255.0f * 10.0f;
-    s.filterEnvAmount = p[kUnisonFilterEnvAmount] / 255.0f * 44100.0f - 22050.0f;
-    s.lfoStep = p[kUnisonLfoRate] / 255.0f / 44100.0f * 32.0f;
-    s.lfoAmount = p[kUnisonLfoAmount] / 255.0f * 44100.0f - 22050.0f;
-    s.glideFrames = p[kUnisonGlide] * 510;
+    s.filterEnvAmount = p[UnisonSynth::filterEnvAmount] / 255.0f * 44100.0f - 22050.0f;
+    s.lfoStep = p[UnisonSynth::lfoRate] / 255.0f / 44100.0f * 32.0f;
+    s.lfoAmount = p[UnisonSynth::lfoAmount] / 255.0f * 44100.0f - 22050.0f;
+    s.glideFrames = p[UnisonSynth::glide] * 510;
 
     // The copies alternate sides, starting on the right for spread 0; an odd last copy is centred.
-    float wL = p[kUnisonSpread] / 255.0f * 0.5f;
+    float wL = p[UnisonSynth::spread] / 255.0f * 0.5f;
     float wR = 1.0f - wL;
     for (int i = 0; i < s.unison; ++i) {
         if ((s.unison & 1) && i == s.unison - 1) wL = wR = 0.5f;

@@ -25,42 +25,10 @@
 
 #include "synth/audio_format.h"
 #include "synth/device.h"
+#include "synth/device_columns.h"
 #include "synth/devices/unison_oscillators.h"
 
 namespace vexa::synth {
-
-enum UnisonParam : int {
-    kUnisonCount,
-    kUnisonWave1,
-    kUnisonLevel1,
-    kUnisonTranspose1,
-    kUnisonWave2,
-    kUnisonLevel2,
-    kUnisonTranspose2,
-    kUnisonWave3,
-    kUnisonLevel3,
-    kUnisonTranspose3,
-    kUnisonDetune,
-    kUnisonFilterType,
-    kUnisonCutoff,
-    kUnisonResonance,
-    kUnisonAttack,
-    kUnisonDecay,
-    kUnisonSustain,
-    kUnisonHold,
-    kUnisonRelease,
-    kUnisonFilterAttack,
-    kUnisonFilterDecay,
-    kUnisonFilterSustain,
-    kUnisonFilterHold,
-    kUnisonFilterRelease,
-    kUnisonFilterEnvAmount,
-    kUnisonLfoRate,
-    kUnisonLfoAmount,
-    kUnisonGlide,
-    kUnisonSpread,
-    kUnisonParamCount,  // 29
-};
 
 // Attack, decay, hold and release in frames; released with time past the release = finished.
 struct UnisonEnvelope {
@@ -199,8 +167,16 @@ private:
     BiquadMemory right_;
 };
 
+#define VEXA_UNISON_COLUMNS(X)                                                                                      \
+    X(unison) X(wave1) X(level1) X(transpose1) X(wave2) X(level2) X(transpose2) X(wave3) X(level3) X(transpose3)    \
+    X(detune) X(filterType) X(cutoff) X(resonance) X(attack) X(decay) X(sustain) X(hold) X(release) X(filterAttack) \
+    X(filterDecay) X(filterSustain) X(filterHold) X(filterRelease) X(filterEnvAmount) X(lfoRate) X(lfoAmount)       \
+    X(glide) X(spread)
+
 class UnisonSynth : public Device {
 public:
+    enum Column { VEXA_UNISON_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
+    static constexpr std::string_view columnNames[] = {VEXA_UNISON_COLUMNS(VEXA_COLUMN_NAME)};
     explicit UnisonSynth(const DeviceInit& init);
 
     void tick() override;

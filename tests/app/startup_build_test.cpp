@@ -100,13 +100,11 @@ TEST_F(PresentationTest, BuildsEveryObjectInOrderWithItsSize) {
     EXPECT_EQ(o.blurTargets[2]->width(), 40u);
     EXPECT_EQ(o.blurTargets[2]->height(), 22u);
     EXPECT_EQ(o.brdfLut->width(), brdfLutSize);
-    for (const ComputePass* p : {o.blurPass.get(), o.tintPass.get(), o.brdfPass.get(), o.fxaaPass.get(),
-                                 o.dofPass.get(), o.ssaoPass.get()})
-        EXPECT_TRUE(p->isCompiled());
-    for (const Effect* e : {o.pbrEffect.get(), o.skyEffect.get(), o.shadowEffect.get(), o.outputEffect.get(),
-                            o.overlayEffect.get()}) {
-        EXPECT_TRUE(e->vertexProgram().isCompiled());
-        EXPECT_TRUE(e->pixelProgram().isCompiled());
+    for (const shaders::ProgramRow& row : shaders::programs()) {
+        const StartupBuild::ProgramObject& program = o.programs[shaders::index(row.id)];
+        EXPECT_TRUE(program.isCompiled()) << row.name;
+        EXPECT_EQ(program.pass != nullptr, row.stage == shaders::Stage::Compute) << row.name;
+        EXPECT_EQ(program.effect != nullptr, row.stage == shaders::Stage::VertexPixel) << row.name;
     }
     EXPECT_TRUE(o.outputQuad->layout());
     EXPECT_TRUE(o.skySphere->mesh() != nullptr);
@@ -228,10 +226,11 @@ TEST_F(PresentationTest, ReleaseTakesTheStatesFirstThenEverythingButTheContent) 
     o.build(renderSizeFor(64, 36));
     o.releasePipelineStates();
     EXPECT_FALSE(o.opaqueBlend || o.alphaBlend || o.defaultRasterizer || o.noCullRasterizer);
-    EXPECT_TRUE(o.wrapSampler && o.colourTarget && o.pbrEffect);  // still needed until the music stops
+    EXPECT_TRUE(o.wrapSampler && o.colourTarget && o.programs[shaders::index(shaders::Program::Pbr)].effect);  // needed until the music stops
     o.releaseAll();
     EXPECT_FALSE(o.wrapSampler || o.clampSampler || o.skySphere || o.outputQuad || o.overlayQuad);
-    EXPECT_FALSE(o.pbrEffect || o.overlayEffect || o.blurPass || o.ssaoPass || o.brdfLut);
+    for (const StartupBuild::ProgramObject& program : o.programs) EXPECT_FALSE(program.pass || program.effect);
+    EXPECT_FALSE(o.brdfLut);
     EXPECT_FALSE(o.sceneDepth || o.colourTarget || o.shadowMap || o.shadowDepth || o.blurTargets[0]);
     EXPECT_TRUE(o.scenes[0] && o.scenes[6]);  // scenes and cards live on
     const std::vector<std::string> steps(o.log() + o.logLength() - 2, o.log() + o.logLength());

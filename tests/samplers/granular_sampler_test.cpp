@@ -8,7 +8,7 @@
 namespace vexa::synth::testing {
 namespace {
 
-using P = GranularSampler::Param;
+using P = GranularSampler::Column;
 
 // The synthesizer's generator as it stands after the shared tables were built.
 LinearCongruential generatorAfterTables() {
@@ -21,7 +21,7 @@ float unitOf(LinearCongruential& g) { return static_cast<float>(g.next()) / 3276
 // A row of parameters in the type-23 layout (type 21 drops pitchSpread), then the notes.
 std::vector<std::uint8_t> row(bool bank, std::vector<std::pair<P, std::uint8_t>> values, std::vector<std::uint8_t> notes,
                               std::uint8_t fill = 0) {
-    std::vector<std::uint8_t> params(P::paramCount, fill);
+    std::vector<std::uint8_t> params(P::columnCount, fill);
     for (auto [p, v] : values) params[p] = v;
     if (!bank) params.erase(params.begin() + P::pitchSpread);
     params.insert(params.end(), notes.begin(), notes.end());
@@ -85,7 +85,7 @@ TEST(GranularSampler, SongSamplesPlayThePcmTheyHoldAtC4) {
     const bool backwards = g.next() & 1;
     for (const Case& c : cases) {
         SongBuilder b;
-        DeviceSpec d = device(21, {row(false, steady({{P::density, 254}, {P::position, backwards ? 254 : 0}}), {0x41})}, 1);
+        DeviceRecipe d = device(21, {row(false, steady({{P::density, 254}, {P::position, backwards ? 254 : 0}}), {0x41})}, 1);
         d.extra = c.extra;
         b.connect(b.add(d), 0);
         const auto out = renderSong(b.build(), 1200, 300, gsmServices());

@@ -10,13 +10,13 @@ using platform::encodeGsm;
 
 constexpr std::uint8_t kNone = 0xFF;
 
-KitSampleSpec kitSample(int slot, const std::vector<std::int16_t>& pcm, std::uint32_t rate) {
+KitSampleRecipe kitSample(int slot, const std::vector<std::int16_t>& pcm, std::uint32_t rate) {
     const auto e = encodeGsm(pcm, rate);
     return {slot, {e.waveFormat.begin(), e.waveFormat.end()}, e.data, e.decodedSamples};
 }
 
 // One note column per row: {note, slot, volume, command, value}.
-DirectDevice kit(const std::vector<std::vector<std::uint8_t>>& rows, const std::vector<KitSampleSpec>& samples,
+DirectDevice kit(const std::vector<std::vector<std::uint8_t>>& rows, const std::vector<KitSampleRecipe>& samples,
                  int columns = 1, SampleServices services = gsmServices()) {
     return DirectDevice(18, columns, rows, kitExtra(samples), services, makeSampleKit, 5 * columns);
 }
@@ -27,7 +27,7 @@ TEST(SampleKit, GsmSongAtItsOwnRatePlaysThePcmLibgsmDecodes) {
     const auto pcm = testTone(1000);
     const auto reference = nativeLibgsmRoundTrip(pcm);  // 1280 samples
     SongBuilder b;
-    DeviceSpec d = device(18, {{0x41, 4, 128, kNone, kNone}}, 1);
+    DeviceRecipe d = device(18, {{0x41, 4, 128, kNone, kNone}}, 1);
     d.extra = kitExtra({kitSample(4, pcm, 44100)});
     const int slot = b.add(d);
     b.connect(slot, 0);

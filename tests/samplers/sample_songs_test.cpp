@@ -18,7 +18,7 @@ int recordSizeFor(std::uint8_t type) { return recordSize(type, 1); }
 
 std::vector<std::uint8_t> songWith(std::uint8_t type, std::vector<std::uint8_t> extra) {
     SongBuilder b;
-    DeviceSpec d = device(type, {std::vector<std::uint8_t>(recordSizeFor(type), 0)}, 1);
+    DeviceRecipe d = device(type, {std::vector<std::uint8_t>(recordSizeFor(type), 0)}, 1);
     d.extra = std::move(extra);
     b.connect(b.add(d), 0);
     return b.build();
@@ -74,14 +74,14 @@ TEST(SampleSongs, MalformedExtraDataIsALoadError) {
 TEST(SampleSongs, ListingNamesEverySample) {
     const auto gsm = platform::encodeGsm(testTone(700), 22050);
     SongBuilder b;
-    DeviceSpec kit = device(18, {{0x41, 3, 0, 0xFF, 0xFF}}, 1);
+    DeviceRecipe kit = device(18, {{0x41, 3, 0, 0xFF, 0xFF}}, 1);
     kit.extra = kitExtra({{3, {gsm.waveFormat.begin(), gsm.waveFormat.end()}, gsm.data, gsm.decodedSamples},
                           {0, {gsm.waveFormat.begin(), gsm.waveFormat.end()}, gsm.data, 500}});
     b.add(kit);
-    DeviceSpec raw = device(21, {std::vector<std::uint8_t>(17, 0)}, 1);
+    DeviceRecipe raw = device(21, {std::vector<std::uint8_t>(17, 0)}, 1);
     raw.extra = granularRawExtra(gsmWaveFormat(44100), 2, testTone(12));
     b.add(raw);
-    DeviceSpec bank = device(23, {std::vector<std::uint8_t>(18, 0)}, 1);
+    DeviceRecipe bank = device(23, {std::vector<std::uint8_t>(18, 0)}, 1);
     bank.extra = bankExtra({5, 60, 1234, 10, 20});
     b.add(bank);
     const Song song = loadSong(b.build());
@@ -114,7 +114,7 @@ TEST(SampleSongs, KitSongFromAnEncodedWavPlaysWhatLibgsmDecodes) {
     ASSERT_TRUE(platform::readGsmFile(gsmPath, encoded, &error)) << error;
 
     SongBuilder b;
-    DeviceSpec kit = device(18, {{0x41, 6, 128, 0xFF, 0xFF}}, 1);
+    DeviceRecipe kit = device(18, {{0x41, 6, 128, 0xFF, 0xFF}}, 1);
     kit.extra = kitExtra({{6, {encoded.waveFormat.begin(), encoded.waveFormat.end()}, encoded.data,
                            encoded.decodedSamples}});
     b.connect(b.add(kit), 0);
@@ -140,7 +140,7 @@ TEST(SampleSongs, DefaultServicesDecodeGsmAndFollowTheBankLookup) {
     // A kit and a bank sampler in one song, both heard on the master bus.
     const auto gsm = platform::encodeGsm(testTone(4000), 44100);
     SongBuilder b;
-    DeviceSpec kit = device(18, {{0x41, 1, 0, 0xFF, 0xFF}}, 1);
+    DeviceRecipe kit = device(18, {{0x41, 1, 0, 0xFF, 0xFF}}, 1);
     kit.extra = kitExtra({{1, {gsm.waveFormat.begin(), gsm.waveFormat.end()}, gsm.data, gsm.decodedSamples}});
     b.connect(b.add(kit), 0);
     std::vector<std::uint8_t> grains(18, 0);
@@ -148,7 +148,7 @@ TEST(SampleSongs, DefaultServicesDecodeGsmAndFollowTheBankLookup) {
     grains[9] = grains[10] = 254;      // grain sustain, hold
     grains[14] = grains[15] = 254;     // sustain, hold
     grains[17] = 0x41;
-    DeviceSpec bank = device(23, {grains}, 1);
+    DeviceRecipe bank = device(23, {grains}, 1);
     bank.extra = bankExtra({5, 60, 16, 0, 4000});
     b.connect(b.add(bank), 0);
     const auto blob = b.build();
@@ -187,7 +187,7 @@ TEST(SampleSongs, DevicesBuiltFromArbitraryExtraDataStayInside) {
         std::vector<std::uint8_t> columns(record, 0);
         columns[record - (type == 18 ? 5 : 1)] = 0x41;
         if (type == 18) columns[1] = 1;
-        DeviceInit init{env, type, 1, 1, columns, extra, services};
+        DeviceInit init{env, type, 1, 1, record, columns, extra, services};
         auto device = type == 18 ? makeSampleKit(init) : (type == 21 ? makeGranularSampler(init) : makeBankGranularSampler(init));
         device->tick();
         std::vector<float> buffer(2 * 256);

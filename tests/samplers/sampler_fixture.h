@@ -75,7 +75,7 @@ struct DirectDevice {
                  std::unique_ptr<Device> (*make)(const DeviceInit&), int recordSize)
         : services(s) {
         const auto columns = columnMajor(rows, recordSize);
-        DeviceInit init{*env, type, static_cast<int>(rows.size()), voiceColumns, columns, extra, services};
+        DeviceInit init{*env, type, static_cast<int>(rows.size()), voiceColumns, recordSize, columns, extra, services};
         device = make(init);
     }
     // Renders `frames` frames into `buffer` and returns render's result.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "shaders/shader_texts.h"
+#include "shaders/programs.h"
 #include "shaders_fixture.h"
 
 namespace vexa::test {
@@ -48,7 +48,7 @@ using BrdfLutTest = ShadersTest;
 
 TEST_F(BrdfLutTest, TheTableHoldsTheSplitSumScaleAndBias) {
     ComputePass lut(device());
-    compilePass(lut, shaders::brdfLutProgramText());
+    compilePass(lut, shaders::text(shaders::Program::BrdfLut));
     EXPECT_EQ(lut.size(), 0u);  // its constant buffer is empty
     const std::uint32_t n = 32;
     RenderTarget table(device());

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "shaders/shader_texts.h"
+#include "shaders/programs.h"
 #include "shaders_fixture.h"
 
 namespace vexa::test {
@@ -15,19 +15,6 @@ namespace {
 using OutputSizeConstantTest = ShadersTest;
 
 TEST_F(OutputSizeConstantTest, EveryComputeProgramDrawsTheSameWithTheSizeFromTheConstant) {
-    struct Case {
-        const char* name;
-        std::string_view text;
-        std::uint32_t format;
-        std::uint32_t channels;
-    } cases[] = {
-        {"blur", shaders::blurProgramText(), FormatRgba32Float, 4},
-        {"tint", shaders::tintProgramText(), FormatRgba32Float, 4},
-        {"fxaa", shaders::fxaaProgramText(), FormatRgba32Float, 4},
-        {"ssao", shaders::ssaoProgramText(), FormatRgba32Float, 4},
-        {"dof", shaders::dofProgramText(), FormatRgba32Float, 4},
-        {"brdf_lut", shaders::brdfLutProgramText(), FormatRg32Float, 2},
-    };
     // A gradient with an edge, bound to every texture a program reads; an odd size, so that
     // width and height cannot be swapped or rounded unnoticed.
     constexpr std::uint32_t w = 37, h = 21;
@@ -38,21 +25,26 @@ TEST_F(OutputSizeConstantTest, EveryComputeProgramDrawsTheSameWithTheSizeFromThe
     Texture input(device());
     image(input, w, h, texels);
 
-    for (const Case& c : cases) {
-        const std::string defined = "#define VEXA_OUTPUT_SIZE_CONSTANT 1\n" + std::string(c.text);
+    for (const shaders::ProgramRow& c : shaders::programs()) {
+        if (c.stage != shaders::Stage::Compute) continue;
+        // The lookup table writes two channels, the post programs four.
+        const bool table = c.id == shaders::Program::BrdfLut;
+        const std::uint32_t format = table ? FormatRg32Float : FormatRgba32Float, channels = table ? 2 : 4;
+        const std::string_view text = c.text();
+        const std::string defined = "#define VEXA_OUTPUT_SIZE_CONSTANT 1\n" + std::string(text);
         std::vector<float> pictures[2];
         for (int variant = 0; variant < 2; ++variant) {
             ComputePass pass(device());
-            compilePass(pass, variant == 0 ? c.text : std::string_view(defined));
+            compilePass(pass, variant == 0 ? text : std::string_view(defined));
             EXPECT_EQ(pass.reflection()->findVariable(0, "uOutputSize") != nullptr, variant == 1) << c.name;
             for (const auto& binding : pass.reflection()->bindings)
                 if (binding.kind == platform::ResourceKind::Texture) pass.setTexture(binding.name.c_str(), &input);
             if (pass.reflection()->findVariable(0, "fBlurWidth") != nullptr) pass.setFloat("fBlurWidth", 0.05f);
             if (pass.reflection()->findVariable(0, "v4Tint") != nullptr) pass.setFloat4("v4Tint", 1.0f, 0.5f, 0.25f, 1.0f);
             RenderTarget result(device());
-            output(result, w, h, c.format);
+            output(result, w, h, format);
             run(pass, result);
-            pictures[variant] = readFloats(result, c.channels);
+            pictures[variant] = readFloats(result, channels);
         }
         ASSERT_EQ(pictures[0].size(), pictures[1].size()) << c.name;
         EXPECT_EQ(std::memcmp(pictures[0].data(), pictures[1].data(), pictures[0].size() * sizeof(float)), 0) << c.name;

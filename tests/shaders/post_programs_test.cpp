@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "shaders/shader_texts.h"
+#include "shaders/programs.h"
 #include "shaders_fixture.h"
 
 namespace vexa::test {
@@ -19,7 +19,7 @@ void expectFlat(const std::vector<float>& texels, const float expected[4], float
 
 TEST_F(PostProgramsTest, BlurOfAFlatImageIsFlatAtEveryLevelOfTheChain) {
     ComputePass blur(device());
-    compilePass(blur, shaders::blurProgramText());
+    compilePass(blur, shaders::text(shaders::Program::Blur));
     Texture input(device());
     image(input, 64, 32, flat(64, 32, 0.25f, 0.5f, 2.0f, 1.0f));
     RenderTarget half(device()), quarter(device()), eighth(device());
@@ -48,7 +48,7 @@ TEST_F(PostProgramsTest, BlurSpreadsAnEdgeByItsWidth) {
     Texture input(device());
     image(input, 64, 16, texels);
     ComputePass blur(device());
-    compilePass(blur, shaders::blurProgramText());
+    compilePass(blur, shaders::text(shaders::Program::Blur));
     RenderTarget result(device());
     output(result, 64, 16);
     blur.setTexture("gInputBuffer", &input);
@@ -65,7 +65,7 @@ TEST_F(PostProgramsTest, BlurSpreadsAnEdgeByItsWidth) {
 
 TEST_F(PostProgramsTest, TintAddsTheSecondImageTimesTheTintToTheFirst) {
     ComputePass tint(device());
-    compilePass(tint, shaders::tintProgramText());
+    compilePass(tint, shaders::text(shaders::Program::Tint));
     Texture first(device()), second(device());
     image(first, 32, 16, flat(32, 16, 0.1f, 0.2f, 0.3f, 1.0f));
     image(second, 4, 2, flat(4, 2, 0.5f, 1.0f, 2.0f, 0.25f));  // the eighth-size end of the chain
@@ -89,7 +89,7 @@ TEST_F(PostProgramsTest, FxaaLeavesAFlatImageUnchangedAndPutsEachTexelsDepthInAl
     Texture depth(device());
     ASSERT_TRUE(depth.create(w, h, FormatR32Float, 0, distances.data()));
     ComputePass fxaa(device());
-    compilePass(fxaa, shaders::fxaaProgramText());
+    compilePass(fxaa, shaders::text(shaders::Program::Fxaa));
     Texture input(device());
     image(input, w, h, flat(w, h, -0.5f, 0.5f, 0.75f, 0.3f));
     RenderTarget result(device());
@@ -114,7 +114,7 @@ TEST_F(PostProgramsTest, FxaaSoftensAStaircaseEdgeOnly) {
     Texture input(device());
     image(input, w, h, texels);
     ComputePass fxaa(device());
-    compilePass(fxaa, shaders::fxaaProgramText());
+    compilePass(fxaa, shaders::text(shaders::Program::Fxaa));
     RenderTarget result(device());
     output(result, w, h);
     fxaa.setTexture("gInputBuffer", &input);
@@ -161,7 +161,7 @@ TEST_F(PostProgramsTest, AmbientOcclusionScalesByTheUnoccludedShare) {
     image(normals, plane.w, plane.h, plane.normals);
     image(colour, plane.w, plane.h, flat(plane.w, plane.h, 0.5f, 1.0f, 2.0f, 1.0f));
     ComputePass ssao(device());
-    compilePass(ssao, shaders::ssaoProgramText());
+    compilePass(ssao, shaders::text(shaders::Program::Ssao));
     ssao.setMatrix("matViewProjection", projection);  // an identity view
     ssao.setFloat("fSSAOSampleSize", 0.1f);
     ssao.setFloat("fSSAOStrength", 0.5f);
@@ -221,7 +221,7 @@ TEST_F(PostProgramsTest, DepthOfFieldKeepsWhatIsInFocusAndBlursWhatIsNot) {
         return texels;
     };
     ComputePass dof(device());
-    compilePass(dof, shaders::dofProgramText());
+    compilePass(dof, shaders::text(shaders::Program::Dof));
     dof.setFloat("fDOFBlurWidth", 10.0f);
     dof.setFloat("fDOFFocalDistance", 5.0f);
     auto blurred = [&](float depth) {

@@ -5,7 +5,7 @@
 
 #include "gpu/effect.h"
 #include "gpu/full_screen_quad.h"
-#include "shaders/shader_texts.h"
+#include "shaders/programs.h"
 #include "shaders_fixture.h"
 
 namespace vexa::test {
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(PresentationProgramsTest, OutputToneMapsGammaEncodesAndFadesTowardTheClearColour) {
     Effect output(device());
-    compile(output, shaders::outputProgramText());
+    compile(output, shaders::text(shaders::Program::Output));
     Texture input(device());
     image(input, 2, 2, flat(2, 2, 0.0f, 0.5f, 100.0f, 0.3f));
     output.setTexture("texInput", &input);
@@ -73,7 +73,7 @@ TEST_F(PresentationProgramsTest, OutputToneMapsGammaEncodesAndFadesTowardTheClea
 
 TEST_F(PresentationProgramsTest, OutputCoversTheCentredAreaWithTheImageUpright) {
     Effect output(device());
-    compile(output, shaders::outputProgramText());
+    compile(output, shaders::text(shaders::Program::Output));
     // Rows from the top: red 0.25 above, 4.0 below.
     std::vector<float> texels = {0.25f, 0, 0, 1, 0.25f, 0, 0, 1, 4.0f, 0, 0, 1, 4.0f, 0, 0, 1};
     Texture input(device());
@@ -93,7 +93,7 @@ TEST_F(PresentationProgramsTest, OutputCoversTheCentredAreaWithTheImageUpright) 
 
 TEST_F(PresentationProgramsTest, OverlayBlendsItsTextureWithItsOpacity) {
     Effect overlay(device());
-    compile(overlay, shaders::overlayProgramText());
+    compile(overlay, shaders::text(shaders::Program::Overlay));
     BlendState alpha(device());
     ASSERT_TRUE(alpha.create(BlendState::alphaBlending()));
     Texture card(device());

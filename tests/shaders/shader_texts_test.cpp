@@ -4,21 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "shaders/shader_texts.h"
+#include "shaders/programs.h"
 
 namespace {
 
-
 TEST(ShaderTexts, EveryTextIsStoredWithItsLengthAndNoTerminatingZero) {
-    using Accessor = std::string_view (*)();
-    const Accessor all[] = {
-        vexa::shaders::pbrProgramText,    vexa::shaders::skyProgramText,  vexa::shaders::shadowProgramText,
-        vexa::shaders::brdfLutProgramText, vexa::shaders::ssaoProgramText, vexa::shaders::fxaaProgramText,
-        vexa::shaders::dofProgramText,    vexa::shaders::blurProgramText, vexa::shaders::tintProgramText,
-        vexa::shaders::outputProgramText, vexa::shaders::overlayProgramText,
-    };
-    for (Accessor text : all) {
-        std::string_view t = text();
+    for (const vexa::shaders::ProgramRow& row : vexa::shaders::programs()) {
+        SCOPED_TRACE(row.name);
+        std::string_view t = row.text();
         ASSERT_GT(t.size(), 10u);
         EXPECT_EQ(t.find('\0'), std::string_view::npos);
         // The four bytes right after the text are its length, little-endian.
@@ -44,15 +37,15 @@ std::string_view block(std::string_view text, std::string_view begin) {
 TEST(ShaderTexts, SharedPiecesAgreeBetweenPrograms) {
     using namespace vexa::shaders;
     // The procedural environment is written out in both programs that light with it.
-    std::string_view environment = block(skyProgramText(), "float3 SampleIBL(");
+    std::string_view environment = block(text(Program::Sky), "float3 SampleIBL(");
     ASSERT_FALSE(environment.empty());
-    EXPECT_EQ(block(pbrProgramText(), "float3 SampleIBL("), environment);
-    EXPECT_EQ(block(pbrProgramText(), "float2 rotatePair("), block(skyProgramText(), "float2 rotatePair("));
+    EXPECT_EQ(block(text(Program::Pbr), "float3 SampleIBL("), environment);
+    EXPECT_EQ(block(text(Program::Pbr), "float2 rotatePair("), block(text(Program::Sky), "float2 rotatePair("));
     // One Poisson disc for occlusion and depth of field; the blur's differs in its first entry only.
-    std::string_view disc = block(ssaoProgramText(), "static const float2 poisson[32]");
+    std::string_view disc = block(text(Program::Ssao), "static const float2 poisson[32]");
     ASSERT_FALSE(disc.empty());
-    EXPECT_EQ(block(dofProgramText(), "static const float2 poisson[32]"), disc);
-    std::string blurDisc(block(blurProgramText(), "static const float2 poisson[32]"));
+    EXPECT_EQ(block(text(Program::Dof), "static const float2 poisson[32]"), disc);
+    std::string blurDisc(block(text(Program::Blur), "static const float2 poisson[32]"));
     std::size_t first = blurDisc.find("float2(0.00765049, -0.00298278)");
     ASSERT_NE(first, std::string::npos);
     blurDisc.replace(first, std::string_view("float2(0.00765049, -0.00298278)").size(), "float2(0.765049, -0.298278)");

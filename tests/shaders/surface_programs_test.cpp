@@ -7,7 +7,7 @@
 #include "gpu/effect.h"
 #include "gpu/mesh.h"
 #include "gpu/vertex.h"
-#include "shaders/shader_texts.h"
+#include "shaders/programs.h"
 #include "shaders_fixture.h"
 
 namespace vexa::test {
@@ -81,7 +81,7 @@ protected:
     void SetUp() override {
         SurfaceProgramsTest::SetUp();
         if (IsSkipped()) return;
-        compile(pbr_, shaders::pbrProgramText());
+        compile(pbr_, shaders::text(shaders::Program::Pbr));
         ASSERT_TRUE(shadowMap_.create(16, 16, FormatRg32Float, TextureMipChain, nullptr));
         clearShadow(1000, 1000);
         ASSERT_TRUE(lut_.create(4, 4, FormatRg32Float, TextureUnorderedAccess, nullptr));
@@ -270,7 +270,7 @@ V3 sampleIBL(V3 v, double convolution, double power, double rotX, double rotY) {
 
 TEST_F(SurfaceProgramsTest, SkyWritesTheEnvironmentAndMarksItsDistance) {
     Effect sky(device());
-    compile(sky, shaders::skyProgramText());
+    compile(sky, shaders::text(shaders::Program::Sky));
     for (const char* matrix : {"matWorld", "matView", "matProjection"}) sky.setMatrix(matrix, identity);
     const float camera[3] = {0, 0, -1}, rotation[2] = {0.7f, -0.4f};
     sky.setFloat3("v3CameraPosition", camera);
@@ -296,7 +296,7 @@ TEST_F(SurfaceProgramsTest, SkyWritesTheEnvironmentAndMarksItsDistance) {
 
 TEST_F(SurfaceProgramsTest, ShadowProgramWritesLightDistanceAndItsSquare) {
     Effect shadow(device());
-    compile(shadow, shaders::shadowProgramText());
+    compile(shadow, shaders::text(shaders::Program::Shadow));
     for (const char* matrix : {"matSpotLightView", "matSpotLightProjection"}) shadow.setMatrix(matrix, identity);
     // Row vectors: the translation sits in the last row and moves the square to z 0.75.
     const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.25f, 1};

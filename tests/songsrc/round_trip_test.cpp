@@ -6,13 +6,14 @@
 
 #include "synth/audio_format.h"
 #include "synth/device_types.h"
+#include "synth/random_song.h"
 #include "synth/song_builder.h"
 #include "synth/source/song_source.h"
 
 namespace vexa::synth::source {
 namespace {
 
-class BlobMaker {
+class BlobMaker : public RandomDraws {
 public:
     explicit BlobMaker(unsigned seed) : rng_(seed) {}
 
@@ -41,27 +42,20 @@ public:
         return blob;
     }
 
-private:
-    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    std::uint8_t byte() {
+    int pick(int lo, int hi) override { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+    std::uint8_t byte() override {
         // Favour the bytes with a meaning of their own (keep, nothing, release).
         const int r = pick(0, 9);
         if (r == 0) return 0xFF;
         if (r == 1) return 0;
         return static_cast<std::uint8_t>(pick(0, 255));
     }
-    bool chance(int oneIn) { return pick(1, oneIn) == 1; }
-    void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-        for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
-    }
-    void bytes(std::vector<std::uint8_t>& out, int count) {
-        for (int k = 0; k < count; ++k) out.push_back(byte());
-    }
 
-    DeviceSpec device() {
-        static const int types[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
-        DeviceSpec d;
-        d.type = static_cast<std::uint8_t>(types[pick(0, 19)]);
+private:
+    DeviceRecipe device() {
+        const auto types = deviceTypes();
+        DeviceRecipe d;
+        d.type = static_cast<std::uint8_t>(types[pick(0, static_cast<int>(types.size()) - 1)].number);
         d.voiceColumns = static_cast<std::uint8_t>(usesVoiceColumns(d.type) ? pick(0, kMaxNoteColumns) : (chance(3) ? byte() : 0));
         if (chance(2)) {
             d.rangeStart = static_cast<std::uint16_t>(pick(0, 65535));
@@ -88,33 +82,7 @@ private:
                     std::lround(from + (to - from) * ((r - first) / static_cast<double>(last - first))));
             if (chance(3)) d.rows[pick(first, last)][column] = byte();
         }
-        if (d.type == 18) {
-            const int k = pick(0, 3);
-            d.extra.push_back(static_cast<std::uint8_t>(k));
-            for (int s = 0; s < k; ++s) {
-                const int length = pick(0, 70);
-                d.extra.push_back(static_cast<std::uint8_t>(s * 3));
-                put32(d.extra, static_cast<std::uint32_t>(length));
-                put32(d.extra, static_cast<std::uint32_t>(pick(0, 5000)));
-                bytes(d.extra, 20 + length);
-            }
-        } else if (d.type == 21) {
-            bytes(d.extra, 21);
-            if (chance(2)) {
-                d.extra.push_back(static_cast<std::uint8_t>(pick(1, 255)));
-                const int length = pick(0, 70);
-                put32(d.extra, static_cast<std::uint32_t>(length));
-                put32(d.extra, static_cast<std::uint32_t>(pick(0, 5000)));
-                bytes(d.extra, length);
-            } else {
-                d.extra.push_back(0);
-                const int n = pick(0, 40);
-                put32(d.extra, static_cast<std::uint32_t>(n));
-                bytes(d.extra, 2 * n);
-            }
-        } else if (d.type == 23) {
-            bytes(d.extra, 14);
-        }
+        d.extra = randomSampleExtra(d.type, *this);
         return d;
     }
 

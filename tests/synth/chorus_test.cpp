@@ -97,7 +97,7 @@ TEST(Chorus, UndefinedAndEdgeSettingsStayFinite) {
         EXPECT_TRUE(testing::allFinite(out)) << k.name;
     }
     Row six = {100, 150, 120, 100, 200, 100, 50, 6}, many = six;
-    many[kChorusTaps] = 200;
+    many[Chorus::taps] = 200;
     Direct a(six), b(many);
     EXPECT_EQ(a.run(noise(3000)), b.run(noise(3000)));
 }
@@ -106,12 +106,12 @@ TEST(Chorus, UndefinedAndEdgeSettingsStayFinite) {
 // The chorus as its formula reads, frame by frame, every tap's sine from std::sin: the device
 // gives the same bits in blocks of any length (its chunks of frames must not show).
 std::vector<float> plainChorus(const Row& p, std::vector<float> buffer) {
-    const float dry = p[kChorusDry] / 255.0f, wet = p[kChorusWet] / 255.0f;
-    const float delay = p[kChorusDelay] / 255.0f, depth = p[kChorusDepth] / 255.0f;
-    const float feedback = p[kChorusFeedback] / 255.0f;
-    const float rate = p[kChorusRate] / 255.0f / 44100.0f * 10.0f;
-    const float spread = (p[kChorusSpread] - 1) / 255.0f * 3.14f * 0.5f;
-    const int taps = std::min<int>(p[kChorusTaps], kChorusMaxTaps);
+    const float dry = p[Chorus::dry] / 255.0f, wet = p[Chorus::wet] / 255.0f;
+    const float delay = p[Chorus::delay] / 255.0f, depth = p[Chorus::depth] / 255.0f;
+    const float feedback = p[Chorus::feedback] / 255.0f;
+    const float rate = p[Chorus::rate] / 255.0f / 44100.0f * 10.0f;
+    const float spread = (p[Chorus::spread] - 1) / 255.0f * 3.14f * 0.5f;
+    const int taps = std::min<int>(p[Chorus::taps], kChorusMaxTaps);
     const std::uint32_t length = 88200;
     std::vector<std::vector<float>> lines(2 * taps, std::vector<float>(length, 0.0f));
     std::vector<double> phase(2 * taps, 0.0);
@@ -153,7 +153,7 @@ TEST(Chorus, EqualsThePlainFormulaInBlocksOfAnyLength) {
             Direct c(p);
             auto out = in;
             c.render(out, block);
-            ASSERT_EQ(out, expected) << "delay " << int(p[kChorusDelay]) << ", blocks of " << block;
+            ASSERT_EQ(out, expected) << "delay " << int(p[Chorus::delay]) << ", blocks of " << block;
         }
     }
 }

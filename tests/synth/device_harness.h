@@ -37,7 +37,8 @@ struct DeviceHarness {
     DeviceHarness(DeviceMaker maker, int type, const std::vector<std::vector<std::uint8_t>>& rows,
                   int voiceColumns = 0)
         : columns(toColumns(rows, recordSize(type, voiceColumns))) {
-        DeviceInit init{*envHolder, type, static_cast<int>(rows.size()), voiceColumns, columns, {}, *services};
+        const int record = recordSize(type, voiceColumns);
+        DeviceInit init{*envHolder, type, static_cast<int>(rows.size()), voiceColumns, record, columns, {}, *services};
         device = maker(init);
     }
 

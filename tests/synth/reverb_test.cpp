@@ -72,13 +72,13 @@ TEST(Reverb, TailContinuesAfterItsSourceStops) {
     // An instrument playing during row 1 only, into the reverb: the reverb runs in every block.
     SongBuilder b;
     b.tempo(120, 4);
-    Row patch(kUnisonParamCount, 0);
-    patch[kUnisonCount] = 2;
-    patch[kUnisonWave1] = 2;
-    patch[kUnisonLevel1] = 254;
-    patch[kUnisonTranspose1] = 128;
-    patch[kUnisonSustain] = 254;
-    patch[kUnisonHold] = 10;
+    Row patch(UnisonSynth::columnCount, 0);
+    patch[UnisonSynth::unison] = 2;
+    patch[UnisonSynth::wave1] = 2;
+    patch[UnisonSynth::level1] = 254;
+    patch[UnisonSynth::transpose1] = 128;
+    patch[UnisonSynth::sustain] = 254;
+    patch[UnisonSynth::hold] = 10;
     patch.push_back(0x41);
     const int synth = b.add(testing::device(20, {patch}, 1, 1, 1));
     const int reverb = b.add(testing::device(22, {{0, 200, 230, 40, 150}}));

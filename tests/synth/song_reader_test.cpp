@@ -13,7 +13,7 @@ using testing::device;
 std::vector<std::uint8_t> smallSong() {
     SongBuilder b;
     b.tempo(103, 4).length(960).control({{0xFF, 4, 103}});
-    DeviceSpec synth = device(20, {std::vector<std::uint8_t>(29 + 2, 0xFF)}, 2, 1, 960);
+    DeviceRecipe synth = device(20, {std::vector<std::uint8_t>(29 + 2, 0xFF)}, 2, 1, 960);
     const int s = b.add(synth);
     const int r = b.add(device(22, {{10, 20, 30, 40, 50}}));
     b.connect(s, r, 200).connect(r, 0, 255);
@@ -57,15 +57,15 @@ TEST(SongReader, RecordSizesFollowTheTypeTable) {
 TEST(SongReader, ExtraDataOfSamplersIsSkipped) {
     SongBuilder b;
     // Type 18 with no samples still has its count byte; rows are 5 bytes per column.
-    DeviceSpec kit = device(18, {{0, 0, 0, 0xFF, 0xFF}}, 1);
+    DeviceRecipe kit = device(18, {{0, 0, 0, 0xFF, 0xFF}}, 1);
     kit.extra = {0};
     b.add(kit);
     // Type 21 with 3 raw samples: 26 + 2n bytes of extra data.
-    DeviceSpec grains = device(21, {std::vector<std::uint8_t>(17, 0)}, 1);
+    DeviceRecipe grains = device(21, {std::vector<std::uint8_t>(17, 0)}, 1);
     grains.extra.assign(20, 0);
     grains.extra.insert(grains.extra.end(), {1, 0, 3, 0, 0, 0, 1, 0, 2, 0, 3, 0});
     b.add(grains);
-    DeviceSpec bank = device(23, {std::vector<std::uint8_t>(18, 0)}, 1);
+    DeviceRecipe bank = device(23, {std::vector<std::uint8_t>(18, 0)}, 1);
     bank.extra.assign(14, 0);
     b.add(bank);
     b.add(device(22, {{0, 0, 0, 0, 0}}));
@@ -144,7 +144,7 @@ TEST(SongReader, TooManyVoiceColumnsAreRejected) {
 TEST(SongReader, BadSampleExtraDataIsRejected) {
     auto kitWith = [](std::vector<std::uint8_t> extra) {
         SongBuilder b;
-        DeviceSpec kit = device(18, {{0, 0, 0, 0xFF, 0xFF}}, 1);
+        DeviceRecipe kit = device(18, {{0, 0, 0, 0xFF, 0xFF}}, 1);
         kit.extra = std::move(extra);
         b.add(kit);
         return readSong(b.build());
@@ -180,7 +180,7 @@ TEST(SongReader, SampleMemoryAndSizeBudgets) {
     auto kits = [](int slots, int perKit) {
         SongBuilder b;
         for (int slot = 0; slot < slots; ++slot) {
-            DeviceSpec kit = device(18, {{0, 0, 0, 0xFF, 0xFF}}, 1);
+            DeviceRecipe kit = device(18, {{0, 0, 0, 0xFF, 0xFF}}, 1);
             kit.extra.push_back(static_cast<std::uint8_t>(perKit));
             for (int k = 0; k < perKit; ++k) {
                 const std::uint8_t entry[9] = {static_cast<std::uint8_t>(k), 0, 0, 0, 0, 0, 0, 0, 1};  // L 0, 2^24

@@ -20,12 +20,12 @@ struct Synth {
     SampleServices services;
     std::unique_ptr<UnisonSynth> dev;
     Synth(std::vector<Row> rows, int columns) {
-        const int r = kUnisonParamCount + columns;
+        const int r = UnisonSynth::columnCount + columns;
         const int c = static_cast<int>(rows.size());
         std::vector<std::uint8_t> data(static_cast<std::size_t>(r) * c, 0xFF);
         for (int i = 0; i < c; ++i)
             for (int j = 0; j < r && j < static_cast<int>(rows[i].size()); ++j) data[i + j * c] = rows[i][j];
-        DeviceInit init{env, 20, c, columns, data, {}, services};
+        DeviceInit init{env, 20, c, columns, r, data, {}, services};
         dev = std::make_unique<UnisonSynth>(init);
     }
     std::vector<float> render(int frames) {
@@ -38,15 +38,15 @@ struct Synth {
 // A plain patch: one saw oscillator at level 254 / 255, no filter, attack and decay 0, sustain
 // 254 / 255 (a parameter byte 0xFF keeps the current value, so 254 is the top).
 Row patch(std::uint8_t unison, std::uint8_t spread, std::uint8_t note) {
-    Row r(kUnisonParamCount, 0);
-    r[kUnisonCount] = unison;
-    r[kUnisonWave1] = 2;
-    r[kUnisonLevel1] = 254;
-    r[kUnisonTranspose1] = r[kUnisonTranspose2] = r[kUnisonTranspose3] = 128;
-    r[kUnisonSustain] = 254;
-    r[kUnisonHold] = 10;
-    r[kUnisonRelease] = 10;
-    r[kUnisonSpread] = spread;
+    Row r(UnisonSynth::columnCount, 0);
+    r[UnisonSynth::unison] = unison;
+    r[UnisonSynth::wave1] = 2;
+    r[UnisonSynth::level1] = 254;
+    r[UnisonSynth::transpose1] = r[UnisonSynth::transpose2] = r[UnisonSynth::transpose3] = 128;
+    r[UnisonSynth::sustain] = 254;
+    r[UnisonSynth::hold] = 10;
+    r[UnisonSynth::release] = 10;
+    r[UnisonSynth::spread] = spread;
     r.push_back(note);
     return r;
 }
@@ -175,11 +175,11 @@ TEST(UnisonSynth, EnvelopeStretchesEqualSingleSteps) {
 
 TEST(UnisonSynth, NotesAlternateBetweenTheColumnsVoices) {
     Row first = patch(1, 0, 0x41);
-    Row second(kUnisonParamCount, 0xFF);
+    Row second(UnisonSynth::columnCount, 0xFF);
     second.push_back(0x45);
-    Row release(kUnisonParamCount, 0xFF);
+    Row release(UnisonSynth::columnCount, 0xFF);
     release.push_back(0xFF);
-    Row nothing(kUnisonParamCount, 0xFF);
+    Row nothing(UnisonSynth::columnCount, 0xFF);
     nothing.push_back(0);
     Synth p({first, second, release, nothing, first}, 1);
     const UnisonSynth& d = *p.dev;
@@ -229,7 +229,7 @@ TEST(UnisonSynth, NoteSoundsAnOctaveBelowTheTableWithTranspose) {
     };
     for (const Case& c : cases) {
         Row r = patch(1, 0, static_cast<std::uint8_t>(c.note));
-        r[kUnisonTranspose1] = static_cast<std::uint8_t>(c.transpose);
+        r[UnisonSynth::transpose1] = static_cast<std::uint8_t>(c.transpose);
         Synth s({r}, 1);
         s.dev->tick();
         EXPECT_EQ(s.dev->voice(1).increment(0), table[c.index] * 0.5f / 44100.0f) << c.note << " " << c.transpose;
@@ -238,10 +238,10 @@ TEST(UnisonSynth, NoteSoundsAnOctaveBelowTheTableWithTranspose) {
 
 TEST(UnisonSynth, GlideSlidesOneVoiceWithoutRestartingItsEnvelope) {
     Row first = patch(1, 0, 0x41);
-    first[kUnisonGlide] = 2;  // 1020 frames
-    first[kUnisonDecay] = 1;
-    first[kUnisonSustain] = 128;
-    Row second(kUnisonParamCount, 0xFF);
+    first[UnisonSynth::glide] = 2;  // 1020 frames
+    first[UnisonSynth::decay] = 1;
+    first[UnisonSynth::sustain] = 128;
+    Row second(UnisonSynth::columnCount, 0xFF);
     second.push_back(0x51);  // an octave up
     Synth s({first, second}, 1);
     const UnisonSynth& d = *s.dev;
@@ -299,13 +299,13 @@ TEST(UnisonSynth, BiquadGainsAtDcAndAtTheCutoff) {
 // after a switch to a low-pass the first frame is b0 x, as from a cleared filter.
 TEST(UnisonSynth, NoFilterLeavesTheFilterMemoryAlone) {
     Row r0 = patch(1, 0, 0x41);
-    r0[kUnisonWave1] = 3;  // square: |x| is the same on every frame
-    r0[kUnisonCutoff] = 100;
-    r0[kUnisonResonance] = 50;
-    r0[kUnisonFilterEnvAmount] = r0[kUnisonLfoAmount] = 128;
-    Row r1(kUnisonParamCount + 1, 0xFF);
-    r1[kUnisonFilterType] = 1;
-    r1[kUnisonParamCount] = 0;
+    r0[UnisonSynth::wave1] = 3;  // square: |x| is the same on every frame
+    r0[UnisonSynth::cutoff] = 100;
+    r0[UnisonSynth::resonance] = 50;
+    r0[UnisonSynth::filterEnvAmount] = r0[UnisonSynth::lfoAmount] = 128;
+    Row r1(UnisonSynth::columnCount + 1, 0xFF);
+    r1[UnisonSynth::filterType] = 1;
+    r1[UnisonSynth::columnCount] = 0;
     Synth s({r0, r1}, 1);
     s.dev->tick();
     s.render(500);
@@ -349,31 +349,31 @@ TEST(UnisonSynth, UndefinedParameterValuesStayFinite) {
         int column, value;
     };
     const std::vector<Case> cases = {
-        {"unison 0", kUnisonCount, 0},
-        {"unison 255", kUnisonCount, 254},
-        {"resonance 0", kUnisonResonance, 0},
-        {"release 0", kUnisonRelease, 0},
-        {"filterType 7", kUnisonFilterType, 7},
-        {"filterType 254", kUnisonFilterType, 254},
-        {"wave 6", kUnisonWave1, 6},
-        {"wave 254", kUnisonWave2, 254},
-        {"transpose 0", kUnisonTranspose1, 0},
-        {"transpose 254", kUnisonTranspose1, 254},
-        {"cutoff 0", kUnisonCutoff, 0},
-        {"cutoff 254", kUnisonCutoff, 254},
+        {"unison 0", UnisonSynth::unison, 0},
+        {"unison 255", UnisonSynth::unison, 254},
+        {"resonance 0", UnisonSynth::resonance, 0},
+        {"release 0", UnisonSynth::release, 0},
+        {"filterType 7", UnisonSynth::filterType, 7},
+        {"filterType 254", UnisonSynth::filterType, 254},
+        {"wave 6", UnisonSynth::wave1, 6},
+        {"wave 254", UnisonSynth::wave2, 254},
+        {"transpose 0", UnisonSynth::transpose1, 0},
+        {"transpose 254", UnisonSynth::transpose1, 254},
+        {"cutoff 0", UnisonSynth::cutoff, 0},
+        {"cutoff 254", UnisonSynth::cutoff, 254},
     };
     for (int filterType = 1; filterType <= 6; ++filterType)
         for (const Case& c : cases) {
             Row r = patch(3, 100, 0x41);
-            r[kUnisonWave2] = 1;
-            r[kUnisonWave3] = 4;
-            r[kUnisonLevel2] = r[kUnisonLevel3] = 200;
-            r[kUnisonFilterType] = static_cast<std::uint8_t>(filterType);
-            r[kUnisonCutoff] = 120;
-            r[kUnisonResonance] = 200;
-            r[kUnisonHold] = 1;
+            r[UnisonSynth::wave2] = 1;
+            r[UnisonSynth::wave3] = 4;
+            r[UnisonSynth::level2] = r[UnisonSynth::level3] = 200;
+            r[UnisonSynth::filterType] = static_cast<std::uint8_t>(filterType);
+            r[UnisonSynth::cutoff] = 120;
+            r[UnisonSynth::resonance] = 200;
+            r[UnisonSynth::hold] = 1;
             r[c.column] = static_cast<std::uint8_t>(c.value);
-            Row off(kUnisonParamCount, 0xFF);
+            Row off(UnisonSynth::columnCount, 0xFF);
             off.push_back(0xFF);
             Synth s({r, off}, 1);
             s.dev->tick();
@@ -478,7 +478,7 @@ TEST(UnisonSynth, PlaysInASongWithinItsRange) {
     SongBuilder b;
     b.tempo(120, 4);
     Row r = patch(4, 64, 0x41);
-    r[kUnisonHold] = 1;
+    r[UnisonSynth::hold] = 1;
     const int slot = b.add(testing::device(20, {r}, 1, 1, 1));
     b.connect(slot, 0);
     const auto out = testing::renderSong(b.build(), 44100);
@@ -506,7 +506,7 @@ TEST(UnisonSynth, RandomRowsThroughTheEffectChainStayFinite) {
     };
     SongBuilder b;
     b.tempo(200, 8);
-    const int synth = b.add(testing::device(20, rows(40, kUnisonParamCount + 2, 2), 2, 0, 65535));
+    const int synth = b.add(testing::device(20, rows(40, UnisonSynth::columnCount + 2, 2), 2, 0, 65535));
     const int chain[] = {b.add(testing::device(24, rows(40, 8, 0))), b.add(testing::device(4, rows(40, 3, 0))),
                          b.add(testing::device(9, rows(40, 9, 0))), b.add(testing::device(8, rows(40, 3, 0))),
                          b.add(testing::device(5, rows(40, 10, 0))), b.add(testing::device(22, rows(40, 5, 0)))};

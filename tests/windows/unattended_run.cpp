@@ -179,24 +179,9 @@ void UnattendedRun::buildFinished(const StartupBuild& objects) {
     for (std::uint32_t i = 0; i < objects.logLength(); ++i) steps += (i ? " " : "") + std::string(objects.log()[i]);
     line("start-up build in %.2f s: %s", seconds() - buildStart_, steps.c_str());
 
-    struct Program {
-        const char* name;
-        bool compiled;
-    };
-    auto effect = [](const std::unique_ptr<Effect>& e) {
-        return e && e->vertexProgram().isCompiled() && e->pixelProgram().isCompiled();
-    };
-    auto pass = [](const std::unique_ptr<ComputePass>& p) { return p && p->isCompiled(); };
-    const Program programs[] = {
-        {"pbr", effect(objects.pbrEffect)},       {"sky", effect(objects.skyEffect)},
-        {"shadow", effect(objects.shadowEffect)}, {"output", effect(objects.outputEffect)},
-        {"overlay", effect(objects.overlayEffect)}, {"blur", pass(objects.blurPass)},
-        {"tint", pass(objects.tintPass)},         {"brdf", pass(objects.brdfPass)},
-        {"fxaa", pass(objects.fxaaPass)},         {"dof", pass(objects.dofPass)},
-        {"ssao", pass(objects.ssaoPass)},
-    };
     std::string compiled, empty;
-    for (const Program& p : programs) (p.compiled ? compiled : empty) += std::string(" ") + p.name;
+    for (const shaders::ProgramRow& row : shaders::programs())
+        (objects.programs[shaders::index(row.id)].isCompiled() ? compiled : empty) += std::string(" ") + row.name;
     line("programs compiled:%s; left empty:%s", compiled.empty() ? " none" : compiled.c_str(),
          empty.empty() ? " none" : empty.c_str());
     int cards = 0;

@@ -1871,22 +1871,32 @@ INSTRUMENTS = {1, 3, 7, 17, 18, 20, 21, 23}
 ALWAYS = {5, 16, 22}
 
 
+# The device class of each type that creates a device.
+DEVICE_CLASSES = {1: Percussion, 2: Clipper, 3: MonoSynth, 4: FilterDevice, 5: Echo, 6: Compressor, 7: PolySynth,
+                  8: ModDelay, 9: Equalizer, 15: Folder, 16: CombReverb, 17: SawSynth, 18: SampleKit, 19: Stutter,
+                  20: UnisonSynth, 21: GranularSampler, 22: Reverb, 23: BankGranularSampler, 24: Chorus,
+                  25: CombFilter}
+SAMPLE_TYPES = {18, 21, 23}   # constructed from the extra data that precedes the rows
+VOICE_TYPES = {7, 17, 20}     # the other constructors that take D
+
+
+def record_size(t, D):
+    base, per = BASE_PER[t]
+    return base + per if t in FIXED_R else base + per * D
+
+
 def make_device(sh, t, C, data, D):
-    if t == 20:
-        return UnisonSynth(sh, C, data, D)
-    if t == 7:
-        return PolySynth(sh, C, data, D)
-    if t == 17:
-        return SawSynth(sh, C, data, D)
-    if t == 3:
-        return MonoSynth(sh, C, data)
-    if t == 1:
-        return Percussion(sh, C, data)
-    ctor = {19: Stutter, 22: Reverb, 24: Chorus, 5: Echo, 4: FilterDevice, 9: Equalizer, 16: CombReverb,
-            2: Clipper, 6: Compressor, 15: Folder, 25: CombFilter, 8: ModDelay}.get(t)
-    if ctor is None:
+    cls = DEVICE_CLASSES.get(t)
+    if cls is None or t in SAMPLE_TYPES:
         raise SystemExit('reference: device type %d not implemented' % t)
-    return ctor(sh, C, data)
+    return cls(sh, C, data, D) if t in VOICE_TYPES else cls(sh, C, data)
+
+
+def print_device_table():
+    """One line per type that creates a device: type, parameter columns, rule, R for D = 0..10."""
+    for t, cls in sorted(DEVICE_CLASSES.items()):
+        rule = 'instrument' if t in INSTRUMENTS else 'always' if t in ALWAYS else 'input'
+        print(t, cls.NPARAM, rule, *(record_size(t, D) for D in range(11)))
 
 
 class Renderer:
@@ -1916,21 +1926,20 @@ class Renderer:
                 cur += 2
                 self.ctrl = (list(b[cur:cur + S]), list(b[cur + S:cur + 2 * S]), list(b[cur + 2 * S:cur + 3 * S]))
                 cur += 3 * S
-            elif 1 <= t <= 9 or 15 <= t <= 25:
+            elif t in DEVICE_CLASSES:
                 self.rs[s] = b[cur] | b[cur + 1] << 8
                 self.re[s] = b[cur + 2] | b[cur + 3] << 8
                 C = b[cur + 4] | b[cur + 5] << 8
                 D = b[cur + 6]
                 cur += 7
-                base, per = BASE_PER[t]
-                R = base + per if t in FIXED_R else base + per * D
+                R = record_size(t, D)
                 if t == 18:
                     dev = SampleKit(self.sh, C, b[cur:], D)
                     self.dev[s] = dev
                     cur += dev.extra_len + C * R
                     continue
                 if t in (21, 23):
-                    dev = (GranularSampler if t == 21 else BankGranularSampler)(self.sh, C, b[cur:], D)
+                    dev = DEVICE_CLASSES[t](self.sh, C, b[cur:], D)
                     self.dev[s] = dev
                     cur += dev.extra_len + C * R
                     continue

@@ -7,13 +7,13 @@
 
 namespace vexa::capture {
 
-FrameCapture::FrameCapture(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {
+FrameCapture::FrameCapture(const CaptureSettings& settings) : width_(settings.width), height_(settings.height) {
     std::string error;
-    if (!device_.createHeadless(width, height, error)) throw tools::failure("no graphics device: " + error);
+    if (!device_.createHeadless(width_, height_, error)) throw tools::failure("no graphics device: " + error);
     objects_ = std::make_unique<StartupBuild>(device_);
-    objects_->build(renderSizeFor(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
+    objects_->build(renderSizeFor(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)));
     composition_ = std::make_unique<FrameComposition>(*objects_);
-    pixels_.resize(static_cast<std::size_t>(width) * height * 4);
+    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
 }
 
 FrameCapture::~FrameCapture() {

@@ -8,6 +8,7 @@
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
+#include "tools/vexa-capture/capture_settings.h"
 #include "tools/vexa-capture/frame_schedule.h"
 
 namespace vexa::capture {
@@ -15,7 +16,7 @@ namespace vexa::capture {
 class FrameCapture {
 public:
     // Throws ToolError when there is no headless device.
-    FrameCapture(std::uint32_t width, std::uint32_t height);
+    explicit FrameCapture(const CaptureSettings& settings);
     ~FrameCapture();
 
     // Composes frame k of the schedule and reads it back: width x height RGBA, rows top

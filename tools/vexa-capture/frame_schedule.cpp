@@ -18,11 +18,11 @@ FrameRange FrameSchedule::chunk(std::int64_t c) const {
     return {begin, std::min(begin + chunkFrames(), endFrame)};
 }
 
-FrameSchedule scheduleFrames(std::uint32_t fps, std::uint32_t fromMs, std::uint32_t toMs) {
+FrameSchedule scheduleFrames(const CaptureSettings& settings) {
     FrameSchedule s;
-    s.fps = fps;
-    s.firstFrame = firstFrameAtOrAfter(fromMs, fps);
-    s.endFrame = firstFrameAtOrAfter(toMs, fps);
+    s.fps = settings.fps;
+    s.firstFrame = firstFrameAtOrAfter(settings.fromMs, s.fps);
+    s.endFrame = firstFrameAtOrAfter(settings.toMs, s.fps);
     if (s.endFrame < s.firstFrame) s.endFrame = s.firstFrame;
     return s;
 }

@@ -7,6 +7,8 @@
 // capture gives the same encoded frames however its chunks are shared out among renderers.
 #include <cstdint>
 
+#include "tools/vexa-capture/capture_settings.h"
+
 namespace vexa::capture {
 
 struct FrameRange {
@@ -29,8 +31,8 @@ struct FrameSchedule {
     FrameRange chunk(std::int64_t c) const;
 };
 
-// The frames of [fromMs, toMs) at `fps` (fps > 0, fromMs <= toMs).
-FrameSchedule scheduleFrames(std::uint32_t fps, std::uint32_t fromMs, std::uint32_t toMs);
+// The frames of the settings' [fromMs, toMs) at their fps.
+FrameSchedule scheduleFrames(const CaptureSettings& settings);
 
 // The chunk numbers [begin, end) of segment k of n (1 <= k <= n): the chunks cut into n
 // contiguous runs whose sizes differ by at most one. Empty when there are fewer chunks than n.

@@ -66,10 +66,10 @@ private:
 // The soundtrack renders on a thread of its own while the frames render.
 class SoundtrackThread {
 public:
-    SoundtrackThread(std::string path, const FrameSchedule& schedule)
-        : thread_([this, path, schedule] {
+    SoundtrackThread(std::string path, const CaptureSettings& settings)
+        : thread_([this, path, settings] {
               try {
-                  writeSoundtrack(path, schedule);
+                  writeSoundtrack(path, settings);
               } catch (...) {
                   error_ = std::current_exception();
               }
@@ -89,16 +89,13 @@ private:
 
 RenderJob renderJob(const CaptureOptions& o, const FrameSchedule& schedule) {
     RenderJob job;
-    job.width = o.width;
-    job.height = o.height;
-    job.fromMs = o.fromMs;
-    job.toMs = o.toMs;
+    job.settings = o.settings;
     job.schedule = schedule;
     job.chunks = {0, schedule.chunkCount()};
     if (o.segments > 0) {
         job.chunks = segmentChunks(schedule.chunkCount(), o.segment, o.segments);
         if (job.chunks.size() == 0)
-            throw tools::badInput("--segment: " + std::to_string(o.fromMs) + ".." + std::to_string(o.toMs) +
+            throw tools::badInput("--segment: " + std::to_string(o.settings.fromMs) + ".." + std::to_string(o.settings.toMs) +
                                   " ms has " + std::to_string(schedule.chunkCount()) + " chunk(s) of " +
                                   std::to_string(schedule.chunkFrames()) + " frames, fewer than " +
                                   std::to_string(o.segments) + " segments");
@@ -119,7 +116,7 @@ std::int64_t framesIn(const FrameSchedule& schedule, FrameRange chunks) {
 void render(const RenderJob& job, const std::string& label) {
     const std::int64_t frames = framesIn(job.schedule, job.chunks);
     std::fprintf(stderr, "%s: %lld frames at %ux%u, %d renderer(s)\n", tools::printable(label).c_str(), static_cast<long long>(frames),
-                 job.width, job.height, job.jobs);
+                 job.settings.width, job.settings.height, job.jobs);
     const auto start = Clock::now();
     tools::Progress progress(label, frames);
     renderChunks(job, progress);
@@ -148,7 +145,7 @@ void writeVideo(const CaptureOptions& o, const FrameSchedule& schedule) {
         render(job, "capturing segment " + std::to_string(o.segment) + "/" + std::to_string(o.segments) + " to " + o.output);
         joinVideos(scratch.chunkFiles(), "", containerFor(o.output), scratch.partList(), output.temporaryPath());
     } else {
-        SoundtrackThread soundtrack(scratch.soundtrack(), schedule);
+        SoundtrackThread soundtrack(scratch.soundtrack(), o.settings);
         render(job, "capturing " + o.output);
         soundtrack.wait();
         joinVideos(scratch.chunkFiles(), scratch.soundtrack(), containerFor(o.output), scratch.partList(),
@@ -171,12 +168,12 @@ void joinParts(const CaptureOptions& o, const FrameSchedule& schedule) {
     }
     if (frames != schedule.frameCount())
         throw tools::badInput("--join: the parts hold " + std::to_string(frames) + " frames, " +
-                              std::to_string(o.fromMs) + ".." + std::to_string(o.toMs) + " ms at " +
-                              std::to_string(o.fps) + " fps has " + std::to_string(schedule.frameCount()) +
-                              " (give the --fps, --from and --to of the segments)");
+                              std::to_string(o.settings.fromMs) + ".." + std::to_string(o.settings.toMs) + " ms at " +
+                              std::to_string(o.settings.fps) + " fps has " + std::to_string(schedule.frameCount()) +
+                              " (give the settings of the segments)");
     tools::OutputFile output(o.output);
     const Scratch scratch;
-    writeSoundtrack(scratch.soundtrack(), schedule);
+    writeSoundtrack(scratch.soundtrack(), o.settings);
     joinVideos(o.joinParts, scratch.soundtrack(), containerFor(o.output), scratch.partList(), output.temporaryPath());
     output.commit();
     std::fprintf(stderr, "joined %zu parts, %lld frames, into %s\n", o.joinParts.size(), static_cast<long long>(frames),
@@ -184,11 +181,16 @@ void joinParts(const CaptureOptions& o, const FrameSchedule& schedule) {
 }
 
 int run(const CaptureOptions& o) {
-    const FrameSchedule schedule = scheduleFrames(o.fps, o.fromMs, o.toMs);
+    const CaptureSettings& s = o.settings;
+    const FrameSchedule schedule = scheduleFrames(s);
     if (schedule.frameCount() == 0)
-        throw tools::badInput("no frame falls in " + std::to_string(o.fromMs) + ".." + std::to_string(o.toMs) +
-                              " ms at " + std::to_string(o.fps) + " fps");
-    if (o.worker) {
+        throw tools::badInput("no frame falls in " + std::to_string(s.fromMs) + ".." + std::to_string(s.toMs) +
+                              " ms at " + std::to_string(s.fps) + " fps");
+    if (o.printSchedule) {
+        // For scripts/capture-cluster.sh: the frames and the chunks it cuts into segments.
+        std::printf("%lld %lld\n", static_cast<long long>(schedule.frameCount()),
+                    static_cast<long long>(schedule.chunkCount()));
+    } else if (o.worker) {
         RenderJob job = renderJob(o, schedule);
         job.output = {o.chunkDir, o.framesDir};
         serveChunks(job);

@@ -29,10 +29,9 @@ void writeAll(int fd, const std::string& text, const char* failure) {
 }
 
 std::vector<std::string> workerArguments(const RenderJob& job) {
-    std::vector<std::string> args = {std::filesystem::read_symlink("/proc/self/exe").string(), "--worker",
-                                     "--size", std::to_string(job.width) + "x" + std::to_string(job.height),
-                                     "--fps", std::to_string(job.schedule.fps),
-                                     "--from", std::to_string(job.fromMs), "--to", std::to_string(job.toMs)};
+    std::vector<std::string> args = {std::filesystem::read_symlink("/proc/self/exe").string(), "--worker"};
+    const std::vector<std::string> settings = settingArguments(job.settings);
+    args.insert(args.end(), settings.begin(), settings.end());
     if (job.output.framesDir.empty())
         args.insert(args.end(), {"--chunk-dir", job.output.chunkDir});
     else
@@ -46,7 +45,7 @@ struct Worker {
 };
 
 void renderHere(const RenderJob& job, tools::Progress& progress) {
-    FrameCapture capture(job.width, job.height);
+    FrameCapture capture(job.settings);
     ChunkRenderer renderer(capture, job.schedule, job.output);
     std::int64_t done = 0;
     for (std::int64_t c = job.chunks.begin; c < job.chunks.end; ++c) renderer.render(c, [&] { progress.update(++done); });
@@ -121,7 +120,7 @@ void renderChunks(const RenderJob& job, tools::Progress& progress) {
 }
 
 void serveChunks(const RenderJob& job) {
-    FrameCapture capture(job.width, job.height);
+    FrameCapture capture(job.settings);
     ChunkRenderer renderer(capture, job.schedule, job.output);
     std::string line;
     char c;

@@ -8,15 +8,15 @@
 #include <string>
 
 #include "tools/common/progress.h"
+#include "tools/vexa-capture/capture_settings.h"
 #include "tools/vexa-capture/chunk_renderer.h"
 #include "tools/vexa-capture/frame_schedule.h"
 
 namespace vexa::capture {
 
 struct RenderJob {
-    std::uint32_t width = 0, height = 0;
-    std::uint32_t fromMs = 0, toMs = 0;
-    FrameSchedule schedule;
+    CaptureSettings settings;
+    FrameSchedule schedule;  // of the settings
     FrameRange chunks;  // chunk numbers to render
     ChunkOutput output;
     int jobs = 1;       // renderer processes; 1 renders in this process

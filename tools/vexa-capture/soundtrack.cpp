@@ -10,10 +10,12 @@
 #include "synth/song_renderer.h"
 #include "tools/common/tool_error.h"
 #include "tools/common/wav_writer.h"
+#include "tools/vexa-capture/frame_schedule.h"
 
 namespace vexa::capture {
 
-void writeSoundtrack(const std::string& path, const FrameSchedule& schedule) {
+void writeSoundtrack(const std::string& path, const CaptureSettings& settings) {
+    const FrameSchedule schedule = scheduleFrames(settings);
     synth::SongReadResult result = synth::readSong(data::compiledSong());
     if (!result) throw tools::failure("the compiled-in song is malformed: " + result.error.describe());
     synth::SongRenderer renderer(std::move(*result.song), synth::SampleServices{});

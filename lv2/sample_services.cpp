@@ -1,10 +1,10 @@
-#include "tools/vexa-song/sample_services.h"
+#include "lv2/sample_services.h"
 
 #if HAVE_VEXA_PLATFORM_SOUNDBANK
 #include "platform/soundbank/default_sample_services.h"
 #endif
 
-namespace vexa::tools::song {
+namespace vexa::lv2 {
 
 const synth::SampleServices& sampleServices() {
 #if HAVE_VEXA_PLATFORM_SOUNDBANK
@@ -15,4 +15,4 @@ const synth::SampleServices& sampleServices() {
 #endif
 }
 
-}  // namespace vexa::tools::song
+}  // namespace vexa::lv2

@@ -4,6 +4,6 @@
 
 namespace vexa::tools::song {
 
-const synth::SampleServices& sampleServices();
+const synth::SampleServices& installedSamples();
 
 }  // namespace vexa::tools::song

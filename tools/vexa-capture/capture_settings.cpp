@@ -1,0 +1,93 @@
+#include "tools/vexa-capture/capture_settings.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+
+#include "runtime/printable.h"
+
+namespace vexa::capture {
+
+namespace {
+
+constexpr std::uint32_t maxSide = 8192;
+
+// A value as a message shows it: quoted, and cut short when long.
+std::string quoted(const std::string& text) { return vexa::quoted(text, 24); }
+
+std::string readSide(const std::string& text, std::uint32_t& value) { return readNumber(text, 16, maxSide, value); }
+
+std::string readSize(const std::string& text, CaptureSettings& s) {
+    const std::size_t x = text.find('x');
+    std::uint32_t width = 0, height = 0;
+    if (x == std::string::npos || !readSide(text.substr(0, x), width).empty() ||
+        !readSide(text.substr(x + 1), height).empty())
+        return quoted(text) + " is not WxH with sides from 16 to " + std::to_string(maxSide);
+    s.width = width;
+    s.height = height;
+    return "";
+}
+
+// One setting: its option, and how its value is read from and written to a command line.
+struct Setting {
+    const char* name;
+    const char* valueName;
+    const char* help;
+    std::string (*read)(const std::string& text, CaptureSettings& settings);  // "" or the fault
+    std::string (*write)(const CaptureSettings& settings);
+};
+
+const Setting table[] = {
+    {"--size", "WxH", "screen size (default 1280x720); the picture is its centred 16:9 area", readSize,
+     [](const CaptureSettings& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }},
+    {"--fps", "N", "frames per second, 1 to 240 (default 30); frame k shows k x 1000 / fps ms",
+     [](const std::string& text, CaptureSettings& s) { return readNumber(text, 1, 240, s.fps); },
+     [](const CaptureSettings& s) { return std::to_string(s.fps); }},
+    {"--from", "MS", "first millisecond (default 0)",
+     [](const std::string& text, CaptureSettings& s) { return readNumber(text, 0, endTime, s.fromMs); },
+     [](const CaptureSettings& s) { return std::to_string(s.fromMs); }},
+    {"--to", "MS", "end in milliseconds, exclusive (default: the end of the presentation)",
+     [](const std::string& text, CaptureSettings& s) { return readNumber(text, 0, endTime, s.toMs); },
+     [](const CaptureSettings& s) { return std::to_string(s.toMs); }},
+};
+
+}  // namespace
+
+std::string readNumber(const std::string& text, std::uint32_t min, std::uint32_t max, std::uint32_t& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return quoted(text) + " is not a number";
+    const std::size_t lead = text.find_first_not_of('0');
+    const bool huge = lead != std::string::npos && text.size() - lead > 10;
+    const unsigned long long number = huge ? ~0ull : std::strtoull(text.c_str(), nullptr, 10);
+    if (number < min || number > max)
+        return quoted(text) + " is not from " + std::to_string(min) + " to " + std::to_string(max);
+    value = static_cast<std::uint32_t>(number);
+    return "";
+}
+
+SettingOptions::SettingOptions(CLI::App& app) : texts_(std::size(table)) {
+    for (std::size_t i = 0; i < std::size(table); ++i)
+        options_.push_back(app.add_option(table[i].name, texts_[i], table[i].help)->type_name(table[i].valueName));
+}
+
+std::string SettingOptions::read(CaptureSettings& settings) const {
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        if (options_[i]->count() == 0) continue;
+        const std::string fault = table[i].read(texts_[i], settings);
+        if (!fault.empty()) return std::string(table[i].name) + ": " + fault;
+    }
+    return "";
+}
+
+std::vector<std::string> settingArguments(const CaptureSettings& settings) {
+    std::vector<std::string> args;
+    for (const Setting& s : table) args.insert(args.end(), {s.name, s.write(settings)});
+    return args;
+}
+
+std::string settingNames() {
+    std::string names;
+    for (const Setting& s : table) names += std::string(s.name) + "\n";
+    return names;
+}
+
+}  // namespace vexa::capture
