@@ -6,6 +6,23 @@
 # SCRIPT: a script PROGRAM runs (PROGRAM is then its interpreter).
 cmake_minimum_required(VERSION 3.25)  # @VAR@ in quoted text stays text
 file(READ "${TEMPLATE}" page)
+# @SUBCOMMANDS@: one subsection per subcommand that `PROGRAM --help` lists under
+# "Subcommands:", each holding that subcommand's help.
+if(page MATCHES "@SUBCOMMANDS@")
+  execute_process(COMMAND ${PROGRAM} ${SCRIPT} --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+  string(REGEX REPLACE ".*\nSubcommands:\n" "" listed "${help}")
+  string(REGEX MATCHALL "(^|\n)  [a-z][a-z-]*" names "${listed}")
+  if(NOT result EQUAL 0 OR NOT names)
+    message(FATAL_ERROR "${PROGRAM} --help lists no subcommands")
+  endif()
+  set(sections "")
+  foreach(name IN LISTS names)
+    string(STRIP "${name}" name)
+    string(REPLACE "-" "\\-" title "${name}")
+    string(APPEND sections ".SS ${title}\n@HELP ${name}@\n")
+  endforeach()
+  string(REPLACE "@SUBCOMMANDS@\n" "${sections}" page "${page}")
+endif()
 string(REGEX MATCHALL "@HELP[ a-z-]*@" placeholders "${page}")
 list(REMOVE_DUPLICATES placeholders)
 foreach(placeholder IN LISTS placeholders)
