@@ -2,6 +2,7 @@
 
 #include "data/compiled_song.h"
 #include "tools/common/tool_error.h"
+#include "tools/vexa-song/installed_samples.h"
 #include "tools/vexa-song/song_input.h"
 
 namespace vexa::tools::song {
@@ -11,6 +12,7 @@ namespace {
 NamedSong fromBlob(const std::string& label, std::vector<std::uint8_t> blob) {
     synth::SongReadResult result = synth::readSong(blob);
     if (!result) rejectSong(label == "compiled-in song" ? std::string() : label, blob, result.error.describe());
+    checkSampleBudget(label == "compiled-in song" ? std::string() : label, *result.song);
     NamedSong named{std::move(*result.song), {}};
     for (std::string& name : synth::source::defaultSlotNames(named.song)) named.slots.push_back({std::move(name), {}});
     return named;
