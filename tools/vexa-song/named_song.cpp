@@ -2,7 +2,6 @@
 
 #include "data/compiled_song.h"
 #include "tools/common/tool_error.h"
-#include "tools/vexa-song/installed_samples.h"
 #include "tools/vexa-song/song_input.h"
 
 namespace vexa::tools::song {

@@ -15,7 +15,7 @@
 #include "tools/common/progress.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-song/named_song.h"
-#include "tools/vexa-song/installed_samples.h"
+#include "platform/samples/installed_samples.h"
 #include "tools/vexa-song/song_wav.h"
 #include "tools/vexa-song/stems.h"
 
@@ -76,7 +76,7 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
                 const int instrument = jobs[k]->instrument;
                 synth::SongReadResult read =
                     instrument == 0 ? synth::readSong(named.song.bytes) : synth::readSong(stemSong(named.song, plan, instrument));
-                synth::SongRenderer renderer(std::move(*read.song), installedSamples());
+                synth::SongRenderer renderer(std::move(*read.song), platform::installedSampleServices());
                 renderer.allocateBuffers();
                 renderToWav(renderer, jobs[k]->path, frames, blockFrames, format,
                             [&, k](std::int64_t done) { jobs[k]->done = done; });
@@ -89,7 +89,7 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
     // A renderer holds its song, its samples and, per slot, a mix buffer and the device's own
     // (about half a MiB together: measured on a song of 104 unison synths).
     const std::uint64_t perRender = named.song.bytes.size() +
-                                    2 * synth::sampleUse(named.song, installedSamples().soundBank).total() +
+                                    2 * synth::sampleUse(named.song, platform::installedSampleServices().soundBank).total() +
                                     (std::uint64_t{512} << 10) * static_cast<std::uint64_t>(named.song.deviceCount);
     const std::size_t byMemory = std::max<std::uint64_t>(1, kStemsMemory / perRender);
     const std::size_t threads =
