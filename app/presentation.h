@@ -47,6 +47,8 @@ public:
     void pauseMusic(bool paused) override;
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override;
     void toggleStats() override { showStats_ = !showStats_; }
+    void waitForInput(std::uint32_t ms) override;
+    bool repaintNeeded() override { return device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest(); }
 
     bool deviceFailed() const { return deviceFailed_; }
     // One line on the frames of the run (after it), or nothing when none was presented.
@@ -74,6 +76,7 @@ private:
     std::uint32_t loopStart_ = 0, loopEnd_ = 0;
     double framesAtStep_[ResolutionGovernor::stepCount] = {};
     double statsUpdated_ = -1.0;
+    double waitedSeconds_ = 0.0;  // spent waiting while paused: not part of any frame
     StatsLines statsLines_ = {};
 };
 

@@ -23,6 +23,11 @@ void setViewport(GraphicsDevice& device, std::uint32_t width, std::uint32_t heig
 
 }  // namespace
 
+void FrameComposition::issued(const char* pass) {
+    objects_.device().pumpMessage();
+    if (observer_ != nullptr) observer_->passIssued(pass);
+}
+
 void FrameComposition::pictureScale(float out[2]) const {
     GraphicsDevice& device = objects_.device();
     const RenderSize size = objects_.renderSize();
@@ -49,7 +54,6 @@ void FrameComposition::setUpFrame() {
     StartupBuild& o = objects_;
     GraphicsDevice& device = o.device();
     pictureScale(sizes_);
-    device.pumpMessage();
     device.clearBackBuffer(targetClearColour);
     o.sceneDepth->clearDepth(1.0f);
     o.shadowMap->clear(shadowClear[0], shadowClear[1], shadowClear[2], shadowClear[3]);
