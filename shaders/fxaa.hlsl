@@ -1,4 +1,4 @@
-// Anti-aliasing: FXAA 3.11, quality variant, as a compute pass. Luma is the green channel;
+// Anti-aliasing: FXAA 3.11, quality variant. Luma is the green channel;
 // the end-of-edge search takes up to five steps of 1, 1.5, 2, 4 and 12 texels.
 cbuffer globals
 {
