@@ -6,7 +6,7 @@
 
 #include "app/playback_controls.h"
 #include "content/startup_build.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 
 namespace vexa {
 

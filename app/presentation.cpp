@@ -5,7 +5,7 @@
 
 #include "data/compiled_song.h"
 #include "platform/audio/null_stream_buffer.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 
 #if VEXA_HAVE_SDL_AUDIO
 #include "platform/audio/sdl_stream_buffer.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* windowTitle = "quorvel design - now on directx 11!";
 
-std::unique_ptr<audio::StreamBuffer> openSoundOutput(audio::TimeSource& time) {
+std::unique_ptr<platform::StreamBuffer> openSoundOutput(platform::TimeSource& time) {
     std::string why = "this build has no sound output";
 #if VEXA_HAVE_SDL_AUDIO
     if (auto sdl = platform::SdlStreamBuffer::open(&why)) return sdl;

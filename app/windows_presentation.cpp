@@ -15,7 +15,7 @@ namespace {
 
 // After the scenes are built no text mesh is made again, so the auxiliary device goes.
 void endMeshGeneration() {
-    platformTextBackend().endMeshGeneration();
+    platform::platformTextBackend().endMeshGeneration();
     platform::releaseAuxiliaryDevice();
 }
 

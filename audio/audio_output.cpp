@@ -48,17 +48,17 @@ HeardState unpackHeard(std::uint64_t v) {
 }
 
 int bufferFrame(std::int64_t position) {
-    const std::int64_t m = position % kStreamFrames;
-    return static_cast<int>(m < 0 ? m + kStreamFrames : m);
+    const std::int64_t m = position % platform::kStreamFrames;
+    return static_cast<int>(m < 0 ? m + platform::kStreamFrames : m);
 }
 
 // Copies frames into a locked region, the part before the wrap first.
 class RegionWriter {
 public:
-    explicit RegionWriter(const LockedRegion& region) : region_(region) {}
+    explicit RegionWriter(const platform::LockedRegion& region) : region_(region) {}
     // `samples` null writes silence.
     void put(const std::int16_t* samples, int frames) {
-        std::uint32_t bytes = static_cast<std::uint32_t>(frames) * kBytesPerFrame;
+        std::uint32_t bytes = static_cast<std::uint32_t>(frames) * platform::kBytesPerFrame;
         while (bytes > 0) {
             const bool first = offset_ < region_.firstBytes;
             std::uint8_t* base = static_cast<std::uint8_t*>(first ? region_.first : region_.second);
@@ -78,13 +78,13 @@ public:
     }
 
 private:
-    const LockedRegion& region_;
+    const platform::LockedRegion& region_;
     std::uint32_t offset_ = 0;
 };
 
 }  // namespace
 
-AudioOutput::AudioOutput(std::unique_ptr<StreamBuffer> buffer, TimeSource& time, Passes passes)
+AudioOutput::AudioOutput(std::unique_ptr<platform::StreamBuffer> buffer, platform::TimeSource& time, Passes passes)
     : buffer_(std::move(buffer)), time_(time), passes_(passes), clock_(time) {}
 
 AudioOutput::~AudioOutput() { stopMusic(); }
@@ -95,15 +95,15 @@ bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const synth::Sa
     synth::SongReadResult result = synth::readSong(song);
     if (!result) return false;
     if (buffer_) {
-        LockedRegion region;
-        if (buffer_->lock(0, kStreamBytes, region)) {
+        platform::LockedRegion region;
+        if (buffer_->lock(0, platform::kStreamBytes, region)) {
             std::memset(region.first, 0, region.firstBytes);
             if (region.second) std::memset(region.second, 0, region.secondBytes);
             buffer_->unlock(region);
         }
     }
     // The song, then a tail as long as the buffer so the clock can run past the end.
-    const std::int64_t frames = synth::framesForRows(*result.song, result.song->songLength) + kStreamFrames;
+    const std::int64_t frames = synth::framesForRows(*result.song, result.song->songLength) + platform::kStreamFrames;
     song_.start(std::move(*result.song), services, frames,
                 playerRenderThreads(static_cast<int>(std::thread::hardware_concurrency())));
     const std::int64_t from = frameAtMs(fromMs);
@@ -120,9 +120,9 @@ bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const synth::Sa
 
 int AudioOutput::freeFrames(int writePosition) {
     if (!buffer_) return 0;
-    const int play = static_cast<int>(buffer_->playCursor() / kBytesPerFrame);
-    const int d = (play - writePosition + kStreamFrames) % kStreamFrames;
-    return d <= kStreamFrames / 2 ? d : 0;
+    const int play = static_cast<int>(buffer_->playCursor() / platform::kBytesPerFrame);
+    const int d = (play - writePosition + platform::kStreamFrames) % platform::kStreamFrames;
+    return d <= platform::kStreamFrames / 2 ? d : 0;
 }
 
 void AudioOutput::push(const Command& command) {
@@ -149,9 +149,9 @@ void AudioOutput::apply(const Command& c) {
 void AudioOutput::write(std::int64_t frames) {
     if (frames <= 0) return;
     const std::int64_t from = schedule_.head();
-    LockedRegion region;
-    const bool locked = buffer_->lock(static_cast<std::uint32_t>(bufferFrame(from) * kBytesPerFrame),
-                                      static_cast<std::uint32_t>(frames * kBytesPerFrame), region);
+    platform::LockedRegion region;
+    const bool locked = buffer_->lock(static_cast<std::uint32_t>(bufferFrame(from) * platform::kBytesPerFrame),
+                                      static_cast<std::uint32_t>(frames * platform::kBytesPerFrame), region);
     RegionWriter out(region);
     schedule_.produce(static_cast<int>(frames), song_.ready(), song_.length(), [&](std::int64_t songFrame, int n) {
         // A block whose lock failed is skipped: the buffer keeps its old content there.
@@ -175,7 +175,7 @@ void AudioOutput::renderPass() {
     }
     if (free > 0) {
         write(free);
-        writePosition_ = (writePosition_ + free) % kStreamFrames;
+        writePosition_ = (writePosition_ + free) % platform::kStreamFrames;
         framesWritten_ += free;
     }
     heard_.store(packHeard(schedule_.heardAt(cursor)), std::memory_order_release);

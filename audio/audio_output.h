@@ -23,7 +23,7 @@ namespace vexa::audio {
 // jumps or stands still (a new stretch, or `held`) it follows the audio position at once.
 class PlaybackClock {
 public:
-    explicit PlaybackClock(TimeSource& time) : time_(time) {}
+    explicit PlaybackClock(platform::TimeSource& time) : time_(time) {}
     void start() { previous_ = time_.counter(); }
     // audioFrames: the song frame at the play cursor.
     std::uint32_t musicTime(std::int64_t audioFrames) { return musicTime(audioFrames, stretch_, false); }
@@ -32,7 +32,7 @@ public:
     std::uint32_t elapsedMs();
 
 private:
-    TimeSource& time_;
+    platform::TimeSource& time_;
     std::int64_t previous_ = 0;
     double seconds_ = 0.0;
     int timeCorrection_ = 0;
@@ -50,7 +50,7 @@ public:
     enum class Passes { Thread, Stepped };
     // `buffer` may be null: the output then plays nothing and the clock runs on the time
     // source alone (the controls still move it).
-    AudioOutput(std::unique_ptr<StreamBuffer> buffer, TimeSource& time, Passes passes = Passes::Thread);
+    AudioOutput(std::unique_ptr<platform::StreamBuffer> buffer, platform::TimeSource& time, Passes passes = Passes::Thread);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
@@ -98,14 +98,14 @@ private:
     void write(std::int64_t frames);
     std::uint32_t timeWithoutDevice();
 
-    std::unique_ptr<StreamBuffer> buffer_;
-    TimeSource& time_;
+    std::unique_ptr<platform::StreamBuffer> buffer_;
+    platform::TimeSource& time_;
     Passes passes_;
     PlaybackClock clock_;
     RenderedSong song_;
     PlaybackSchedule schedule_;
     std::atomic<int> writePosition_{0};
-    std::atomic<std::int64_t> framesWritten_{-kStreamFrames};
+    std::atomic<std::int64_t> framesWritten_{-platform::kStreamFrames};
     // What plays at the play cursor, as the last pass found it: the song frame (low 32
     // bits), the stretch (31 bits) and whether the song runs there (top bit).
     std::atomic<std::uint64_t> heard_{0};

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/graphics/device_factory.h"
-#include "platform/graphics/graphics_device.h"
+#include "platform/graphics/gpu_device_factory.h"
+#include "platform/graphics/gpu_device.h"
 
 namespace vexa {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/graphics/graphics_device.h"
+#include "platform/graphics/gpu_device.h"
 
 namespace vexa {
 

@@ -84,7 +84,7 @@ void appendGrid(NodeGeometry& g, int columns, int rows, float width, float heigh
         }
 }
 
-void appendGeneratedMesh(NodeGeometry& g, const GeneratedMesh& mesh, bool flip) {
+void appendGeneratedMesh(NodeGeometry& g, const platform::GeneratedMesh& mesh, bool flip) {
     // The conversion fills an empty node; anything else is not a conversion.
     if (g.vertexCount != 0 || g.triangleCount != 0 || mesh.vertices.size() > maxNodeVertices) return;
     if (!reserveGeometry(g, static_cast<std::uint32_t>(mesh.vertices.size()), mesh.faceCount())) return;
@@ -97,7 +97,7 @@ void appendGeneratedMesh(NodeGeometry& g, const GeneratedMesh& mesh, bool flip) 
         else
             appendTriangle(g, t[0], t[1], t[2]);
     }
-    for (const GeneratedVertex& source : mesh.vertices) {
+    for (const platform::GeneratedVertex& source : mesh.vertices) {
         Vertex& v = g.vertices[g.vertexCount++];
         std::memcpy(v.position, source.position, sizeof v.position);
         std::memcpy(v.normal, source.normal, sizeof v.normal);

@@ -47,7 +47,7 @@ void appendGrid(NodeGeometry& g, int columns, int rows, float width, float heigh
 // Converts a generated mesh into the still-empty geometry; with `flip` each face (a, b, c)
 // becomes (a, c, b). Texture coordinates and colours stay 0. Faces that name a vertex the
 // mesh does not have are dropped.
-void appendGeneratedMesh(NodeGeometry& g, const GeneratedMesh& mesh, bool flip);
+void appendGeneratedMesh(NodeGeometry& g, const platform::GeneratedMesh& mesh, bool flip);
 
 // Quarter turns of vertices [first, end): (x, y, z) -> (x, -z, y) and -> (-z, y, x).
 void turnAboutX(NodeGeometry& g, std::uint32_t first, std::uint32_t end);

@@ -12,12 +12,12 @@ constexpr float twoPi = 2.0f * std::numbers::pi_v<float>;
 // Meshes past the 16-bit index range are refused whole rather than wrapped.
 bool fitsIndices(std::uint64_t vertices) { return vertices <= maxNodeVertices; }
 
-std::uint16_t addVertex(GeneratedMesh& mesh, float px, float py, float pz, float nx, float ny, float nz) {
+std::uint16_t addVertex(platform::GeneratedMesh& mesh, float px, float py, float pz, float nx, float ny, float nz) {
     mesh.vertices.push_back({{px, py, pz}, {nx, ny, nz}});
     return static_cast<std::uint16_t>(mesh.vertices.size() - 1);
 }
 
-void addFace(GeneratedMesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+void addFace(platform::GeneratedMesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     mesh.indices.push_back(static_cast<std::uint16_t>(a));
     mesh.indices.push_back(static_cast<std::uint16_t>(b));
     mesh.indices.push_back(static_cast<std::uint16_t>(c));
@@ -25,8 +25,8 @@ void addFace(GeneratedMesh& mesh, std::uint32_t a, std::uint32_t b, std::uint32_
 
 }  // namespace
 
-GeneratedMesh generateSphere(float radius, std::uint32_t slices, std::uint32_t stacks) {
-    GeneratedMesh mesh;
+platform::GeneratedMesh generateSphere(float radius, std::uint32_t slices, std::uint32_t stacks) {
+    platform::GeneratedMesh mesh;
     if (slices < 2 || stacks < 2 || !fitsIndices(std::uint64_t(slices) * (stacks - 1) + 2)) return mesh;
     const std::uint32_t top = addVertex(mesh, 0, 0, radius, 0, 0, 1);
     for (std::uint32_t i = 1; i < stacks; ++i) {
@@ -49,8 +49,8 @@ GeneratedMesh generateSphere(float radius, std::uint32_t slices, std::uint32_t s
     return mesh;
 }
 
-GeneratedMesh generateTorus(float innerRadius, float outerRadius, std::uint32_t sides, std::uint32_t rings) {
-    GeneratedMesh mesh;
+platform::GeneratedMesh generateTorus(float innerRadius, float outerRadius, std::uint32_t sides, std::uint32_t rings) {
+    platform::GeneratedMesh mesh;
     if (sides < 3 || rings < 3 || !fitsIndices(std::uint64_t(sides) * rings)) return mesh;
     for (std::uint32_t i = 0; i < rings; ++i) {
         const float theta = twoPi * static_cast<float>(i) / static_cast<float>(rings);
@@ -70,9 +70,9 @@ GeneratedMesh generateTorus(float innerRadius, float outerRadius, std::uint32_t 
     return mesh;
 }
 
-GeneratedMesh generateCylinder(float radius1, float radius2, float length, std::uint32_t slices,
+platform::GeneratedMesh generateCylinder(float radius1, float radius2, float length, std::uint32_t slices,
                                std::uint32_t stacks) {
-    GeneratedMesh mesh;
+    platform::GeneratedMesh mesh;
     if (slices < 3 || stacks < 1 || !fitsIndices(std::uint64_t(slices) * (stacks + 1) + 2 * (slices + 1)))
         return mesh;
     // Side normals tilt with the slope between the two radii.

@@ -9,15 +9,15 @@
 namespace vexa {
 
 // slices around z, stacks from pole to pole; empty below 2 slices or 2 stacks.
-GeneratedMesh generateSphere(float radius, std::uint32_t slices, std::uint32_t stacks);
+platform::GeneratedMesh generateSphere(float radius, std::uint32_t slices, std::uint32_t stacks);
 
 // A tube of radius `innerRadius` around a circle of radius `outerRadius` in the xy plane;
 // `sides` segments around the tube, `rings` around z; empty below 3 of either.
-GeneratedMesh generateTorus(float innerRadius, float outerRadius, std::uint32_t sides, std::uint32_t rings);
+platform::GeneratedMesh generateTorus(float innerRadius, float outerRadius, std::uint32_t sides, std::uint32_t rings);
 
 // From z = -length/2 (radius1) to +length/2 (radius2), capped at both ends; `slices` around
 // z, `stacks` along it; empty below 3 slices or 1 stack.
-GeneratedMesh generateCylinder(float radius1, float radius2, float length, std::uint32_t slices,
+platform::GeneratedMesh generateCylinder(float radius1, float radius2, float length, std::uint32_t slices,
                                std::uint32_t stacks);
 
 }  // namespace vexa

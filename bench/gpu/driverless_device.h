@@ -2,7 +2,7 @@
 // A device that forwards everything to a real one except the draws and dispatches, so a
 // benchmark can time the layer's own work (name lookups, shadow copies, state calls)
 // without the rasteriser's.
-#include "platform/graphics/graphics_device.h"
+#include "platform/graphics/gpu_device.h"
 
 namespace vexa::bench {
 

@@ -14,7 +14,7 @@
 #include "gpu/sampler.h"
 #include "gpu/shader_program.h"
 #include "gpu/texture.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 #include "driverless_device.h"
 
 namespace {

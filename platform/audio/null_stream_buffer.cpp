@@ -3,7 +3,7 @@
 namespace vexa::platform {
 
 bool lockLooping(std::uint8_t* memory, std::uint32_t size, std::uint32_t offset, std::uint32_t bytes,
-                 audio::LockedRegion& region) {
+                 LockedRegion& region) {
     if (offset >= size || bytes > size) return false;
     region = {};
     region.first = memory + offset;
@@ -15,7 +15,7 @@ bool lockLooping(std::uint8_t* memory, std::uint32_t size, std::uint32_t offset,
     return true;
 }
 
-NullStreamBuffer::NullStreamBuffer(audio::TimeSource& time) : time_(time), memory_(audio::kStreamBytes, 0) {}
+NullStreamBuffer::NullStreamBuffer(TimeSource& time) : time_(time), memory_(kStreamBytes, 0) {}
 
 bool NullStreamBuffer::play() {
     started_ = time_.counter();
@@ -27,11 +27,11 @@ std::uint32_t NullStreamBuffer::playCursor() {
     if (!playing_) return 0;
     const std::int64_t ticks = time_.counter() - started_;
     const std::int64_t frames = static_cast<std::int64_t>(static_cast<double>(ticks) * 44100.0 / time_.frequency());
-    return static_cast<std::uint32_t>((frames % audio::kStreamFrames) * audio::kBytesPerFrame);
+    return static_cast<std::uint32_t>((frames % kStreamFrames) * kBytesPerFrame);
 }
 
-bool NullStreamBuffer::lock(std::uint32_t offset, std::uint32_t bytes, audio::LockedRegion& region) {
-    return lockLooping(memory_.data(), audio::kStreamBytes, offset, bytes, region);
+bool NullStreamBuffer::lock(std::uint32_t offset, std::uint32_t bytes, LockedRegion& region) {
+    return lockLooping(memory_.data(), kStreamBytes, offset, bytes, region);
 }
 
 }  // namespace vexa::platform

@@ -8,19 +8,19 @@
 
 namespace vexa::platform {
 
-class NullStreamBuffer : public audio::StreamBuffer {
+class NullStreamBuffer : public StreamBuffer {
 public:
-    explicit NullStreamBuffer(audio::TimeSource& time);
+    explicit NullStreamBuffer(TimeSource& time);
     bool play() override;
     std::uint32_t playCursor() override;
-    bool lock(std::uint32_t offset, std::uint32_t bytes, audio::LockedRegion& region) override;
-    void unlock(const audio::LockedRegion&) override {}
+    bool lock(std::uint32_t offset, std::uint32_t bytes, LockedRegion& region) override;
+    void unlock(const LockedRegion&) override {}
     void stop() override { playing_ = false; }
 
     const std::vector<std::uint8_t>& memory() const { return memory_; }
 
 private:
-    audio::TimeSource& time_;
+    TimeSource& time_;
     std::vector<std::uint8_t> memory_;
     std::int64_t started_ = 0;
     bool playing_ = false;
@@ -28,6 +28,6 @@ private:
 
 // Locks `bytes` from `offset` of a looping buffer of `size` bytes held in `memory`.
 bool lockLooping(std::uint8_t* memory, std::uint32_t size, std::uint32_t offset, std::uint32_t bytes,
-                 audio::LockedRegion& region);
+                 LockedRegion& region);
 
 }  // namespace vexa::platform

@@ -44,11 +44,11 @@ void SdlStreamBuffer::callback(void* self, std::uint8_t* stream, int length) {
     auto* buffer = static_cast<SdlStreamBuffer*>(self);
     std::uint32_t cursor = buffer->cursor_.load();
     while (length > 0) {
-        const int chunk = std::min<int>(length, static_cast<int>(audio::kStreamBytes - cursor));
+        const int chunk = std::min<int>(length, static_cast<int>(kStreamBytes - cursor));
         std::memcpy(stream, buffer->memory_.data() + cursor, static_cast<std::size_t>(chunk));
         stream += chunk;
         length -= chunk;
-        cursor = (cursor + static_cast<std::uint32_t>(chunk)) % audio::kStreamBytes;
+        cursor = (cursor + static_cast<std::uint32_t>(chunk)) % kStreamBytes;
     }
     buffer->cursor_.store(cursor);
 }
@@ -58,8 +58,8 @@ bool SdlStreamBuffer::play() {
     return true;
 }
 
-bool SdlStreamBuffer::lock(std::uint32_t offset, std::uint32_t bytes, audio::LockedRegion& region) {
-    return lockLooping(memory_.data(), audio::kStreamBytes, offset, bytes, region);
+bool SdlStreamBuffer::lock(std::uint32_t offset, std::uint32_t bytes, LockedRegion& region) {
+    return lockLooping(memory_.data(), kStreamBytes, offset, bytes, region);
 }
 
 void SdlStreamBuffer::stop() { SDL_PauseAudioDevice(device_, 1); }

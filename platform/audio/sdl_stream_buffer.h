@@ -10,7 +10,7 @@
 
 namespace vexa::platform {
 
-class SdlStreamBuffer : public audio::StreamBuffer {
+class SdlStreamBuffer : public StreamBuffer {
 public:
     // Opens the default playback device (or the driver named by SDL_AUDIODRIVER). Null with
     // `error` set when no device can be opened.
@@ -19,12 +19,12 @@ public:
 
     bool play() override;
     std::uint32_t playCursor() override { return cursor_.load(); }
-    bool lock(std::uint32_t offset, std::uint32_t bytes, audio::LockedRegion& region) override;
-    void unlock(const audio::LockedRegion&) override {}
+    bool lock(std::uint32_t offset, std::uint32_t bytes, LockedRegion& region) override;
+    void unlock(const LockedRegion&) override {}
     void stop() override;
 
 private:
-    SdlStreamBuffer() : memory_(audio::kStreamBytes, 0) {}
+    SdlStreamBuffer() : memory_(kStreamBytes, 0) {}
     static void callback(void* self, std::uint8_t* stream, int length);
 
     std::vector<std::uint8_t> memory_;

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace vexa::audio {
+namespace vexa::platform {
 
 // 44100 Hz, 16-bit stereo: 4 bytes per frame.
 constexpr int kBytesPerFrame = 4;
@@ -51,4 +51,4 @@ public:
     std::int64_t frequency() override { return 1000000000; }
 };
 
-}  // namespace vexa::audio
+}  // namespace vexa::platform

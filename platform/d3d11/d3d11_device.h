@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/graphics/handle_pool.h"
-#include "platform/graphics/device_factory.h"
-#include "platform/graphics/graphics_device.h"
+#include "platform/graphics/gpu_device_factory.h"
+#include "platform/graphics/gpu_device.h"
 #include "platform/win32/win32_window.h"
 
 namespace vexa::platform::d3d11 {

@@ -3,7 +3,7 @@
 // size on it (windowed unless the style is Fullscreen); with `matchDisplayMode` the swap
 // chain takes the first display mode of output 0 with that size (refresh rate, scanline
 // order, scaling) when there is one.
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 
 #include <cstdio>
 #include <vector>

@@ -19,8 +19,8 @@ WAVEFORMATEX outputFormat() {
     format.nChannels = 2;
     format.nSamplesPerSec = 44100;
     format.wBitsPerSample = 16;
-    format.nBlockAlign = audio::kBytesPerFrame;
-    format.nAvgBytesPerSec = 44100 * audio::kBytesPerFrame;
+    format.nBlockAlign = kBytesPerFrame;
+    format.nAvgBytesPerSec = 44100 * kBytesPerFrame;
     format.cbSize = 0;
     return format;
 }
@@ -70,7 +70,7 @@ std::unique_ptr<DirectSoundStreamBuffer> DirectSoundStreamBuffer::open(void* win
     DSBUFFERDESC stream{};
     stream.dwSize = sizeof stream;
     stream.dwFlags = kStreamFlags;
-    stream.dwBufferBytes = audio::kStreamBytes;
+    stream.dwBufferBytes = kStreamBytes;
     stream.lpwfxFormat = &format;
     if (failed(self->sound_->CreateSoundBuffer(&stream, &self->stream_, nullptr), "CreateSoundBuffer (stream)", error))
         return nullptr;
@@ -101,12 +101,12 @@ bool DirectSoundStreamBuffer::play() {
 std::uint32_t DirectSoundStreamBuffer::playCursor() {
     DWORD play = 0;
     if (FAILED(stream_->GetCurrentPosition(&play, nullptr))) return 0;
-    return play < static_cast<DWORD>(audio::kStreamBytes) ? play : 0;
+    return play < static_cast<DWORD>(kStreamBytes) ? play : 0;
 }
 
-bool DirectSoundStreamBuffer::lock(std::uint32_t offset, std::uint32_t bytes, audio::LockedRegion& region) {
+bool DirectSoundStreamBuffer::lock(std::uint32_t offset, std::uint32_t bytes, LockedRegion& region) {
     region = {};
-    if (offset >= static_cast<std::uint32_t>(audio::kStreamBytes) || bytes > static_cast<std::uint32_t>(audio::kStreamBytes))
+    if (offset >= static_cast<std::uint32_t>(kStreamBytes) || bytes > static_cast<std::uint32_t>(kStreamBytes))
         return false;
     DWORD firstBytes = 0, secondBytes = 0;
     if (FAILED(stream_->Lock(offset, bytes, &region.first, &firstBytes, &region.second, &secondBytes, 0))) {
@@ -119,7 +119,7 @@ bool DirectSoundStreamBuffer::lock(std::uint32_t offset, std::uint32_t bytes, au
     return true;
 }
 
-void DirectSoundStreamBuffer::unlock(const audio::LockedRegion& region) {
+void DirectSoundStreamBuffer::unlock(const LockedRegion& region) {
     stream_->Unlock(region.first, region.firstBytes, region.second, region.secondBytes);
 }
 

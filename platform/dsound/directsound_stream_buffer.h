@@ -11,7 +11,7 @@ struct IDirectSoundBuffer;
 
 namespace vexa::platform {
 
-class DirectSoundStreamBuffer : public audio::StreamBuffer {
+class DirectSoundStreamBuffer : public StreamBuffer {
 public:
     // Sets up the default playback device in this order: DirectSoundCreate8, priority
     // cooperative level on `window` (null: the foreground window at this moment), the
@@ -28,8 +28,8 @@ public:
     bool play() override;
     // The play cursor; 0 when the device does not answer.
     std::uint32_t playCursor() override;
-    bool lock(std::uint32_t offset, std::uint32_t bytes, audio::LockedRegion& region) override;
-    void unlock(const audio::LockedRegion& region) override;
+    bool lock(std::uint32_t offset, std::uint32_t bytes, LockedRegion& region) override;
+    void unlock(const LockedRegion& region) override;
     void stop() override;
 
 private:

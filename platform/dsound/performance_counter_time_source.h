@@ -4,7 +4,7 @@
 
 namespace vexa::platform {
 
-class PerformanceCounterTimeSource : public audio::TimeSource {
+class PerformanceCounterTimeSource : public TimeSource {
 public:
     PerformanceCounterTimeSource();
     std::int64_t counter() override;

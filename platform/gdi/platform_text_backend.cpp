@@ -1,11 +1,11 @@
 // The text backend this platform library provides to the scene's text objects.
 #include "platform/gdi/gdi_text_backend.h"
 
-namespace vexa {
+namespace vexa::platform {
 
 TextBackend& platformTextBackend() {
     static platform::GdiTextBackend backend;
     return backend;
 }
 
-}  // namespace vexa
+}  // namespace vexa::platform

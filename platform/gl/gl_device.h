@@ -21,7 +21,7 @@
 #include "platform/gl/gl_context.h"
 #include "platform/gl/hlsl_compiler.h"
 #include "platform/graphics/handle_pool.h"
-#include "platform/graphics/graphics_device.h"
+#include "platform/graphics/gpu_device.h"
 
 namespace vexa::platform::gl {
 

@@ -1,6 +1,6 @@
 // The OpenGL backend behind the device factory.
 #include "platform/gl/gl_device.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 
 namespace vexa::platform {
 

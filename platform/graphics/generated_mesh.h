@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vexa {
+namespace vexa::platform {
 
 struct GeneratedVertex {
     float position[3];
@@ -17,4 +17,4 @@ struct GeneratedMesh {
     std::uint32_t faceCount() const { return static_cast<std::uint32_t>(indices.size() / 3); }
 };
 
-}  // namespace vexa
+}  // namespace vexa::platform

@@ -1,6 +1,6 @@
 #include "platform/text/font_description.h"
 
-namespace vexa {
+namespace vexa::platform {
 
 void setFaceName(FontDescription& font, const char* name) {
     std::size_t n = 0;
@@ -24,4 +24,4 @@ void copyText(char16_t (&target)[kTextCapacity], const char* text) {
     for (; n < kTextCapacity; ++n) target[n] = 0;
 }
 
-}  // namespace vexa
+}  // namespace vexa::platform

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vexa {
+namespace vexa::platform {
 
 constexpr std::size_t kFaceNameCapacity = 32;  // 31 characters and the terminating zero
 constexpr std::size_t kTextCapacity = 256;     // 255 UTF-16 characters and the terminating zero
@@ -31,4 +31,4 @@ void copyText(char16_t (&target)[kTextCapacity], const char16_t* text);
 // The same for 8-bit text, each byte widened to one UTF-16 unit (Latin-1).
 void copyText(char16_t (&target)[kTextCapacity], const char* text);
 
-}  // namespace vexa
+}  // namespace vexa::platform

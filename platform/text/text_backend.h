@@ -15,7 +15,7 @@
 #include "platform/graphics/generated_mesh.h"
 #include "platform/text/font_description.h"
 
-namespace vexa {
+namespace vexa::platform {
 
 // The size of a line of text as the rasteriser lays it out: the sum of the glyph advances
 // and the cell height, both in whole pixels.
@@ -93,4 +93,4 @@ public:
 // platform/freetype on Linux, platform/gdi on Windows.
 TextBackend& platformTextBackend();
 
-}  // namespace vexa
+}  // namespace vexa::platform

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/win32/dialog_template.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 
 namespace vexa::platform {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 
 namespace vexa::platform {
 

@@ -9,7 +9,7 @@ struct Vec2 {
     double x, y;
 };
 
-Vec2 at(const TextOutline& outline, std::uint32_t index) {
+Vec2 at(const platform::TextOutline& outline, std::uint32_t index) {
     return {outline.points[index].x, outline.points[index].y};
 }
 
@@ -20,24 +20,24 @@ double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 const double kSmoothJointCos = std::cos(35.0 * 3.14159265358979323846 / 180.0);
 
 // Contour k as [first, end).
-void contourRange(const TextOutline& outline, std::size_t k, std::uint32_t& first,
+void contourRange(const platform::TextOutline& outline, std::size_t k, std::uint32_t& first,
                   std::uint32_t& end) {
     first = k == 0 ? 0 : outline.contourEnds[k - 1];
     end = outline.contourEnds[k];
 }
 
 // Removes repeated and collinear points of one contour in place; returns the points kept.
-std::vector<OutlinePoint> cleanContour(std::vector<OutlinePoint> points) {
+std::vector<platform::OutlinePoint> cleanContour(std::vector<platform::OutlinePoint> points) {
     bool changed = true;
     while (changed && points.size() >= 3) {
         changed = false;
-        std::vector<OutlinePoint> kept;
+        std::vector<platform::OutlinePoint> kept;
         kept.reserve(points.size());
         const std::size_t n = points.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const OutlinePoint& prev = kept.empty() ? points[n - 1] : kept.back();
-            const OutlinePoint& p = points[i];
-            const OutlinePoint& next = points[(i + 1) % n];
+            const platform::OutlinePoint& prev = kept.empty() ? points[n - 1] : kept.back();
+            const platform::OutlinePoint& p = points[i];
+            const platform::OutlinePoint& next = points[(i + 1) % n];
             const Vec2 a{double(p.x) - prev.x, double(p.y) - prev.y};
             const Vec2 b{double(next.x) - p.x, double(next.y) - p.y};
             const bool repeated = a.x == 0.0 && a.y == 0.0;
@@ -57,7 +57,7 @@ std::vector<OutlinePoint> cleanContour(std::vector<OutlinePoint> points) {
 }
 
 // Winding number of all contours around p.
-int windingAt(const TextOutline& outline, Vec2 p) {
+int windingAt(const platform::TextOutline& outline, Vec2 p) {
     int winding = 0;
     for (std::size_t k = 0; k < outline.contourEnds.size(); ++k) {
         std::uint32_t first = 0, end = 0;
@@ -78,7 +78,7 @@ int windingAt(const TextOutline& outline, Vec2 p) {
 
 // True when the filled region lies to the left of contour k's direction of travel. Decided
 // by probing just beside its longest edge, so fonts of either orientation convention work.
-bool fillsLeft(const TextOutline& outline, std::size_t k) {
+bool fillsLeft(const platform::TextOutline& outline, std::size_t k) {
     std::uint32_t first = 0, end = 0;
     contourRange(outline, k, first, end);
     std::uint32_t longest = first;
@@ -100,12 +100,12 @@ bool fillsLeft(const TextOutline& outline, std::size_t k) {
 
 class MeshWriter {
 public:
-    explicit MeshWriter(GeneratedMesh& mesh) : mesh_(mesh) {}
+    explicit MeshWriter(platform::GeneratedMesh& mesh) : mesh_(mesh) {}
 
     std::uint32_t vertexCount() const { return std::uint32_t(mesh_.vertices.size()); }
 
     std::uint32_t vertex(double x, double y, double z, Vec2 normal2, double normalZ) {
-        GeneratedVertex v;
+        platform::GeneratedVertex v;
         v.position[0] = float(x);
         v.position[1] = float(y);
         v.position[2] = float(z);
@@ -146,7 +146,7 @@ public:
     }
 
 private:
-    GeneratedMesh& mesh_;
+    platform::GeneratedMesh& mesh_;
     std::vector<std::uint32_t> indices_;
 };
 
@@ -161,7 +161,7 @@ Vec2 jointNormal(Vec2 own, Vec2 neighbour) {
     return normalised({own.x + neighbour.x, own.y + neighbour.y});
 }
 
-bool fitsOutline(const TextOutline& outline, const Tessellation& fill) {
+bool fitsOutline(const platform::TextOutline& outline, const platform::Tessellation& fill) {
     std::uint32_t previous = 0;
     for (std::uint32_t end : outline.contourEnds) {
         if (end < previous) return false;
@@ -178,22 +178,22 @@ bool fitsOutline(const TextOutline& outline, const Tessellation& fill) {
 // True when the fill's triangles run clockwise (y up). A tessellation is consistently
 // oriented, but it may hold zero-area slivers whose own orientation says nothing, so the
 // whole fill's signed area decides for all of them.
-bool fillRunsClockwise(const Tessellation& fill) {
+bool fillRunsClockwise(const platform::Tessellation& fill) {
     double area = 0.0;
     for (std::size_t t = 0; t + 2 < fill.indices.size(); t += 3) {
-        const OutlinePoint& a = fill.points[fill.indices[t]];
-        const OutlinePoint& b = fill.points[fill.indices[t + 1]];
-        const OutlinePoint& c = fill.points[fill.indices[t + 2]];
+        const platform::OutlinePoint& a = fill.points[fill.indices[t]];
+        const platform::OutlinePoint& b = fill.points[fill.indices[t + 1]];
+        const platform::OutlinePoint& c = fill.points[fill.indices[t + 2]];
         area += cross({double(b.x) - a.x, double(b.y) - a.y}, {double(c.x) - a.x, double(c.y) - a.y});
     }
     return area < 0.0;
 }
 
-void addCaps(const Tessellation& fill, double backZ, double frontSign, MeshWriter& writer) {
+void addCaps(const platform::Tessellation& fill, double backZ, double frontSign, MeshWriter& writer) {
     const std::uint32_t front = writer.vertexCount();
-    for (const OutlinePoint& p : fill.points) writer.vertex(p.x, p.y, 0.0, {0, 0}, frontSign);
+    for (const platform::OutlinePoint& p : fill.points) writer.vertex(p.x, p.y, 0.0, {0, 0}, frontSign);
     const std::uint32_t back = writer.vertexCount();
-    for (const OutlinePoint& p : fill.points) writer.vertex(p.x, p.y, backZ, {0, 0}, -frontSign);
+    for (const platform::OutlinePoint& p : fill.points) writer.vertex(p.x, p.y, backZ, {0, 0}, -frontSign);
     // Counter-clockwise seen from +z faces +z.
     const bool frontReversed = fillRunsClockwise(fill) != (frontSign < 0.0);
     for (std::size_t t = 0; t + 2 < fill.indices.size(); t += 3) {
@@ -203,7 +203,7 @@ void addCaps(const Tessellation& fill, double backZ, double frontSign, MeshWrite
     }
 }
 
-void addWalls(const TextOutline& outline, std::size_t k, double backZ, MeshWriter& writer) {
+void addWalls(const platform::TextOutline& outline, std::size_t k, double backZ, MeshWriter& writer) {
     std::uint32_t first = 0, end = 0;
     contourRange(outline, k, first, end);
     const std::uint32_t n = end - first;
@@ -231,13 +231,13 @@ void addWalls(const TextOutline& outline, std::size_t k, double backZ, MeshWrite
 
 }  // namespace
 
-void cleanOutline(TextOutline& outline) {
-    TextOutline cleaned;
+void cleanOutline(platform::TextOutline& outline) {
+    platform::TextOutline cleaned;
     for (std::size_t k = 0; k < outline.contourEnds.size(); ++k) {
         std::uint32_t first = 0, end = 0;
         contourRange(outline, k, first, end);
         if (end > outline.points.size() || first > end) break;
-        std::vector<OutlinePoint> points(outline.points.begin() + first, outline.points.begin() + end);
+        std::vector<platform::OutlinePoint> points(outline.points.begin() + first, outline.points.begin() + end);
         points = cleanContour(std::move(points));
         if (points.empty()) continue;
         cleaned.points.insert(cleaned.points.end(), points.begin(), points.end());
@@ -246,8 +246,8 @@ void cleanOutline(TextOutline& outline) {
     outline = std::move(cleaned);
 }
 
-bool extrudeOutline(const TextOutline& outline, const Tessellation& fill, float extrusion,
-                    GeneratedMesh& mesh) {
+bool extrudeOutline(const platform::TextOutline& outline, const platform::Tessellation& fill, float extrusion,
+                    platform::GeneratedMesh& mesh) {
     mesh.vertices.clear();
     mesh.indices.clear();
     if (!fitsOutline(outline, fill)) return false;
@@ -266,18 +266,18 @@ bool extrudeOutline(const TextOutline& outline, const Tessellation& fill, float 
     return false;
 }
 
-bool buildTextMesh(TextBackend& backend, const FontDescription& font, const char16_t* text, float deviation,
-                   float extrusion, GeneratedMesh& mesh) {
+bool buildTextMesh(platform::TextBackend& backend, const platform::FontDescription& font, const char16_t* text, float deviation,
+                   float extrusion, platform::GeneratedMesh& mesh) {
     mesh.vertices.clear();
     mesh.indices.clear();
     if (backend.generateTextMesh(font, text, deviation, extrusion, mesh)) return true;
     mesh.vertices.clear();
     mesh.indices.clear();
-    TextOutline outline;
+    platform::TextOutline outline;
     if (!backend.outlineText(font, text, deviation, outline)) return false;
     cleanOutline(outline);
     if (outline.contourEnds.empty()) return true;  // spaces only: an empty mesh
-    Tessellation fill;
+    platform::Tessellation fill;
     if (!backend.tessellate(outline, fill)) return false;
     return extrudeOutline(outline, fill, extrusion, mesh);
 }

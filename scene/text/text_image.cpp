@@ -18,7 +18,7 @@ std::uint8_t toByte(float value) {
 }  // namespace
 
 TextImage::TextImage(std::uint32_t width, std::uint32_t height) : Image(width, height) {
-    font_.quality = kQualityClearType;
+    font_.quality = platform::kQualityClearType;
 }
 
 void TextImage::setColour(float r, float g, float b, float a) {
@@ -49,13 +49,13 @@ void TextImage::renderText() {
     font_.italic = italic_ == 1 ? 1 : 0;
 
     // The backend writes coverage rows from the top, so the picture needs no row mirroring.
-    CoverageBitmap coverage;
+    platform::CoverageBitmap coverage;
     coverage.bytes = static_cast<std::uint8_t*>(allocate(count));
     coverage.width = width();
     coverage.height = height();
     if (coverage.bytes) {
-        TextBackend& backend = *backend_;
-        TextExtent extent;
+        platform::TextBackend& backend = *backend_;
+        platform::TextExtent extent;
         if (backend.measureText(font_, text_, extent)) {
             std::int32_t x = 0, y = 0;
             textOrigin(position_[0], position_[1], width(), height(), extent.width,

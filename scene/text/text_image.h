@@ -11,21 +11,21 @@ class TextImage : public Image {
 public:
     TextImage(std::uint32_t width, std::uint32_t height);
 
-    void setText(const char16_t* text) { copyText(text_, text); }
-    void setText(const char* text) { copyText(text_, text); }
-    void setFontName(const char* name) { setFaceName(font_, name); }
+    void setText(const char16_t* text) { platform::copyText(text_, text); }
+    void setText(const char* text) { platform::copyText(text_, text); }
+    void setFontName(const char* name) { platform::setFaceName(font_, name); }
     void setHeightScale(float scale) { heightScale_ = scale; }
     // The centre of the text as fractions of the image, x from the left, y from the bottom.
     void setPosition(float x, float y) { position_[0] = x; position_[1] = y; }
     void setColour(float r, float g, float b, float a);
 
     // The font services renderText uses; the platform's own unless told otherwise.
-    void setTextBackend(TextBackend& backend) { backend_ = &backend; }
+    void setTextBackend(platform::TextBackend& backend) { backend_ = &backend; }
     // Fills the texels from the settings above.
     void renderText();
 
     const char16_t* text() const { return text_; }
-    const FontDescription& font() const { return font_; }
+    const platform::FontDescription& font() const { return font_; }
 
     // Where renderText puts the top-left corner of a text of the given extent.
     static void textOrigin(float positionX, float positionY, std::uint32_t width,
@@ -35,9 +35,9 @@ public:
     static std::int32_t fontHeight(float heightScale, std::uint32_t width);
 
 private:
-    TextBackend* backend_ = &platformTextBackend();
-    char16_t text_[kTextCapacity] = {};
-    FontDescription font_;
+    platform::TextBackend* backend_ = &platform::platformTextBackend();
+    char16_t text_[platform::kTextCapacity] = {};
+    platform::FontDescription font_;
     float position_[2] = {0.5f, 0.5f};
     float colour_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     std::uint32_t italic_ = 0;

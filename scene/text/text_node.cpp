@@ -9,11 +9,11 @@ namespace vexa {
 
 TextNode::TextNode() {
     font_.height = 50;
-    font_.weight = kWeightNormal;
+    font_.weight = platform::kWeightNormal;
 }
 
 void TextNode::setFontWeight(int index) {
-    static const std::int32_t weights[] = {kWeightNormal, kWeightBold, kWeightBlack};
+    static const std::int32_t weights[] = {platform::kWeightNormal, platform::kWeightBold, platform::kWeightBlack};
     if (index >= 0 && index < 3) font_.weight = weights[index];
 }
 
@@ -32,7 +32,7 @@ float TextNode::alignmentShift(std::int32_t alignment, float minX, float maxX) {
 
 void TextNode::buildText() {
     if (geometry_.vertexCount != 0) return;
-    GeneratedMesh mesh;
+    platform::GeneratedMesh mesh;
     // Deviation 0: the finest flattening of the glyph curves.
     if (!buildTextMesh(*backend_, font_, text_, 0.0f, extrusion_, mesh) || mesh.vertices.empty()) return;
     appendGeneratedMesh(geometry_, mesh, true);

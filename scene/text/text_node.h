@@ -11,9 +11,9 @@ class TextNode : public SceneNode {
 public:
     TextNode();
 
-    void setText(const char16_t* text) { copyText(text_, text); }
-    void setText(const char* text) { copyText(text_, text); }
-    void setFontName(const char* name) { setFaceName(font_, name); }
+    void setText(const char16_t* text) { platform::copyText(text_, text); }
+    void setText(const char* text) { platform::copyText(text_, text); }
+    void setFontName(const char* name) { platform::setFaceName(font_, name); }
     // 0 -> 400 (normal), 1 -> 700 (bold), 2 -> 900 (black); other indices keep the weight.
     void setFontWeight(int index);
     void setTextScale(float scale) { textScale_ = scale; }
@@ -23,7 +23,7 @@ public:
     void setTextColour(float r, float g, float b, float a);
     void setAlignment(std::int32_t alignment) { alignment_ = alignment; }
     // The font services buildText uses; the platform's own unless told otherwise.
-    void setTextBackend(TextBackend& backend) { backend_ = &backend; }
+    void setTextBackend(platform::TextBackend& backend) { backend_ = &backend; }
 
     // Fills the still-empty geometry (a second call changes nothing). A vertex ends at
     // rotate((p + shift) * s) + offset with s = text scale * 0.78: before the rotation the
@@ -37,16 +37,16 @@ public:
                 const ComputeTarget& target) override;
 
     const char16_t* text() const { return text_; }
-    const FontDescription& font() const { return font_; }
+    const platform::FontDescription& font() const { return font_; }
     std::int32_t alignment() const { return alignment_; }
 
     // The horizontal part of the alignment shift for a mesh spanning [minX, maxX].
     static float alignmentShift(std::int32_t alignment, float minX, float maxX);
 
 private:
-    TextBackend* backend_ = &platformTextBackend();
-    char16_t text_[kTextCapacity] = {};
-    FontDescription font_;
+    platform::TextBackend* backend_ = &platform::platformTextBackend();
+    char16_t text_[platform::kTextCapacity] = {};
+    platform::FontDescription font_;
     Vector3 textOffset_;
     Vector3 textRotation_;
     float colour_[4] = {0.0f, 0.0f, 0.0f, 0.0f};

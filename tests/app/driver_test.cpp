@@ -193,7 +193,7 @@ public:
 
 TEST(DemoDriver, PauseAndSeekMoveThePicturesWithTheMusic) {
     SteppedMusicSystem system;
-    const std::size_t music = audio::kStreamFrames / 1024 + 1;  // the first frame with music
+    const std::size_t music = platform::kStreamFrames / 1024 + 1;  // the first frame with music
     system.script = {{music + 43, Control::Pause}, {music + 86, Control::Pause}, {music + 129, Control::Forward}};
     system.quitAfterFrames = music + 172;
     ASSERT_EQ(runDemo(system), 0);
@@ -209,7 +209,7 @@ TEST(DemoDriver, PauseAndSeekMoveThePicturesWithTheMusic) {
     // Forward: five seconds on, from where the music was when the seek was heard.
     EXPECT_NEAR(t[music + 140] - t[music + 128], 5000 + 11 * 23, 60);
     // What the device played after the seek is the song from that point on.
-    const auto offline = audio::testing::offlineRender(audio::testing::playingSong(), 40 * 5512 + audio::kStreamFrames);
+    const auto offline = audio::testing::offlineRender(audio::testing::playingSong(), 40 * 5512 + platform::kStreamFrames);
     const std::int64_t seekHeard = static_cast<std::int64_t>(music + 129) * 1024 + audio::kControlLeadFrames;
     const std::int64_t songFrame = static_cast<std::int64_t>(t[music + 160]) * 441 / 10;
     bool found = false;

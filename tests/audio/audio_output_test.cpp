@@ -33,7 +33,7 @@ struct Output {
     FakeBuffer* buffer;
     FakeTime time;
     AudioOutput output;
-    Output() : buffer(new FakeBuffer(memory)), output(std::unique_ptr<StreamBuffer>(buffer), time) {}
+    Output() : buffer(new FakeBuffer(memory)), output(std::unique_ptr<platform::StreamBuffer>(buffer), time) {}
 };
 
 TEST(AudioOutput, FreeFramesCountsPlayedFramesUpToHalfTheBuffer) {
@@ -41,7 +41,7 @@ TEST(AudioOutput, FreeFramesCountsPlayedFramesUpToHalfTheBuffer) {
     struct Case { std::uint32_t cursorFrames; int writePosition; int expected; };
     const Case cases[] = {{100, 0, 100}, {0, 100, 0}, {44100, 0, 44100}, {44101, 0, 0}, {50, 88000, 250}};
     for (const Case& c : cases) {
-        o.buffer->cursor = c.cursorFrames * kBytesPerFrame;
+        o.buffer->cursor = c.cursorFrames * platform::kBytesPerFrame;
         EXPECT_EQ(o.output.freeFrames(c.writePosition), c.expected) << c.cursorFrames << " " << c.writePosition;
     }
 }
@@ -50,16 +50,16 @@ constexpr std::int64_t lead = kControlLeadFrames;
 
 TEST(AudioOutput, PlaysTheOfflineRenderAfterTheBufferOfSilence) {
     const auto song = playingSong();
-    const auto offline = offlineRender(song, 40 * 5512 + kStreamFrames);
+    const auto offline = offlineRender(song, 40 * 5512 + platform::kStreamFrames);
     struct Case { std::uint32_t fromMs; };
     for (const Case c : {Case{0}, Case{1500}}) {
         Player p;
         p.start(song, c.fromMs);
-        p.play(kStreamFrames / 2);
+        p.play(platform::kStreamFrames / 2);
         EXPECT_EQ(p.output.musicTime(), c.fromMs) << "before the music is heard the clock stands at the start";
-        p.play(kStreamFrames / 2 + 3 * 44100);
-        EXPECT_TRUE(p.heardSilence(0, kStreamFrames));
-        EXPECT_TRUE(p.heardSong(kStreamFrames, offline, frameAtMs(c.fromMs), 3 * 44100)) << c.fromMs;
+        p.play(platform::kStreamFrames / 2 + 3 * 44100);
+        EXPECT_TRUE(p.heardSilence(0, platform::kStreamFrames));
+        EXPECT_TRUE(p.heardSong(platform::kStreamFrames, offline, frameAtMs(c.fromMs), 3 * 44100)) << c.fromMs;
         EXPECT_NEAR(p.output.musicTime(), c.fromMs + 3000, 25);
     }
 }
@@ -70,10 +70,10 @@ class OneSecondIn : public ::testing::Test {
 protected:
     void SetUp() override {
         p.start(song);
-        p.play(kStreamFrames + 44100);
+        p.play(platform::kStreamFrames + 44100);
     }
     static inline const std::vector<std::uint8_t> song = playingSong();
-    static inline const std::vector<std::int16_t> offline = offlineRender(song, 40 * 5512 + kStreamFrames);
+    static inline const std::vector<std::int16_t> offline = offlineRender(song, 40 * 5512 + platform::kStreamFrames);
     Player p;
 };
 
@@ -97,7 +97,7 @@ TEST_F(OneSecondIn, RelativeSeeksAddUpHoweverSoonTheyFollowAndStopAtTheEnds) {
     p.output.seekBy(1000, 4000);
     p.play(1024);
     p.output.seekBy(1000, 4000);
-    const std::int64_t second = kStreamFrames + 44100 + 1024 + lead;
+    const std::int64_t second = platform::kStreamFrames + 44100 + 1024 + lead;
     const std::int64_t target = 44100 + lead + 44100 + 1024 + 44100;
     p.play(44100);
     EXPECT_TRUE(p.heardSong(second, offline, target, 44100 - 1024 - lead));
@@ -134,10 +134,10 @@ TEST_F(OneSecondIn, PauseHoldsTheClockAndResumeGoesOnWhereTheMusicStopped) {
 
 TEST_F(OneSecondIn, ALoopPlaysItsStretchAgainWithoutAGap) {
     p.output.setLoop(1200, 2000);  // heard once the lead has passed: well before 1200 ms
-    const std::int64_t start = kStreamFrames + frameAtMs(1200), end = kStreamFrames + frameAtMs(2000);
+    const std::int64_t start = platform::kStreamFrames + frameAtMs(1200), end = platform::kStreamFrames + frameAtMs(2000);
     const std::int64_t length = end - start;
     p.play(3 * 44100);
-    EXPECT_TRUE(p.heardSong(kStreamFrames, offline, 0, frameAtMs(2000)));
+    EXPECT_TRUE(p.heardSong(platform::kStreamFrames, offline, 0, frameAtMs(2000)));
     EXPECT_TRUE(p.heardSong(end, offline, frameAtMs(1200), length));
     EXPECT_TRUE(p.heardSong(end + length, offline, frameAtMs(1200), length));
     const std::uint32_t t = p.output.musicTime();
@@ -174,9 +174,9 @@ TEST(AudioOutput, AFailedLockSkipsTheBlock) {
     o.output.stopMusic();
     o.buffer->failLocks = true;
     o.output.renderPass();
-    o.buffer->cursor = 100 * kBytesPerFrame;
+    o.buffer->cursor = 100 * platform::kBytesPerFrame;
     o.output.renderPass();
-    EXPECT_EQ(o.output.framesWritten(), -kStreamFrames + 100);
+    EXPECT_EQ(o.output.framesWritten(), -platform::kStreamFrames + 100);
 }
 
 TEST(PlaybackClock, ZeroDuringTheBufferDelayThenSmoothAndPulledBack) {

@@ -18,23 +18,23 @@
 namespace vexa::audio::testing {
 
 // A stream buffer whose play cursor the test moves by hand.
-class FakeBuffer : public StreamBuffer {
+class FakeBuffer : public platform::StreamBuffer {
 public:
-    explicit FakeBuffer(std::vector<std::uint8_t>& memory) : memory_(memory) { memory_.assign(kStreamBytes, 0xAA); }
+    explicit FakeBuffer(std::vector<std::uint8_t>& memory) : memory_(memory) { memory_.assign(platform::kStreamBytes, 0xAA); }
     bool play() override { return playable; }
     std::uint32_t playCursor() override { return cursor; }
-    bool lock(std::uint32_t offset, std::uint32_t bytes, LockedRegion& r) override {
+    bool lock(std::uint32_t offset, std::uint32_t bytes, platform::LockedRegion& r) override {
         if (failLocks) return false;
         ++locks;
         r.first = memory_.data() + offset;
-        r.firstBytes = std::min(bytes, kStreamBytes - offset);
+        r.firstBytes = std::min(bytes, platform::kStreamBytes - offset);
         if (bytes > r.firstBytes) {
             r.second = memory_.data();
             r.secondBytes = bytes - r.firstBytes;
         }
         return true;
     }
-    void unlock(const LockedRegion&) override {}
+    void unlock(const platform::LockedRegion&) override {}
     void stop() override { stopped = true; }
 
     // The device plays `frames` frames from the cursor: they are what the listener hears.
@@ -42,7 +42,7 @@ public:
         for (int i = 0; i < frames; ++i) {
             const std::int16_t* frame = reinterpret_cast<const std::int16_t*>(memory_.data() + cursor);
             heard.insert(heard.end(), frame, frame + 2);
-            cursor = (cursor + kBytesPerFrame) % kStreamBytes;
+            cursor = (cursor + platform::kBytesPerFrame) % platform::kStreamBytes;
         }
     }
 
@@ -56,7 +56,7 @@ private:
     std::vector<std::uint8_t>& memory_;
 };
 
-class FakeTime : public TimeSource {
+class FakeTime : public platform::TimeSource {
 public:
     std::int64_t counter() override { return now; }
     std::int64_t frequency() override { return hz; }
@@ -109,7 +109,7 @@ struct Player {
     FakeTime time;
     AudioOutput output;
     std::vector<std::int16_t> heard;  // every frame the device played, from its start
-    Player() : buffer(new FakeBuffer(memory)), output(std::unique_ptr<StreamBuffer>(buffer), time, AudioOutput::Passes::Stepped) {
+    Player() : buffer(new FakeBuffer(memory)), output(std::unique_ptr<platform::StreamBuffer>(buffer), time, AudioOutput::Passes::Stepped) {
         time.hz = 44100;
     }
     void start(const std::vector<std::uint8_t>& song, std::uint32_t fromMs = 0) {

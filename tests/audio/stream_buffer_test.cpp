@@ -5,7 +5,7 @@
 namespace vexa::platform {
 namespace {
 
-class ManualTime : public audio::TimeSource {
+class ManualTime : public TimeSource {
 public:
     std::int64_t counter() override { return now; }
     std::int64_t frequency() override { return 44100; }
@@ -19,19 +19,19 @@ TEST(NullStreamBuffer, PlayCursorFollowsTimeAndWraps) {
     ASSERT_TRUE(buffer.play());
     time.now = 1000;
     EXPECT_EQ(buffer.playCursor(), 4000u);
-    time.now = audio::kStreamFrames + 10;
+    time.now = kStreamFrames + 10;
     EXPECT_EQ(buffer.playCursor(), 40u);
 }
 
 TEST(NullStreamBuffer, LockWrapsAtTheEnd) {
     ManualTime time;
     NullStreamBuffer buffer(time);
-    audio::LockedRegion r;
-    ASSERT_TRUE(buffer.lock(audio::kStreamBytes - 8, 20, r));
+    LockedRegion r;
+    ASSERT_TRUE(buffer.lock(kStreamBytes - 8, 20, r));
     EXPECT_EQ(r.firstBytes, 8u);
     EXPECT_EQ(r.secondBytes, 12u);
-    EXPECT_FALSE(buffer.lock(audio::kStreamBytes, 4, r));
-    EXPECT_FALSE(buffer.lock(0, audio::kStreamBytes + 4, r));
+    EXPECT_FALSE(buffer.lock(kStreamBytes, 4, r));
+    EXPECT_FALSE(buffer.lock(0, kStreamBytes + 4, r));
 }
 
 }  // namespace

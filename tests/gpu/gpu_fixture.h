@@ -9,7 +9,7 @@
 
 #include "gpu/graphics_device.h"
 #include "gpu/texture.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 
 namespace vexa::test {
 

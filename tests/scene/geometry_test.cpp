@@ -135,7 +135,7 @@ TEST(RotateVertices, TurnsAboutXThenYThenZAndKeepsNormalsAsDirections) {
 }
 
 TEST(GeneratedMesh, ConversionFlipsEveryFaceAndCopiesPositionsAndNormals) {
-    GeneratedMesh mesh;
+    platform::GeneratedMesh mesh;
     mesh.vertices = {{{0, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, 1}}};
     mesh.indices = {0, 1, 2};
     NodeGeometry g;

@@ -12,7 +12,7 @@
 #include "gpu/graphics_device.h"
 #include "gpu/sampler.h"
 #include "gpu/texture.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 #include "tests/gpu/gpu_fixture.h"
 
 namespace vexa::test {

@@ -10,12 +10,12 @@
 namespace vexa {
 namespace {
 
-std::string resolved(const char* face, std::int32_t weight = kWeightNormal) {
-    FontDescription font;
+std::string resolved(const char* face, std::int32_t weight = platform::kWeightNormal) {
+    platform::FontDescription font;
     font.weight = weight;
-    setFaceName(font, face);
+    platform::setFaceName(font, face);
     char name[64] = {};
-    if (!platformTextBackend().resolvedFaceName(font, name, sizeof name)) return {};
+    if (!platform::platformTextBackend().resolvedFaceName(font, name, sizeof name)) return {};
     return name;
 }
 
@@ -51,15 +51,15 @@ TEST(FontBackend, UnknownFacesStillGetAFont) {
 }
 
 TEST(FontBackend, MeasuredCellHeightIsThePositiveFontHeight) {
-    FontDescription font;
+    platform::FontDescription font;
     font.height = 57;
-    setFaceName(font, "Segoe UI Light");
-    TextExtent extent;
-    if (!platformTextBackend().measureText(font, u"Q U O R V E L", extent)) GTEST_SKIP() << "no font backend";
+    platform::setFaceName(font, "Segoe UI Light");
+    platform::TextExtent extent;
+    if (!platform::platformTextBackend().measureText(font, u"Q U O R V E L", extent)) GTEST_SKIP() << "no font backend";
     EXPECT_EQ(extent.height, 57);
     EXPECT_GT(extent.width, 150);
-    TextExtent empty;
-    ASSERT_TRUE(platformTextBackend().measureText(font, u"", empty));
+    platform::TextExtent empty;
+    ASSERT_TRUE(platform::platformTextBackend().measureText(font, u"", empty));
     EXPECT_EQ(empty.width, 0);
 }
 

@@ -8,19 +8,19 @@
 namespace vexa {
 namespace {
 
-FontDescription face(const char* name, std::int32_t weight) {
-    FontDescription font;
+platform::FontDescription face(const char* name, std::int32_t weight) {
+    platform::FontDescription font;
     font.weight = weight;
-    setFaceName(font, name);
+    platform::setFaceName(font, name);
     return font;
 }
 
-bool haveFont(const FontDescription& font) {
+bool haveFont(const platform::FontDescription& font) {
     char name[64] = {};
-    return platformTextBackend().resolvedFaceName(font, name, sizeof name);
+    return platform::platformTextBackend().resolvedFaceName(font, name, sizeof name);
 }
 
-void expectSolid(const GeneratedMesh& mesh, float extrusion, const char* what) {
+void expectSolid(const platform::GeneratedMesh& mesh, float extrusion, const char* what) {
     ASSERT_FALSE(mesh.indices.empty()) << what;
     const testing::MeshReport report = testing::inspectMesh(mesh.vertices, mesh.indices, 1.0);
     EXPECT_EQ(report.unmatchedEdges, 0u) << what;
@@ -31,28 +31,28 @@ void expectSolid(const GeneratedMesh& mesh, float extrusion, const char* what) {
 }
 
 TEST(GlyphExtrusion, SquareWithSquareHoleIsAClosedSolid) {
-    TextOutline outline;
+    platform::TextOutline outline;
     // Outer square counter-clockwise, hole clockwise: a frame of area 16 - 4.
     outline.points = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {1, 3}, {3, 3}, {3, 1}};
     outline.contourEnds = {4, 8};
-    Tessellation fill;
-    if (!platformTextBackend().tessellate(outline, fill)) GTEST_SKIP() << "no tessellator in this build";
-    GeneratedMesh mesh;
+    platform::Tessellation fill;
+    if (!platform::platformTextBackend().tessellate(outline, fill)) GTEST_SKIP() << "no tessellator in this build";
+    platform::GeneratedMesh mesh;
     ASSERT_TRUE(extrudeOutline(outline, fill, 0.5f, mesh));
     expectSolid(mesh, 0.5f, "frame");
     const testing::MeshReport report = testing::inspectMesh(mesh.vertices, mesh.indices, 1.0);
     EXPECT_NEAR(report.volume, 12 * 0.5, 1e-5);
     // The same frame with both contours reversed fills the same region.
-    TextOutline reversed;
+    platform::TextOutline reversed;
     reversed.points = {{0, 4}, {4, 4}, {4, 0}, {0, 0}, {3, 1}, {3, 3}, {1, 3}, {1, 1}};
     reversed.contourEnds = {4, 8};
-    ASSERT_TRUE(platformTextBackend().tessellate(reversed, fill));
+    ASSERT_TRUE(platform::platformTextBackend().tessellate(reversed, fill));
     ASSERT_TRUE(extrudeOutline(reversed, fill, 0.5f, mesh));
     expectSolid(mesh, 0.5f, "reversed frame");
 }
 
 TEST(GlyphExtrusion, CleaningDropsRepeatedAndStraightPoints) {
-    TextOutline outline;
+    platform::TextOutline outline;
     outline.points = {{0, 0}, {1, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 1}, {1, 1}, {1, 1}};
     outline.contourEnds = {6, 9};
     cleanOutline(outline);
@@ -61,26 +61,26 @@ TEST(GlyphExtrusion, CleaningDropsRepeatedAndStraightPoints) {
 }
 
 TEST(GlyphExtrusion, RefusesATessellationOfAnotherOutline) {
-    TextOutline outline;
+    platform::TextOutline outline;
     outline.points = {{0, 0}, {1, 0}, {0, 1}};
     outline.contourEnds = {3};
-    Tessellation fill;
+    platform::Tessellation fill;
     fill.points = outline.points;
     fill.indices = {0, 1, 7};
-    GeneratedMesh mesh;
+    platform::GeneratedMesh mesh;
     EXPECT_FALSE(extrudeOutline(outline, fill, 1.0f, mesh));
     EXPECT_TRUE(mesh.vertices.empty());
 }
 
 TEST(GlyphExtrusion, LettersWithAndWithoutHolesAreClosedSolids) {
-    const FontDescription fonts[] = {face("Arial", kWeightBold), face("Segoe UI Light", kWeightNormal),
-                                     face("Arial", kWeightNormal)};
+    const platform::FontDescription fonts[] = {face("Arial", platform::kWeightBold), face("Segoe UI Light", platform::kWeightNormal),
+                                     face("Arial", platform::kWeightNormal)};
     const char16_t* texts[] = {u"O", u"B", u"8", u"a", u"e", u"o", u"l", u"x", u"QUORVEL", u"%&@"};
-    for (const FontDescription& font : fonts) {
+    for (const platform::FontDescription& font : fonts) {
         if (!haveFont(font)) GTEST_SKIP() << "no installed font for " << font.faceName;
         for (const char16_t* text : texts) {
-            GeneratedMesh mesh;
-            ASSERT_TRUE(buildTextMesh(platformTextBackend(), font, text, 0.0f, 0.2f, mesh));
+            platform::GeneratedMesh mesh;
+            ASSERT_TRUE(buildTextMesh(platform::platformTextBackend(), font, text, 0.0f, 0.2f, mesh));
             std::string what = std::string(font.faceName) + " " + std::to_string(font.weight) + " '";
             for (const char16_t* c = text; *c; ++c) what += char(*c);
             expectSolid(mesh, 0.2f, (what + "'").c_str());
@@ -89,12 +89,12 @@ TEST(GlyphExtrusion, LettersWithAndWithoutHolesAreClosedSolids) {
 }
 
 TEST(GlyphExtrusion, GlyphsStandOnTheBaselineInCellHeightUnits) {
-    const FontDescription font = face("Arial", kWeightBold);
+    const platform::FontDescription font = face("Arial", platform::kWeightBold);
     if (!haveFont(font)) GTEST_SKIP() << "no installed font for Arial";
-    GeneratedMesh mesh;
-    ASSERT_TRUE(buildTextMesh(platformTextBackend(), font, u"o", 0.0f, 0.2f, mesh));
+    platform::GeneratedMesh mesh;
+    ASSERT_TRUE(buildTextMesh(platform::platformTextBackend(), font, u"o", 0.0f, 0.2f, mesh));
     float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
-    for (const GeneratedVertex& v : mesh.vertices)
+    for (const platform::GeneratedVertex& v : mesh.vertices)
         for (int i = 0; i < 3; ++i) {
             lo[i] = std::min(lo[i], v.position[i]);
             hi[i] = std::max(hi[i], v.position[i]);
@@ -109,10 +109,10 @@ TEST(GlyphExtrusion, GlyphsStandOnTheBaselineInCellHeightUnits) {
 }
 
 TEST(GlyphExtrusion, SpacesAloneGiveAnEmptyMesh) {
-    const FontDescription font = face("Arial", kWeightBold);
+    const platform::FontDescription font = face("Arial", platform::kWeightBold);
     if (!haveFont(font)) GTEST_SKIP() << "no installed font for Arial";
-    GeneratedMesh mesh;
-    EXPECT_TRUE(buildTextMesh(platformTextBackend(), font, u"   ", 0.0f, 0.2f, mesh));
+    platform::GeneratedMesh mesh;
+    EXPECT_TRUE(buildTextMesh(platform::platformTextBackend(), font, u"   ", 0.0f, 0.2f, mesh));
     EXPECT_TRUE(mesh.vertices.empty());
 }
 
@@ -123,13 +123,13 @@ namespace vexa {
 namespace {
 
 TEST(GlyphExtrusion, EveryPrintableAsciiGlyphOfThePresentationFacesIsClosed) {
-    const FontDescription fonts[] = {face("Arial", kWeightBold), face("Segoe UI Light", kWeightNormal)};
-    for (const FontDescription& font : fonts) {
+    const platform::FontDescription fonts[] = {face("Arial", platform::kWeightBold), face("Segoe UI Light", platform::kWeightNormal)};
+    for (const platform::FontDescription& font : fonts) {
         if (!haveFont(font)) GTEST_SKIP() << "no installed font for " << font.faceName;
         for (char16_t c = 33; c < 127; ++c) {
             const char16_t text[2] = {c, 0};
-            GeneratedMesh mesh;
-            ASSERT_TRUE(buildTextMesh(platformTextBackend(), font, text, 0.0f, 0.2f, mesh));
+            platform::GeneratedMesh mesh;
+            ASSERT_TRUE(buildTextMesh(platform::platformTextBackend(), font, text, 0.0f, 0.2f, mesh));
             const testing::MeshReport report = testing::inspectMesh(mesh.vertices, mesh.indices, 1.0);
             EXPECT_EQ(report.unmatchedEdges, 0u) << font.faceName << " '" << char(c) << "'";
             EXPECT_EQ(report.inwardNormals, 0u) << font.faceName << " '" << char(c) << "'";

@@ -10,16 +10,16 @@ namespace {
 
 // Measures every text as 100 x 40 and fills that box with coverage 200 (128 in its first
 // column), remembering what it was asked.
-class BoxBackend : public TextBackend {
+class BoxBackend : public platform::TextBackend {
 public:
-    bool measureText(const FontDescription& font, const char16_t* text, TextExtent& extent) override {
+    bool measureText(const platform::FontDescription& font, const char16_t* text, platform::TextExtent& extent) override {
         requestedHeight = font.height;
         extent.width = text[0] ? 100 : 0;
         extent.height = 40;
         return true;
     }
-    bool drawText(const FontDescription&, const char16_t* text, std::int32_t x, std::int32_t y,
-                  CoverageBitmap& target) override {
+    bool drawText(const platform::FontDescription&, const char16_t* text, std::int32_t x, std::int32_t y,
+                  platform::CoverageBitmap& target) override {
         drawnX = x;
         drawnY = y;
         if (!text[0]) return true;
@@ -109,7 +109,7 @@ TEST(TextImage, LongTextAndFaceNamesAreCut) {
     EXPECT_EQ(std::u16string(image.text()).size(), 255u);
     image.setFontName("A face name that is far longer than thirty-one characters");
     EXPECT_EQ(std::string(image.font().faceName).size(), 31u);
-    EXPECT_EQ(image.font().quality, kQualityClearType);
+    EXPECT_EQ(image.font().quality, platform::kQualityClearType);
 }
 
 }  // namespace

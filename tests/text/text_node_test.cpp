@@ -13,14 +13,14 @@ namespace vexa {
 namespace {
 
 // Every text is one block spanning x 1..3 and y -0.2..0.5 (a descender below the baseline).
-class BlockBackend : public TextBackend {
+class BlockBackend : public platform::TextBackend {
 public:
-    bool outlineText(const FontDescription&, const char16_t*, float, TextOutline& outline) override {
+    bool outlineText(const platform::FontDescription&, const char16_t*, float, platform::TextOutline& outline) override {
         outline.points = {{1.0f, -0.2f}, {3.0f, -0.2f}, {3.0f, 0.5f}, {1.0f, 0.5f}};
         outline.contourEnds = {4};
         return true;
     }
-    bool tessellate(const TextOutline& outline, Tessellation& fill) override {
+    bool tessellate(const platform::TextOutline& outline, platform::Tessellation& fill) override {
         fill.points = outline.points;
         fill.indices = {0, 1, 2, 0, 2, 3};
         return true;
@@ -132,7 +132,7 @@ TEST_F(TextNodeBlock, SecondBuildAndUnsupportedWeightsChangeNothing) {
 }
 
 TEST(TextNode, WithoutFontBackendTheNodeStaysEmpty) {
-    TextBackend nothing;
+    platform::TextBackend nothing;
     TextNode node;
     node.setTextBackend(nothing);
     node.setText("o");
@@ -158,7 +158,7 @@ TEST(TextNode, TheFirstScenesLetterIsACentredClosedSolid) {
     node.setFontName("Arial");
     node.setFontWeight(1);
     char name[64] = {};
-    if (!platformTextBackend().resolvedFaceName(node.font(), name, sizeof name))
+    if (!platform::platformTextBackend().resolvedFaceName(node.font(), name, sizeof name))
         GTEST_SKIP() << "no installed font for Arial";
     node.setText("o");
     node.setAlignment(1);

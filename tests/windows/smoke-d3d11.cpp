@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/graphics/device_factory.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 #include "tests/windows/smoke_check.h"
 
 using namespace vexa::platform;

@@ -14,23 +14,23 @@ using namespace vexa;
 using smoke::check;
 
 int main() {
-    TextBackend& backend = platformTextBackend();
-    FontDescription font;
+    platform::TextBackend& backend = platform::platformTextBackend();
+    platform::FontDescription font;
     font.height = 57;  // height scale 0.03 of a 1920-pixel card
-    setFaceName(font, "Arial");
-    char face[kFaceNameCapacity] = {};
+    platform::setFaceName(font, "Arial");
+    char face[platform::kFaceNameCapacity] = {};
     check(backend.resolvedFaceName(font, face, sizeof face), "text: the face resolves");
     std::printf("     \"Arial\" resolves to \"%s\"\n", face);
 
-    TextExtent extent;
+    platform::TextExtent extent;
     check(backend.measureText(font, u"QUORVEL", extent) && extent.width > 100 && extent.height >= 57,
           "text: a line measures wider than it is tall, the cell at least 57 high");
     std::printf("     \"QUORVEL\" at 57: %d x %d\n", extent.width, extent.height);
-    TextExtent empty;
+    platform::TextExtent empty;
     check(backend.measureText(font, u"", empty) && empty.width == 0, "text: an empty text measures 0 wide");
 
     std::vector<std::uint8_t> bytes(400 * 100, 0);
-    CoverageBitmap bitmap{bytes.data(), 400, 100};
+    platform::CoverageBitmap bitmap{bytes.data(), 400, 100};
     check(backend.drawText(font, u"QUORVEL", 10, 10, bitmap), "text: drawText rasterises");
     const auto covered = std::count(bytes.begin(), bytes.end(), 255);
     const auto partial = bytes.size() - covered - std::count(bytes.begin(), bytes.end(), 0);
@@ -54,13 +54,13 @@ int main() {
     }
     check(opaque > 100 && colour, "text image: every texel carries the colour, the glyphs are opaque");
 
-    GeneratedMesh mesh;
+    platform::GeneratedMesh mesh;
     const bool made = backend.generateTextMesh(font, u"Vexa", 0.0f, 0.25f, mesh);
     check(made && !mesh.vertices.empty() && mesh.indices.size() % 3 == 0 && !mesh.indices.empty(),
           "text mesh: D3DXCreateTextW makes vertices and triangles");
     float minZ = 1e9f, maxZ = -1e9f, maxX = -1e9f;
     bool indicesInRange = true;
-    for (const GeneratedVertex& v : mesh.vertices) {
+    for (const platform::GeneratedVertex& v : mesh.vertices) {
         minZ = std::min(minZ, v.position[2]);
         maxZ = std::max(maxZ, v.position[2]);
         maxX = std::max(maxX, v.position[0]);

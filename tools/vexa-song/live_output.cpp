@@ -4,14 +4,14 @@
 
 namespace vexa::tools::song {
 
-LiveOutput::LiveOutput(std::unique_ptr<audio::StreamBuffer> buffer, audio::SongStream& stream)
-    : buffer_(std::move(buffer)), stream_(stream), scratch_(2 * static_cast<std::size_t>(audio::kStreamFrames / 2)) {}
+LiveOutput::LiveOutput(std::unique_ptr<platform::StreamBuffer> buffer, audio::SongStream& stream)
+    : buffer_(std::move(buffer)), stream_(stream), scratch_(2 * static_cast<std::size_t>(platform::kStreamFrames / 2)) {}
 
 LiveOutput::~LiveOutput() { stop(); }
 
 bool LiveOutput::start() {
-    audio::LockedRegion region;
-    if (buffer_->lock(0, audio::kStreamBytes, region)) {  // a buffer of silence first
+    platform::LockedRegion region;
+    if (buffer_->lock(0, platform::kStreamBytes, region)) {  // a buffer of silence first
         std::fill_n(static_cast<std::uint8_t*>(region.first), region.firstBytes, 0);
         buffer_->unlock(region);
     }
@@ -37,32 +37,32 @@ void LiveOutput::stop() {
 // Frames the play cursor has moved past the write position; more than half the buffer
 // counts as nothing to do, as on the presentation's render thread.
 int LiveOutput::freeFrames() {
-    const int play = static_cast<int>(buffer_->playCursor() / audio::kBytesPerFrame);
-    const int d = (play - writePosition_ + audio::kStreamFrames) % audio::kStreamFrames;
-    return d <= audio::kStreamFrames / 2 ? d : 0;
+    const int play = static_cast<int>(buffer_->playCursor() / platform::kBytesPerFrame);
+    const int d = (play - writePosition_ + platform::kStreamFrames) % platform::kStreamFrames;
+    return d <= platform::kStreamFrames / 2 ? d : 0;
 }
 
 void LiveOutput::pass() {
     const int n = freeFrames();
     if (n == 0) return;
-    audio::LockedRegion region;
-    if (buffer_->lock(static_cast<std::uint32_t>(writePosition_.load() * audio::kBytesPerFrame),
-                      static_cast<std::uint32_t>(n * audio::kBytesPerFrame), region)) {
-        stream_.read(static_cast<std::int16_t*>(region.first), static_cast<int>(region.firstBytes / audio::kBytesPerFrame));
+    platform::LockedRegion region;
+    if (buffer_->lock(static_cast<std::uint32_t>(writePosition_.load() * platform::kBytesPerFrame),
+                      static_cast<std::uint32_t>(n * platform::kBytesPerFrame), region)) {
+        stream_.read(static_cast<std::int16_t*>(region.first), static_cast<int>(region.firstBytes / platform::kBytesPerFrame));
         if (region.second)
             stream_.read(static_cast<std::int16_t*>(region.second),
-                         static_cast<int>(region.secondBytes / audio::kBytesPerFrame));
+                         static_cast<int>(region.secondBytes / platform::kBytesPerFrame));
         buffer_->unlock(region);
     } else {
         stream_.read(scratch_.data(), n);  // the song goes on even where the buffer refused
     }
-    writePosition_.store((writePosition_.load() + n) % audio::kStreamFrames);
+    writePosition_.store((writePosition_.load() + n) % platform::kStreamFrames);
     written_ += n;
 }
 
 std::int64_t LiveOutput::heardFrame() {
     // What is written now is heard once the cursor has gone round the buffer once more.
-    return written_.load() + freeFrames() - audio::kStreamFrames;
+    return written_.load() + freeFrames() - platform::kStreamFrames;
 }
 
 }  // namespace vexa::tools::song

@@ -14,7 +14,7 @@ namespace vexa::tools::song {
 
 class LiveOutput {
 public:
-    LiveOutput(std::unique_ptr<audio::StreamBuffer> buffer, audio::SongStream& stream);
+    LiveOutput(std::unique_ptr<platform::StreamBuffer> buffer, audio::SongStream& stream);
     ~LiveOutput();
     LiveOutput(const LiveOutput&) = delete;
     LiveOutput& operator=(const LiveOutput&) = delete;
@@ -29,7 +29,7 @@ private:
     int freeFrames();
     void pass();
 
-    std::unique_ptr<audio::StreamBuffer> buffer_;
+    std::unique_ptr<platform::StreamBuffer> buffer_;
     audio::SongStream& stream_;
     std::vector<std::int16_t> scratch_;  // where a block goes when the buffer refuses a lock
     std::atomic<int> writePosition_{0};

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     add(song::addCompileCommand);
     add(song::addDecompileCommand);
     add(song::addGsmEncodeCommand);
+    add(song::addPresetCommand);
+    add(song::addFromMidiCommand);
 
     auto known = [&](const char* name) {
         for (auto& [command, run] : commands)

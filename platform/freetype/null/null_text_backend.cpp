@@ -4,7 +4,7 @@
 
 #include "platform/text/text_backend.h"
 
-namespace vexa {
+namespace vexa::platform {
 namespace {
 
 class MissingTextBackend : public TextBackend {
@@ -31,4 +31,4 @@ TextBackend& platformTextBackend() {
     return backend;
 }
 
-}  // namespace vexa
+}  // namespace vexa::platform

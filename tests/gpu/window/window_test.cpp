@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "gpu/graphics_device.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 
 namespace vexa::test {
 namespace {

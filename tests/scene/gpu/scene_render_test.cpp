@@ -9,7 +9,7 @@
 #include "gpu/effect.h"
 #include "gpu/graphics_device.h"
 #include "gpu/texture.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 #include "scene/camera.h"
 #include "scene/group_node.h"
 #include "scene/shape_node.h"

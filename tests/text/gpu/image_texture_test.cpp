@@ -3,7 +3,7 @@
 
 #include "gpu/graphics_device.h"
 #include "gpu/texture.h"
-#include "platform/graphics/device_factory.h"
+#include "platform/graphics/gpu_device_factory.h"
 #include "scene/text/image.h"
 
 namespace vexa {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/graphics/graphics_device.h"
+#include "platform/graphics/gpu_device.h"
 
 namespace vexa::platform {
 
