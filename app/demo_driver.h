@@ -6,6 +6,7 @@
 
 #include "app/playback_controls.h"
 #include "content/startup_build.h"
+#include "content/timeline.h"
 #include "platform/graphics/gpu_device_factory.h"
 
 namespace vexa {
@@ -47,6 +48,8 @@ public:
     // window), without drawing. True when the window needs the picture drawn again.
     virtual void waitForInput(std::uint32_t /*ms*/) {}
     virtual bool repaintNeeded() { return false; }
+    // The timeline the frames follow (L loops its entries).
+    virtual const Timeline& timeline() { return compiledTimeline(); }
 };
 
 // How long a paused run waits for the user before it looks at the music clock again (a
