@@ -136,9 +136,17 @@ bool Presentation::programSaved(shaders::Program program, std::string_view text,
     return objects_->replaceProgram(program, text, messages, dropped);
 }
 
+void Presentation::waitForInput(std::uint32_t ms) {
+    const double start = nowSeconds();
+    if (device_.gpu() != nullptr) device_.gpu()->waitForMessage(ms);
+    waitedSeconds_ += nowSeconds() - start;
+}
+
 void Presentation::present() {
     device_.present();
-    const double frameMs = stats_.presented(nowSeconds());
+    // The frame statistics run on a clock that stops while a paused still waits, so the
+    // frame after the pause counts only its own time (and the resolution stays).
+    const double frameMs = stats_.presented(nowSeconds() - waitedSeconds_);
     if (stats_.frames() > 1) framesAtStep_[governor_.step()] += 1;
     governor_.frameDone(frameMs);
 }

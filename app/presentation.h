@@ -55,6 +55,8 @@ public:
     void pauseMusic(bool paused) override;
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override;
     void toggleStats() override { showStats_ = !showStats_; }
+    void waitForInput(std::uint32_t ms) override;
+    bool repaintNeeded() override { return device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest(); }
     const Timeline& timeline() override { return live_.timeline(); }
 
     bool deviceFailed() const { return deviceFailed_; }
@@ -92,6 +94,7 @@ private:
     std::uint32_t loopStart_ = 0, loopEnd_ = 0;
     double framesAtStep_[ResolutionGovernor::stepCount] = {};
     double statsUpdated_ = -1.0;
+    double waitedSeconds_ = 0.0;  // spent waiting while paused: not part of any frame
     StatsLines statsLines_ = {};
 };
 

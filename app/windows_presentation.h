@@ -45,6 +45,8 @@ public:
     void seekMusicBy(std::int32_t ms, std::uint32_t limitMs) override { if (audio_) audio_->seekBy(ms, limitMs); }
     void pauseMusic(bool paused) override { if (audio_) audio_->setPaused(paused); }
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override { if (audio_) audio_->setLoop(startMs, endMs); }
+    void waitForInput(std::uint32_t ms) override { if (device_.gpu() != nullptr) device_.gpu()->waitForMessage(ms); }
+    bool repaintNeeded() override { return device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest(); }
 
     bool deviceFailed() const { return deviceFailed_; }
     // Whether the window asked to quit (Escape or closing), as it stood at shutdown.

@@ -23,6 +23,11 @@ void setViewport(GraphicsDevice& device, std::uint32_t width, std::uint32_t heig
 
 }  // namespace
 
+void FrameComposition::issued(const char* pass) {
+    objects_.device().pumpMessage();
+    if (observer_ != nullptr) observer_->passIssued(pass);
+}
+
 void FrameComposition::pictureScale(float out[2]) const {
     GraphicsDevice& device = objects_.device();
     const RenderSize size = objects_.renderSize();
@@ -47,7 +52,6 @@ void FrameComposition::setUpFrame() {
     StartupBuild& o = objects_;
     GraphicsDevice& device = o.device();
     pictureScale(sizes_);
-    device.pumpMessage();
     device.clearBackBuffer(targetClearColour);
     o.sceneDepth->clearDepth(1.0f);
     o.shadowMap->clear(shadowClear[0], shadowClear[1], shadowClear[2], shadowClear[3]);
@@ -83,6 +87,7 @@ void FrameComposition::renderScene(const TimelineEntry& entry, float progress, f
     issued("sky");
     o.device().bindBackBuffer();  // unbinds the G-buffer targets
     const RenderTarget* picture = postProcess(entry);
+    o.device().bindBackBuffer();  // after the chain's drawn steps
     o.alphaBlend->apply();
     drawOutput(*picture, fade);
     o.opaqueBlend->apply();
@@ -197,7 +202,24 @@ void FrameComposition::runPostStep(const PostStep& step, const TimelineEntry& en
             while (inputCount > 0) pass.setTexture(step.inputs[--inputCount].name, nullptr);
             break;
         }
-        case shaders::Stage::VertexPixel: break;  // no step of the chain draws yet
+        case shaders::Stage::VertexPixel: {
+            // The target first: Direct3D drops an input that is still bound as the target.
+            GraphicsDevice& device = objects_.device();
+            const platform::RenderTargetViewHandle view = output->renderTargetView();
+            device.gpu()->setRenderTargets(1, &view, {});
+            setViewport(device, output->width(), output->height());
+            Effect& effect = objects_.effect(step.program);
+            setPostConstants(effect, step, entry, objects_);
+            const float targetSize[2] = {static_cast<float>(output->width()), static_cast<float>(output->height())};
+            effect.setFloat2("v2TargetSize", targetSize);
+            effect.setSampler("smp", objects_.clampSampler.get());
+            std::uint32_t inputCount = bindPostInputs(effect, step, picture);
+            effect.apply();
+            objects_.outputQuad->bind();
+            objects_.outputQuad->draw();
+            while (inputCount > 0) effect.setTexture(step.inputs[--inputCount].name, nullptr);
+            break;
+        }
     }
 }
 

@@ -32,8 +32,9 @@ class FrameComposition {
 public:
     explicit FrameComposition(StartupBuild& objects) : objects_(objects) {}
 
-    // Pumps at most one window message, clears the back buffer and draws the frame for t
-    // milliseconds. The caller presents.
+    // Clears the back buffer and draws the frame for t milliseconds, handling the waiting
+    // window events after every pass, so a key waits one pass, not a whole slow frame, to be
+    // seen. The caller presents.
     void compose(std::uint32_t t);
 
     // The scale of the picture inside the back buffer ("v2Sizes").
@@ -62,9 +63,7 @@ private:
     void drawOutput(const RenderTarget& picture, float fade);
     void drawOverlay(int card, float fade);
     void drawFadeColour();
-    void issued(const char* pass) {
-        if (observer_ != nullptr) observer_->passIssued(pass);
-    }
+    void issued(const char* pass);
 
     StartupBuild& objects_;
     float sizes_[2] = {1.0f, 1.0f};
