@@ -47,10 +47,6 @@ StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {}
 
 StartupBuild::~StartupBuild() = default;
 
-void StartupBuild::note(const char* step) {
-    if (logLength_ < sizeof log_ / sizeof log_[0]) log_[logLength_++] = step;
-}
-
 void StartupBuild::build(RenderSize renderSize) {
     renderSize_ = renderSize;
     createTargets();
@@ -72,7 +68,6 @@ void StartupBuild::createTargets() {
     shadowMap->create(shadowMapSize, shadowMapSize, FormatRg32Float, TextureMipChain | TextureChainToLevel1, nullptr);
     shadowDepth = std::make_unique<DepthBuffer>(device_);
     shadowDepth->create(shadowMapSize, shadowMapSize, FormatR24G8Typeless, DepthShaderReadable, nullptr);
-    note("targets");
 }
 
 void StartupBuild::resizeTargets(RenderSize size) {
@@ -143,7 +138,6 @@ void StartupBuild::createPasses() {
         compileProgram(row.id, row.text());
         if (row.id == shaders::Program::BrdfLut) computeBrdfLut();
     }
-    note("passes");
 }
 
 // The lookup table is computed once, here, and never again.
@@ -154,13 +148,11 @@ void StartupBuild::computeBrdfLut() {
     brdf.setOutput("gOutputBuffer", brdfLut.get());
     brdf.dispatch();
     brdf.setOutput("gOutputBuffer", nullptr);
-    note("brdfLut");
 }
 
 void StartupBuild::createEffects() {
     for (const shaders::ProgramRow& row : shaders::programs())
         if (row.stage == shaders::Stage::VertexPixel) compileProgram(row.id, row.text());
-    note("effects");
 }
 
 void StartupBuild::createQuads() {
@@ -168,7 +160,6 @@ void StartupBuild::createQuads() {
     outputQuad->create();
     overlayQuad = std::make_unique<FullScreenQuad>(device_, &effect(shaders::Program::Overlay).vertexProgram());
     overlayQuad->create();
-    note("quads");
 }
 
 void StartupBuild::buildScenes() {
@@ -177,7 +168,6 @@ void StartupBuild::buildScenes() {
         scene = buildScene(number);
         if (scene && scene->root) scene->root->create(device_, &effect(shaders::Program::Pbr).vertexProgram());
     }
-    note("scenes");
 }
 
 void StartupBuild::buildTitleCards() {
@@ -187,7 +177,6 @@ void StartupBuild::buildTitleCards() {
         if (titleCards[i]) titleCardTextures[i] = titleCards[i]->toTexture(device_);
 #endif
     }
-    note("titleCards");
 }
 
 void StartupBuild::buildSkySphere() {
@@ -197,7 +186,6 @@ void StartupBuild::buildSkySphere() {
     skySphere->setSphereSegments(64);  // 64 slices and 64 stacks
     skySphere->buildShape();
     skySphere->create(device_, &effect(shaders::Program::Pbr).vertexProgram());
-    note("skySphere");
 }
 
 void StartupBuild::createStates() {
@@ -216,7 +204,6 @@ void StartupBuild::createStates() {
     noCull.cullMode = platform::CullMode::None;
     noCullRasterizer = std::make_unique<RasterizerState>(device_);
     noCullRasterizer->create(noCull);
-    note("states");
 }
 
 void StartupBuild::warmUp() {
@@ -230,7 +217,6 @@ void StartupBuild::warmUp() {
         composition.compose(warmUpPlainTime);
         device_.gpu()->finish();
     }
-    note("warmUp");
 }
 
 void StartupBuild::releasePipelineStates() {
@@ -238,7 +224,6 @@ void StartupBuild::releasePipelineStates() {
     alphaBlend.reset();
     defaultRasterizer.reset();
     noCullRasterizer.reset();
-    note("releasePipelineStates");
 }
 
 void StartupBuild::releaseAll() {
@@ -258,7 +243,6 @@ void StartupBuild::releaseAll() {
                          &colourTarget})
         target->reset();
     sceneDepth.reset();
-    note("releaseAll");
 }
 
 }  // namespace vexa

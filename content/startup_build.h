@@ -59,12 +59,6 @@ public:
     // creation. The scenes and title cards stay; they go with this object.
     void releaseAll();
 
-    // The steps of `build` and the two releases in the order they ran, for tests:
-    // "targets", "brdfLut", "passes", "effects", "quads", "scenes", "titleCards",
-    // "skySphere", "states", "warmUp", then "releasePipelineStates" and "releaseAll".
-    const char* const* log() const { return log_; }
-    std::uint32_t logLength() const { return logLength_; }
-
     // The picture's size inside the screen: the output draws the picture at this size.
     RenderSize renderSize() const { return renderSize_; }
     // The size the scene targets have: the render size, or less while a slow renderer keeps
@@ -128,7 +122,6 @@ public:
     std::unique_ptr<RasterizerState> noCullRasterizer;
 
 private:
-    void note(const char* step);
     void createTargets();
     void createSizedTargets(RenderSize size);
     void createPasses();
@@ -144,8 +137,6 @@ private:
     GraphicsDevice& device_;
     RenderSize renderSize_;
     RenderSize internalSize_;
-    const char* log_[16] = {};
-    std::uint32_t logLength_ = 0;
 };
 
 // The frame constants kept with these objects.
