@@ -82,6 +82,7 @@ void Presentation::build(RenderSize renderSize) {
     objects_ = std::make_unique<StartupBuild>(device_);
     objects_->build(renderSize);
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->warmUp();
 
     const std::string renderer = device_.gpu() != nullptr ? device_.gpu()->rendererName() : std::string();
     const bool software = softwareRenderer(renderer);
@@ -103,6 +104,7 @@ void Presentation::composeFrame(std::uint32_t t) {
     const RenderSize wanted = scaled(objects_->renderSize(), governor_.scale());
     const RenderSize internal = objects_->internalSize();
     if (wanted.width != internal.width || wanted.height != internal.height) objects_->resizeTargets(wanted);
+    device_.pumpMessage();  // at most one window event per frame
     composition_->compose(t);
     if (showStats_) drawStats(t);
 }

@@ -71,6 +71,7 @@ void WindowsPresentation::build(RenderSize renderSize) {
     objects_->build(renderSize);
     endMeshGeneration();
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->warmUp();
     observer_.buildFinished(*objects_);
 }
 
@@ -90,6 +91,7 @@ std::uint32_t WindowsPresentation::musicTime() {
 }
 
 void WindowsPresentation::composeFrame(std::uint32_t t) {
+    device_.pumpMessage();  // at most one window event per frame
     composition_->compose(t);
     observer_.frameComposed(*objects_, t);
 }

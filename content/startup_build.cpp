@@ -1,6 +1,5 @@
 #include "content/startup_build.h"
 
-#include "content/frame_composition.h"
 #include "gpu/graphics_device.h"
 
 #if VEXA_HAVE_SCENE_TEXT
@@ -38,8 +37,6 @@ namespace {
 // The timeline order of the scenes is not the order they are built in.
 constexpr int sceneBuildOrder[sceneCount] = {2, 7, 4, 3, 1, 6, 5};
 
-constexpr std::uint32_t warmUpSceneTime = 28000;  // Scene 2 under title card 1
-constexpr std::uint32_t warmUpPlainTime = 135000;  // the closing colour
 
 }  // namespace
 
@@ -59,7 +56,6 @@ void StartupBuild::build(RenderSize renderSize) {
     // No mesh is made after this point: the Windows presentation releases the Direct3D 9
     // device of its text meshes once build returns (WindowsPresentation::build).
     createStates();
-    warmUp();
 }
 
 void StartupBuild::createTargets() {
@@ -204,19 +200,6 @@ void StartupBuild::createStates() {
     noCull.cullMode = platform::CullMode::None;
     noCullRasterizer = std::make_unique<RasterizerState>(device_);
     noCullRasterizer->create(noCull);
-}
-
-void StartupBuild::warmUp() {
-    // A driver translates a program on its first use with each combination of targets and
-    // states (on a software renderer tens of milliseconds per program). A scene entry with its
-    // title card and the closing colour between them use every program in every state the
-    // presentation draws it in.
-    if (device_.gpu() != nullptr) {
-        FrameComposition composition(*this);
-        composition.compose(warmUpSceneTime);
-        composition.compose(warmUpPlainTime);
-        device_.gpu()->finish();
-    }
 }
 
 void StartupBuild::releasePipelineStates() {

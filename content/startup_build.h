@@ -3,9 +3,8 @@
 // order: targets, compute passes (with the one-off BRDF lookup table), effects (the
 // programs of shaders/programs.def in the table's order, each as its row's stage), the two
 // full-screen quads, the seven scenes and three title cards, the sky sphere, samplers and
-// pipeline states; then two frames composed and discarded, so that the driver has translated
-// every program for the states it is drawn in before the first frame is shown. Frame
-// composition refers to these objects by their names and creates nothing.
+// pipeline states. Frame composition refers to these objects by their names and creates
+// nothing; FrameComposition::warmUp composes two frames with them that are not shown.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -132,7 +131,6 @@ private:
     void buildTitleCards();
     void buildSkySphere();
     void createStates();
-    void warmUp();
 
     GraphicsDevice& device_;
     RenderSize renderSize_;

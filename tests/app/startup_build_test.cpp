@@ -36,6 +36,7 @@ protected:
         objects_ = std::make_unique<StartupBuild>(*device_);
         objects_->build(renderSizeFor(screenWidth, screenHeight));
         composition_ = std::make_unique<FrameComposition>(*objects_);
+        composition_->warmUp();
     }
     static void TearDownTestSuite() {
         composition_.reset();

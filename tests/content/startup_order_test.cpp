@@ -1,5 +1,5 @@
 // The start-up build and its release as the graphics device sees them, on the null device
-// (no GPU, no driver): what is made in which order, that composing a frame makes nothing,
+// (no GPU, no driver): what is made in which order, that the warm-up frames make nothing,
 // and what each half of the release takes.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/frame_composition.h"
+#include "content/post_chain.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
 #include "platform/graphics/null_gpu_device.h"
@@ -76,7 +77,7 @@ protected:
     StartupBuild objects;
 };
 
-TEST_F(StartupOrderTest, TargetsThenProgramsInTableOrderThenMeshesThenStatesThenTheWarmUpFrames) {
+TEST_F(StartupOrderTest, TargetsThenProgramsInTableOrderThenMeshesThenStates) {
     objects.build(renderSizeFor(320, 240));
     const std::size_t firstCompile = first("compile main"), firstState = first("state");
     ASSERT_LT(firstCompile, calls.size());
@@ -98,27 +99,24 @@ TEST_F(StartupOrderTest, TargetsThenProgramsInTableOrderThenMeshesThenStatesThen
         if (calls[i].rfind("compile ", 0) == 0 || calls[i] == "dispatch") programsAndDispatches.push_back(calls[i]);
     EXPECT_EQ(programsAndDispatches, expected);
 
-    // The meshes after the programs, the samplers and pipeline states last; composing the
-    // warm-up frames after them makes nothing new.
+    // The meshes after the programs, the samplers and pipeline states last; nothing is drawn.
     EXPECT_GT(first("buffer"), last("compile vs_main"));
-    EXPECT_LT(last("buffer"), firstState);
     for (const char* made : {"texture", "buffer", "compile main", "compile ps_main", "compile vs_main"})
         EXPECT_LT(last(made), firstState) << made;
-    EXPECT_GT(first("draw"), last("state"));
+    EXPECT_EQ(first("draw"), calls.size());
 }
 
-TEST_F(StartupOrderTest, TheWarmUpComposesTheFramesOfTheNormalPath) {
+TEST_F(StartupOrderTest, TheWarmUpFramesDrawEveryPassAndMakeNothing) {
     objects.build(renderSizeFor(320, 240));
-    const std::size_t warmUpDraws = between(first("draw"), calls.size(), "draw").size();
-    EXPECT_GT(warmUpDraws, 0u);
     calls.clear();
     FrameComposition composition(objects);
-    composition.compose(28000);   // Scene 2 under title card 1
-    composition.compose(135000);  // the closing colour
-    EXPECT_EQ(between(0, calls.size(), "draw").size(), warmUpDraws);
-    EXPECT_EQ(between(0, calls.size(), "").size(), between(0, calls.size(), "draw").size() +
-                                                       between(0, calls.size(), "dispatch").size())
-        << "a composed frame creates nothing";
+    composition.warmUp();
+    const std::size_t draws = between(0, calls.size(), "draw").size();
+    const std::size_t dispatches = between(0, calls.size(), "dispatch").size();
+    EXPECT_GT(draws, 0u);
+    // One scene frame runs each step of the post chain once.
+    EXPECT_EQ(dispatches, std::size(postChain));
+    EXPECT_EQ(calls.size(), draws + dispatches) << "a composed frame creates nothing";
 }
 
 TEST_F(StartupOrderTest, TheStatesGoFirstAndEveryProgramWithTheRest) {

@@ -90,6 +90,7 @@ TEST(GoldenFrames, MatchTheReferences) {
     auto objects = std::make_unique<StartupBuild>(device);
     objects->build(renderSizeFor(frameWidth, frameHeight));
     FrameComposition composition(*objects);
+    composition.warmUp();
 
     const char* out = std::getenv("VEXA_FRAMES_OUT");
     if (out != nullptr) std::filesystem::create_directories(out);

@@ -13,6 +13,7 @@ FrameCapture::FrameCapture(const CaptureSettings& settings) : width_(settings.wi
     objects_ = std::make_unique<StartupBuild>(device_);
     objects_->build(renderSizeFor(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)));
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->warmUp();
     pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
 }
 

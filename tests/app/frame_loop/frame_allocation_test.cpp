@@ -44,6 +44,7 @@ TEST(FrameLoop, ComposingAFrameAllocatesNothing) {
     StartupBuild objects(*device);
     objects.build(renderSizeFor(160, 120));
     FrameComposition composition(objects);
+    composition.warmUp();
     StatsOverlay overlay(objects, 1);
     char line[64] = "";
     const char* lines[] = {line, "KEYS"};
