@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Vexa with its tests from a fresh configuration and runs them.
+# Builds Vexa with its tests and runs them.
 #   ./test.sh            the normal build in build/
 #   ./test.sh --asan     AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
 #   ./test.sh --synth    only the synthesizer and its tools (no graphics layers)
@@ -23,7 +23,20 @@ done
 options+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$optimise -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$optimise -g1 -DNDEBUG")
 scripts/ensure-packages.sh --tests
 jobs=$(nproc)
-cmake --fresh -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
+# The build folder keeps its objects from run to run, so a run after editing one file rebuilds
+# what depends on that file. It is configured afresh when test.sh last configured it otherwise:
+# other options, a configuration changed by hand since (its cache differs), or other package
+# lists (a library installed since is found). A clean clone, as in CI, configures afresh anyway.
+configuration() {
+  printf '%s\n' "${options[@]}"
+  cat scripts/packages.txt scripts/packages-test.txt
+  if [[ -f $build/CMakeCache.txt ]]; then sha256sum <"$build/CMakeCache.txt"; fi
+}
+stamp=$build/test.sh-configuration
+fresh=(--fresh)
+if [[ -f $stamp && "$(configuration)" == "$(cat "$stamp")" ]]; then fresh=(); fi
+cmake "${fresh[@]}" -S . -B "$build" -G Ninja "${options[@]}" >/dev/null
+configuration >"$stamp"
 cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Without a display the window tests run on a virtual X server.

@@ -1,4 +1,5 @@
 // vexa: the presentation. The setup choices come from the command line (see --help).
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,16 @@
 #include "app/setup_options.h"
 #include "runtime/printable.h"
 #include "version/program_version.h"
+
+namespace {
+
+// Ctrl+C and SIGTERM end the presentation as Escape does, in order, and then the program
+// with exit code 130 / 143, as the tools end. Installed before SDL starts, which then leaves
+// these handlers in place of its own.
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (vexa::printVersionIfAsked(argc, argv, "vexa")) return vexa::exitAfterPrinting("vexa");
@@ -25,8 +36,12 @@ int main(int argc, char** argv) {
     case vexa::SetupChoice::Run:
         break;
     }
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
     vexa::Presentation presentation(chosen, player);
+    presentation.quitOnSignal(stopSignal);
     vexa::runDemo(presentation);
     presentation.printSummary();
-    return presentation.deviceFailed() ? 1 : 0;
+    if (presentation.deviceFailed()) return 1;
+    return stopSignal != 0 ? 128 + stopSignal : 0;
 }

@@ -2,6 +2,7 @@
 // The presentation on this machine: an SDL window with the OpenGL device, the start-up
 // build and frame composition, and the music through SDL audio, or through the null output
 // (silent, on a clock of its own) when no sound device opens.
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,9 @@ public:
     void destroyDevice() override;
     void build(RenderSize renderSize) override;
     void startMusic() override;
-    bool quitRequested() override { return device_.quitRequested(); }
+    bool quitRequested() override { return device_.quitRequested() || (stopSignal_ && *stopSignal_ != 0); }
+    // Also quits once `signal` is not 0 (set by a signal handler).
+    void quitOnSignal(const volatile std::sig_atomic_t& signal) { stopSignal_ = &signal; }
     std::uint32_t musicTime() override { return audio_ ? audio_->musicTime() : 0; }
     void composeFrame(std::uint32_t t) override;
     void present() override;
@@ -55,6 +58,7 @@ public:
 private:
     StartupSettings chosen_;
     PlayerOptions options_;
+    const volatile std::sig_atomic_t* stopSignal_ = nullptr;
     GraphicsDevice device_;
     std::string error_;
     bool deviceFailed_ = false;

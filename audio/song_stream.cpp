@@ -122,12 +122,19 @@ int SongStream::rowAtStreamFrame(std::int64_t frame) const {
     return -1;
 }
 
-void renderForwardTo(synth::SongRenderer& renderer, std::uint32_t row, int blockFrames) {
+bool renderForwardTo(synth::SongRenderer& renderer, std::uint32_t row, const std::atomic<bool>* cancel,
+                     int blockFrames) {
     const synth::Song& song = renderer.song();
     const std::uint32_t from = static_cast<std::uint32_t>(std::max(renderer.rowCounter(), 0));
-    if (row <= from) return;
-    const std::int64_t frames = synth::framesForRows(song, row) - synth::framesForRows(song, from);
-    synth::OfflineRender(renderer, blockFrames).renderBlocks(frames, [](const float*, int, std::uint8_t) {});
+    if (row <= from) return true;
+    std::int64_t frames = synth::framesForRows(song, row) - synth::framesForRows(song, from);
+    synth::OfflineRender offline(renderer, blockFrames);
+    const auto discard = [](const float*, int, std::uint8_t) {};
+    while (frames > 0) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+        frames -= offline.renderBlock(frames, discard);
+    }
+    return true;
 }
 
 }  // namespace vexa::audio

@@ -84,6 +84,9 @@ private:
 // Renders `renderer`, which stands at the start of a row (fresh from construction, or
 // after an earlier call), on to the start of the zero-based row `row` with the offline
 // render's block rule, so that streaming it from there sounds as the offline render does.
-void renderForwardTo(synth::SongRenderer& renderer, std::uint32_t row, int blockFrames = 44100);
+// `cancel`, when given, is looked at before each block (a block is at most a row): once it
+// is set the render stops there and false is returned, the renderer left mid-way.
+bool renderForwardTo(synth::SongRenderer& renderer, std::uint32_t row, const std::atomic<bool>* cancel = nullptr,
+                     int blockFrames = 44100);
 
 }  // namespace vexa::audio

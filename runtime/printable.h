@@ -10,4 +10,9 @@ namespace vexa {
 
 std::string printable(std::string_view text);
 
+// A token from input as a message quotes it: 'text', made printable, and cut after `shown`
+// bytes (at a character boundary) with the cut shown: '123456...' (999994 more bytes). Every
+// message that quotes input goes through here, so a huge token never makes a huge line.
+std::string quoted(std::string_view text, std::size_t shown = 40);
+
 }  // namespace vexa

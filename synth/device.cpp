@@ -1,5 +1,7 @@
 #include "synth/device.h"
 
+#include <algorithm>
+
 namespace vexa::synth {
 
 Device::Device(const DeviceInit& init, int parameterCount)
@@ -7,6 +9,13 @@ Device::Device(const DeviceInit& init, int parameterCount)
       rowCount_(init.rowCount),
       rows_(init.rows, init.rowCount, init.recordSize),
       parameterCount_(parameterCount < kMaxParameters ? parameterCount : kMaxParameters) {}
+
+void Device::setNextRow(const std::uint8_t* row) {
+    if (rows_.rowCount() < 1) return;
+    std::copy(row, row + rows_.recordSize(), rows_.row(0));
+    rowIndex_ = 0;
+    rowCount_ = 1;
+}
 
 const std::uint8_t* Device::readRow() {
     if (rowIndex_ >= rowCount_) return nullptr;

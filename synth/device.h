@@ -61,6 +61,11 @@ public:
     // True for a device whose render changes its thread's floating-point mode (synth/float_mode.h).
     virtual bool setsFloatMode() const { return false; }
 
+    // Live playing (a plugin host, live MIDI): the row the next tick reads, `recordSize` bytes,
+    // in place of the song's rows. A device built with one row reads it exactly as a song row.
+    // Allocates nothing.
+    void setNextRow(const std::uint8_t* row);
+
     int rowIndex() const { return rowIndex_; }
     int rowCount() const { return rowCount_; }
     std::uint8_t parameter(int column) const { return params_[column]; }

@@ -15,6 +15,7 @@ public:
     int rowCount() const { return rowCount_; }
     int recordSize() const { return recordSize_; }
     const std::uint8_t* row(int i) const { return bytes_.data() + static_cast<std::size_t>(i) * recordSize_; }
+    std::uint8_t* row(int i) { return bytes_.data() + static_cast<std::size_t>(i) * recordSize_; }
 
 private:
     std::vector<std::uint8_t> bytes_;

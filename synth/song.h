@@ -89,9 +89,7 @@ struct SongError {
 // before anything is allocated for them, and rejects a song that passes one.
 // The largest decoded sample length, kMaxDecodedSamples, lives with the sample services,
 // whose decoders and banks keep to it too.
-// All stored samples of one song together (sample kits and granular samplers): 64 Mi
-// samples, 128 MiB decoded (about 25 minutes at 44.1 kHz).
-constexpr std::uint64_t kMaxSongDecodedSamples = std::uint64_t{1} << 26;
+// All stored samples of one song together, kMaxSongDecodedSamples, lives there too.
 // A song blob: 64 MiB, room for a raw sample of the largest length (the presentation's song
 // is 148 kB). The song compiler stops before producing a larger one, and the tools read no
 // larger input.

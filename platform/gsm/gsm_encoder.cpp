@@ -59,24 +59,39 @@ bool readWavMono(const std::string& path, std::vector<std::int16_t>& pcm, std::u
     }
     const sf_count_t frames = info.frames;
     const int channels = info.channels;
-    if (channels < 1 || frames <= 0 || frames > static_cast<sf_count_t>(synth::kMaxDecodedSamples) ||
-        info.samplerate <= 0) {
+    const auto refuse = [&](const std::string& why) {
         sf_close(file);
-        setError(error, path + ": " +
-                            (frames <= 0 ? std::string("no samples")
-                                         : "unsupported sound file (" + std::to_string(frames) + " frames, " +
-                                               std::to_string(channels) + " channels)"));
+        setError(error, path + ": " + why);
         return false;
+    };
+    if (frames <= 0) return refuse("no samples");
+    if (channels < 1 || info.samplerate <= 0)
+        return refuse("unsupported sound file (" + std::to_string(channels) + " channels at " +
+                      std::to_string(info.samplerate) + " Hz)");
+    if (frames > static_cast<sf_count_t>(synth::kMaxDecodedSamples))
+        return refuse(std::to_string(frames) + " frames, more than " + std::to_string(synth::kMaxDecodedSamples) +
+                      ", the limit for one sample");
+    // Decoding costs frames x channels, whatever the mix down keeps: checked before any of it.
+    const std::uint64_t decoded = static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(channels);
+    if (decoded > synth::kMaxSongDecodedSamples)
+        return refuse(std::to_string(frames) + " frames of " + std::to_string(channels) + " channels decode to " +
+                      std::to_string(decoded) + " samples, more than " + std::to_string(synth::kMaxSongDecodedSamples) +
+                      ", the limit for one song's samples");
+    // Read in blocks and mixed down on the way, so only the mono result is held.
+    constexpr sf_count_t kBlockFrames = 4096;
+    std::vector<short> interleaved(static_cast<std::size_t>(kBlockFrames) * static_cast<std::size_t>(channels));
+    pcm.clear();
+    pcm.reserve(static_cast<std::size_t>(frames));
+    sf_count_t got = 0;
+    while (static_cast<sf_count_t>(pcm.size()) < frames &&
+           (got = sf_readf_short(file, interleaved.data(), std::min(kBlockFrames, frames - static_cast<sf_count_t>(pcm.size())))) > 0) {
+        for (sf_count_t i = 0; i < got; ++i) {
+            long sum = 0;
+            for (int c = 0; c < channels; ++c) sum += interleaved[static_cast<std::size_t>(i) * channels + c];
+            pcm.push_back(static_cast<std::int16_t>(std::lround(static_cast<double>(sum) / channels)));
+        }
     }
-    std::vector<short> interleaved(static_cast<std::size_t>(frames) * channels);
-    const sf_count_t got = sf_readf_short(file, interleaved.data(), frames);
     sf_close(file);
-    pcm.resize(static_cast<std::size_t>(got));
-    for (sf_count_t i = 0; i < got; ++i) {
-        long sum = 0;
-        for (int c = 0; c < channels; ++c) sum += interleaved[static_cast<std::size_t>(i) * channels + c];
-        pcm[i] = static_cast<std::int16_t>(std::lround(static_cast<double>(sum) / channels));
-    }
     sampleRate = static_cast<std::uint32_t>(info.samplerate);
     if (pcm.empty()) {
         setError(error, path + ": no samples");

@@ -14,6 +14,10 @@ namespace vexa::synth {
 // (about 6 minutes at 44.1 kHz); a larger value cannot come from a real sample and would only
 // exhaust memory.
 constexpr std::uint32_t kMaxDecodedSamples = 1u << 24;
+// All samples of one song together (sample kits, granular samplers and the bank waves they
+// read), and all that decoding one input may cost: 64 Mi samples, 128 MiB decoded (about 25
+// minutes at 44.1 kHz).
+constexpr std::uint64_t kMaxSongDecodedSamples = std::uint64_t{1} << 26;
 
 class SampleDecoder {
 public:

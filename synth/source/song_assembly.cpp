@@ -60,7 +60,7 @@ std::vector<std::uint8_t> assembleProgram(Program& p, std::vector<std::size_t>& 
     std::vector<std::uint8_t> order;
     if (p.hasOrder) {
         if (static_cast<int>(p.order.size()) != n - 1)
-            throw SourceFailure(p.order.empty() ? Token{"order", 1, 1} : p.order.back(),
+            throw SourceFailure(p.order.empty() ? p.orderToken : p.order.back(),
                                 "the order lists " + std::to_string(p.order.size()) + " entries; the song has " +
                                     std::to_string(n - 1) + " devices");
         for (const Token& t : p.order) order.push_back(static_cast<std::uint8_t>(slotOf(p, t)));
@@ -70,7 +70,7 @@ std::vector<std::uint8_t> assembleProgram(Program& p, std::vector<std::size_t>& 
         order.push_back(0);
     }
     std::uint32_t length = 0;
-    for (const Unit& u : p.devices) length = std::max<std::uint32_t>(length, static_cast<std::uint32_t>(u.table.size()));
+    for (const Unit& u : p.devices) length = std::max<std::uint32_t>(length, static_cast<std::uint32_t>(u.rowCount));
     SongLayout song;
     song.signature = p.signature;
     song.tempo = static_cast<std::uint8_t>(p.tempo);
@@ -79,10 +79,11 @@ std::vector<std::uint8_t> assembleProgram(Program& p, std::vector<std::size_t>& 
     song.order = order;
     for (const auto& c : connections)
         song.connections.push_back({static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
-    song.control = p.control.table;
-    for (const Unit& u : p.devices)
+    song.control = std::move(p.control.table);  // the tables move: the blob is their only copy
+    for (Unit& u : p.devices)
         song.devices.push_back({static_cast<std::uint8_t>(u.type), static_cast<std::uint16_t>(u.rangeStart),
-                                static_cast<std::uint16_t>(u.rangeEnd), static_cast<std::uint8_t>(u.voices), u.table, u.extra});
+                                static_cast<std::uint16_t>(u.rangeEnd), static_cast<std::uint8_t>(u.voices),
+                                std::move(u.table), u.width, u.rowCount, std::move(u.extra)});
     song.trailing = p.trailing;
     return writeSong(song, &blockStarts);
 }

@@ -55,8 +55,12 @@ std::string rowItems(int type, const Layout& layout, const std::vector<std::uint
     return s;
 }
 
-// Linear ramps (or constant runs) of at least three rows in which a parameter is set on
-// every row: the longest one from each row, searched from the end of the run downwards.
+// Linear ramps (or constant runs) of at least kShortestRamp rows in which a parameter is set
+// on every row: the longest one from each row, searched from the end of the run downwards.
+// Each ramp is a placement of its own, so the shortest one bounds how many a source has: at
+// most one per 16 bytes of rows, well within the compiler's budget of placements.
+constexpr int kShortestRamp = 16;
+
 struct Ramp {
     int first, last, column, from, to;
 };
@@ -73,7 +77,7 @@ std::vector<Ramp> findRamps(const Layout& layout, const Rows& rows) {
             int runEnd = r;
             while (runEnd + 1 < n && rows[runEnd + 1][j] != 0xFF) ++runEnd;
             int best = -1;
-            for (int e = runEnd; e >= r + 2 && e > runEnd - kLongestSearch && best < 0; --e) {
+            for (int e = runEnd; e >= r + kShortestRamp - 1 && e > runEnd - kLongestSearch && best < 0; --e) {
                 bool ramp = true;
                 for (int k = 1; k < e - r && ramp && budget > 0; ++k, --budget)
                     ramp = rampValue(rows[r][j], rows[e][j], k, e - r + 1) == rows[r + k][j];

@@ -69,19 +69,20 @@ std::vector<std::uint8_t> writeSong(const SongLayout& song, std::vector<std::siz
     out.insert(out.end(), song.order.begin(), song.order.end());
     out.push_back(static_cast<std::uint8_t>(song.connections.size()));
     for (const auto& c : song.connections) out.insert(out.end(), c.begin(), c.end());
-    put16(out, static_cast<std::uint32_t>(song.control.size()));
-    for (int k = 0; k < 3; ++k)
-        for (const auto& row : song.control) out.push_back(row[k]);
+    const std::size_t controlRows = song.control.size() / 3;
+    put16(out, static_cast<std::uint32_t>(controlRows));
+    for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t i = 0; i < controlRows; ++i) out.push_back(song.control[i * 3 + k]);
     for (const DeviceLayout& d : song.devices) {
         if (blockStarts) blockStarts->push_back(out.size());
         put16(out, d.rangeStart);
         put16(out, d.rangeEnd);
-        put16(out, static_cast<std::uint32_t>(d.rows.size()));
+        const std::size_t rows = d.rowCount;
+        put16(out, static_cast<std::uint32_t>(rows));
         out.push_back(d.voiceColumns);
         out.insert(out.end(), d.extra.begin(), d.extra.end());
-        const std::size_t width = d.rows.empty() ? 0 : d.rows[0].size();
-        for (std::size_t j = 0; j < width; ++j)
-            for (const auto& row : d.rows) out.push_back(row[j]);
+        for (std::size_t j = 0; j < d.width; ++j)
+            for (std::size_t i = 0; i < rows; ++i) out.push_back(d.rows[i * d.width + j]);
     }
     out.insert(out.end(), song.trailing.begin(), song.trailing.end());
     return out;

@@ -35,7 +35,9 @@ struct DeviceLayout {
     std::uint16_t rangeStart = 0;
     std::uint16_t rangeEnd = 65535;
     std::uint8_t voiceColumns = 0;
-    std::vector<std::vector<std::uint8_t>> rows;  // row-major, full records
+    std::vector<std::uint8_t> rows;  // row-major, full records of `width` bytes
+    std::size_t width = 0;
+    std::size_t rowCount = 0;
     std::vector<std::uint8_t> extra;
 };
 
@@ -46,7 +48,7 @@ struct SongLayout {
     std::uint32_t length = 0;
     std::vector<std::uint8_t> order;  // N entries
     std::vector<std::array<std::uint8_t, 3>> connections;
-    std::vector<std::vector<std::uint8_t>> control;  // rows of 3 bytes
+    std::vector<std::uint8_t> control;               // rows of 3 bytes, row-major
     std::vector<DeviceLayout> devices;               // slots 1..
     std::vector<std::uint8_t> trailing;
 };

@@ -13,7 +13,9 @@
 
 namespace vexa::synth::source {
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::uint8_t Write::valueAt(int k) const {
+    return ramp ? static_cast<std::uint8_t>(rampValue(value, to, k, rows.count())) : value;
+}
 
 std::string unitLabel(const Unit& u) {
     return u.type == 0 ? std::string("the control track") : std::string(typeKeyword(u.type)) + " " + quoted(u.name);
@@ -50,8 +52,7 @@ class ItemParser {
 public:
     ItemParser(const Unit& unit) : unit_(unit), layout_(layoutOf(unit.type, unit.voices)) {}
 
-    void parse(const std::vector<Token>& tokens, std::size_t first, const std::vector<int>& rows,
-               std::vector<Write>& out) const {
+    void parse(const std::vector<Token>& tokens, std::size_t first, const RowSpan& rows, std::vector<Write>& out) const {
         int noteColumn = 0;
         for (std::size_t i = first; i < tokens.size(); ++i) {
             const Token& t = tokens[i];
@@ -62,7 +63,7 @@ public:
     }
 
 private:
-    void parameter(const Token& t, std::size_t eq, const std::vector<int>& rows, std::vector<Write>& out) const {
+    void parameter(const Token& t, std::size_t eq, const RowSpan& rows, std::vector<Write>& out) const {
         const std::string_view name = t.text.substr(0, eq);
         const std::string_view value = t.text.substr(eq + 1);
         const auto column = parameterColumn(unit_.type, name);
@@ -73,20 +74,18 @@ private:
         const std::size_t dots = value.find("..");
         if (dots == std::string_view::npos) {
             const int v = expectInteger(valueToken, 0, 254, "value of " + std::string(name));
-            for (int r : rows) out.push_back({r, *column, static_cast<std::uint8_t>(v), false});
+            out.push_back({rows, *column, static_cast<std::uint8_t>(v), 0, false, false});
             return;
         }
-        if (rows.size() < 2) throw SourceFailure(t, "a ramp needs a row range such as 0-15:");
+        if (rows.count() < 2) throw SourceFailure(t, "a ramp needs a row range such as 0-15:");
         const Token fromToken{value.substr(0, dots), valueToken.line, valueToken.column};
         const Token toToken{value.substr(dots + 2), valueToken.line, valueToken.column + static_cast<int>(dots) + 2};
         const int from = expectInteger(fromToken, 0, 254, "ramp start of " + std::string(name));
         const int to = expectInteger(toToken, 0, 254, "ramp end of " + std::string(name));
-        const int count = static_cast<int>(rows.size());
-        for (int k = 0; k < count; ++k)
-            out.push_back({rows[k], *column, static_cast<std::uint8_t>(rampValue(from, to, k, count)), false});
+        out.push_back({rows, *column, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), true, false});
     }
 
-    void note(const Token& t, int column, const std::vector<int>& rows, std::vector<Write>& out) const {
+    void note(const Token& t, int column, const RowSpan& rows, std::vector<Write>& out) const {
         if (column >= layout_.noteColumns) {
             if (layout_.noteColumns == 0)
                 throw SourceFailure(t, quoted(t.text) + " is neither a note nor name=value, and " + unitLabel(unit_) +
@@ -104,8 +103,7 @@ private:
             cell[0] = noteByte(t, t.text);
         }
         const int base = layout_.parameters + column * layout_.cellWidth;
-        for (int r : rows)
-            for (int b = 0; b < width; ++b) out.push_back({r, base + b, cell[b], b == 0});
+        for (int b = 0; b < width; ++b) out.push_back({rows, base + b, cell[b], 0, false, b == 0});
     }
 
     static std::uint8_t noteByte(const Token& t, std::string_view text) {
@@ -140,7 +138,7 @@ private:
 };
 
 // Rows named by a row range: "N", "A-B" or "A-B/S", each below `limit`.
-std::vector<int> rowRange(const Token& t, int limit) {
+RowSpan rowRange(const Token& t, int limit) {
     std::string_view spec = t.text.substr(0, t.text.size() - 1);  // without ':'
     int step = 1;
     const std::size_t slash = spec.find('/');
@@ -154,9 +152,7 @@ std::vector<int> rowRange(const Token& t, int limit) {
     int lastRow = first;
     if (dash != std::string_view::npos)
         lastRow = expectInteger({spec.substr(dash + 1), t.line, t.column + static_cast<int>(dash) + 1}, first, limit - 1, "last row");
-    std::vector<int> rows;
-    for (int r = first; r <= lastRow; r += step) rows.push_back(r);
-    return rows;
+    return {first, lastRow, step};
 }
 
 bool isRowRange(const Token& t) { return t.text.size() >= 2 && t.text.back() == ':' && t.text[0] >= '0' && t.text[0] <= '9'; }
@@ -184,7 +180,11 @@ private:
     void topLevel(const SourceLine& l) {
         const std::string_view word = l.tokens[0].text;
         const auto& t = l.tokens;
-        if (word == "tempo") {
+        if (t.size() >= 3 && t[1].text == "->") {
+            // A route without its keyword, "pad -> chorus 200": a line whose second token is
+            // the arrow is a route whatever its first word, so a device may be named `tempo`.
+            route(l, 0);
+        } else if (word == "tempo") {
             expectCount(l, 2, 2);
             program_.tempo = expectInteger(t[1], 0, 255, "tempo");
         } else if (word == "rowsPerBeat") {
@@ -215,8 +215,6 @@ private:
             device(l);
         } else if (word == "route") {
             route(l, 1);
-        } else if (t.size() >= 3 && t[1].text == "->") {
-            route(l, 0);  // the keyword is optional: "pad -> chorus 200"
         } else if (word == "order") {
             order(l);
         } else {
@@ -292,7 +290,7 @@ private:
                 appendHex(t[1], u.extra);
             } else if (word == "set") {
                 u.hasSet = true;
-                ItemParser(u).parse(t, 1, {0}, u.setWrites);
+                ItemParser(u).parse(t, 1, RowSpan{}, u.setWrites);
             } else if (word == "pattern") {
                 pattern(u, l);
             } else if (word == "play") {
@@ -334,6 +332,7 @@ private:
                 throw SourceFailure(row.tokens[0], "expected a row such as '4:' or '0-15:' (or 'end'), not " + quoted(row.tokens[0].text));
             items.parse(row.tokens, 1, rowRange(row.tokens[0], p.length), p.writes);
         }
+        for (const Write& w : p.writes) p.rowWrites += static_cast<std::uint64_t>(w.rows.count());
         u.patterns.push_back(std::move(p));
     }
 
@@ -360,34 +359,48 @@ private:
         return item;
     }
 
-    void buildTable(Unit& u) {
-        const Layout layout = layoutOf(u.type, u.voices);
-        // Place the play list first to know its length.
-        struct Placed {
-            const Pattern* pattern;
-            int at;
-            int transpose;
-            const Token* token;
-        };
-        std::vector<Placed> placed;
+    const Pattern* patternOf(const Unit& u, const PlayItem& item) const {
+        if (item.pattern.empty()) return nullptr;
+        for (const Pattern& q : u.patterns)
+            if (q.name == item.pattern) return &q;
+        throw SourceFailure(item.token, "no pattern " + quoted(item.pattern) + " in " + unitLabel(u));
+    }
+
+    // The play list walked once to count what it places and writes, against the budgets,
+    // before any row is made; `place` then sees each placement in order.
+    template <typename Place>
+    long walkPlayList(const Unit& u, Place&& place) const {
         long playCursor = 0, lineCursor = 0, longest = 0;
         for (const PlayItem& item : u.play) {
             // `play` items continue the play list; `at` lines overlay from their own row.
             if (item.at >= 0) lineCursor = item.at;
             long& cursor = item.at == -1 ? playCursor : lineCursor;
-            const Pattern* p = nullptr;
-            if (!item.pattern.empty()) {
-                for (const Pattern& q : u.patterns)
-                    if (q.name == item.pattern) p = &q;
-                if (!p) throw SourceFailure(item.token, "no pattern " + quoted(item.pattern) + " in " + unitLabel(u));
-            }
-            for (int k = 0; k < item.repeat; ++k) {
-                if (p) placed.push_back({p, static_cast<int>(cursor), item.transpose, &item.token});
-                cursor += p ? p->length : 1;
-                if (cursor > 65535) throw SourceFailure(item.token, "the play list passes 65535 rows");
-            }
+            const Pattern* p = patternOf(u, item);
+            const long step = p ? p->length : 1;
+            if (cursor + step * item.repeat > 65535) throw SourceFailure(item.token, "the play list passes 65535 rows");
+            if (p) place(*p, item, cursor);
+            cursor += step * item.repeat;
             longest = std::max(longest, cursor);
         }
+        return longest;
+    }
+
+    void buildTable(Unit& u) {
+        const Layout layout = layoutOf(u.type, u.voices);
+        std::uint64_t placements = 0;
+        const long longest = walkPlayList(u, [&](const Pattern& p, const PlayItem& item, long) {
+            placements += static_cast<std::uint64_t>(item.repeat);
+            placements_ += static_cast<std::uint64_t>(item.repeat);
+            writes_ += p.rowWrites * static_cast<std::uint64_t>(item.repeat);
+            if (placements_ > kMaxPlacements)
+                throw SourceFailure(item.token, "the song places more than " + std::to_string(kMaxPlacements) +
+                                                    " patterns, the limit of the song compiler");
+            if (writes_ > kMaxCompiledWrites)
+                throw SourceFailure(item.token, "the song's patterns write more than " + std::to_string(kMaxCompiledWrites) +
+                                                    " row bytes (" + std::to_string(kMaxCompiledWrites >> 20) +
+                                                    " Mi), the limit of the song compiler (" + quoted(p.name) + " writes " +
+                                                    std::to_string(p.rowWrites) + " each time it is played)");
+        });
         int count = static_cast<int>(longest);
         if (u.hasSet) count = std::max(count, 1);
         if (u.rows) {
@@ -403,8 +416,11 @@ private:
                                             " MiB, the limit for a song blob (" + unitLabel(u) + " has " +
                                             std::to_string(count) + " rows of " + std::to_string(layout.blankRow.size()) +
                                             " bytes)");
-        u.table.assign(count, layout.blankRow);
-        auto apply = [&](const Write& w, int row, int transpose, const Token& where) {
+        u.width = layout.blankRow.size();
+        u.rowCount = static_cast<std::size_t>(count);
+        u.table.resize(static_cast<std::size_t>(count) * u.width);
+        for (int r = 0; r < count; ++r) std::copy(layout.blankRow.begin(), layout.blankRow.end(), u.table.begin() + r * u.width);
+        auto apply = [&](const Write& w, int at, int transpose, const Token& where) {
             std::uint8_t v = w.value;
             if (w.note) {
                 const auto moved = transposeNote(v, transpose);
@@ -412,13 +428,21 @@ private:
                                                            formatNote(v) + " out of range");
                 v = *moved;
             }
-            u.table[row][w.byte] = v;
+            const int n = w.rows.count();
+            for (int k = 0; k < n; ++k) {
+                const std::size_t row = static_cast<std::size_t>(at + w.rows.first + k * w.rows.step);
+                u.table[row * u.width + w.byte] = w.ramp ? w.valueAt(k) : v;
+            }
         };
         for (const Write& w : u.setWrites) apply(w, 0, 0, u.decl);
-        for (const Placed& pl : placed) {
-            for (const Write& w : pl.pattern->writes) apply(w, pl.at + w.row, pl.transpose, *pl.token);
-            u.placements.push_back({pl.at, pl.pattern->length, pl.pattern->name});
-        }
+        u.placements.reserve(placements);
+        walkPlayList(u, [&](const Pattern& p, const PlayItem& item, long cursor) {
+            for (int k = 0; k < item.repeat; ++k) {
+                const int at = static_cast<int>(cursor + static_cast<long>(k) * p.length);
+                for (const Write& w : p.writes) apply(w, at, item.transpose, item.token);
+                u.placements.push_back({at, p.length, p.name});
+            }
+        });
     }
 
     // [route] SOURCE -> DESTINATION [AMOUNT]; `first` is the index of SOURCE.
@@ -434,6 +458,7 @@ private:
     void order(const SourceLine& l) {
         if (program_.hasOrder) throw SourceFailure(l.tokens[0], "the processing order is already given");
         program_.hasOrder = true;
+        program_.orderToken = l.tokens[0];
         const auto& t = l.tokens;
         for (std::size_t i = 1; i < t.size(); ++i) {
             if (t[i].text == "last") {
@@ -449,6 +474,8 @@ private:
     std::size_t next_ = 0;
     Program program_;
     std::size_t rowBytes_ = 0;
+    std::uint64_t writes_ = 0;      // row bytes the placed patterns write, counted before they are made
+    std::uint64_t placements_ = 0;  // patterns placed
 };
 
 }  // namespace

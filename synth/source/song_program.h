@@ -11,21 +11,37 @@
 #include <vector>
 
 #include "synth/source/song_source.h"
+#include "runtime/printable.h"
 #include "synth/source/source_lines.h"
 
 namespace vexa::synth::source {
 
+// Rows first, first + step, ... up to last.
+struct RowSpan {
+    int first = 0;
+    int last = 0;
+    int step = 1;
+    int count() const { return (last - first) / step + 1; }
+};
+
+// One item of a row line: a byte set on every row of a span, or a ramp over them. Kept as
+// written, so a line over many rows costs one entry; the rows are only made when a pattern
+// is placed, after the compiler has counted what that costs.
 struct Write {
-    int row = 0;
+    RowSpan rows;
     int byte = 0;
     std::uint8_t value = 0;
+    std::uint8_t to = 0;  // the last value of a ramp
+    bool ramp = false;
     bool note = false;
+    std::uint8_t valueAt(int k) const;
 };
 
 struct Pattern {
     std::string name;
     int length = 0;
     std::vector<Write> writes;
+    std::uint64_t rowWrites = 0;  // bytes one placement writes
 };
 
 struct PlayItem {
@@ -50,7 +66,9 @@ struct Unit {
     std::vector<Write> setWrites;
     std::vector<Pattern> patterns;
     std::vector<PlayItem> play;
-    std::vector<std::vector<std::uint8_t>> table;  // built rows, row-major
+    std::vector<std::uint8_t> table;               // built rows, row-major, `width` bytes each
+    std::size_t width = 0;
+    std::size_t rowCount = 0;
     std::vector<PatternPlacement> placements;      // where the play list put each pattern
 };
 
@@ -71,10 +89,11 @@ struct Program {
     std::vector<Route> routes;
     std::vector<Token> order;
     bool hasOrder = false;
+    Token orderToken;
     int orderLast = 0;
 };
 
-std::string quoted(std::string_view s);
+using vexa::quoted;  // runtime/printable.h: tokens in messages, cut short and escaped
 // "the control track" or the unit's type and name, for messages.
 std::string unitLabel(const Unit& u);
 

@@ -13,6 +13,12 @@
 
 namespace vexa::synth::source {
 
+// What compiling may cost, counted before the rows are made: the bytes the placed patterns
+// write (a row line over many rows writes each of them, again each time its pattern is
+// played) and the number of placements. Every source the decompiler writes stays within both.
+constexpr std::uint64_t kMaxCompiledWrites = kMaxSongBytes;
+constexpr std::uint64_t kMaxPlacements = std::uint64_t{8} << 20;
+
 struct SourceError {
     int line = 0;    // 1-based
     int column = 0;  // 1-based
@@ -52,5 +58,9 @@ std::vector<std::string> defaultSlotNames(const Song& song);
 // blob has (the type of slot 0). Text that is not valid source then gets the compiler's
 // located error instead of a reader error.
 bool looksLikeSource(std::span<const std::uint8_t> bytes);
+// True when the bytes open as song source does: the word `song` first, after a byte order
+// mark, blank lines and comments. For a blob the reader rejects, the compiler's located
+// error then says more than a byte offset (a zero byte in a comment, say).
+bool opensLikeSource(std::span<const std::uint8_t> bytes);
 
 }  // namespace vexa::synth::source

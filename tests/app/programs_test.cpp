@@ -39,15 +39,18 @@ TEST(PresentationProgram, WithoutADisplayItSaysSoAndFails) {
     EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
 }
 
-// Interrupting the program (Ctrl+C) reaches it as a close request: it shuts down in order
-// and ends with exit code 0.
+// Interrupting the program (Ctrl+C, SIGTERM) reaches it as a close request: it shuts down in
+// order (the summary line comes after the last frame) and ends with exit code 130 / 143.
 TEST(PresentationProgram, RunsInAWindowUntilClosed) {
     const bool display = std::getenv("DISPLAY") != nullptr;
     if (!display && !haveProgram("xvfb-run")) GTEST_SKIP() << "no display and no xvfb-run";
-    const std::string run = "timeout --preserve-status -s INT 5 " + testing::binDir() + "/vexa --size 320x180";
-    const std::string command = display ? run : "xvfb-run -a -s '-screen 0 640x480x24' " + run;
-    const auto r = testing::runCommand(command);
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const auto& [signal, exitCode] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
+        const std::string run = std::string("timeout --preserve-status -s ") + signal + " 5 " + testing::binDir() + "/vexa --size 320x180";
+        const std::string command = display ? run : "xvfb-run -a -s '-screen 0 640x480x24' " + run;
+        const auto r = testing::runCommand(command);
+        EXPECT_EQ(r.exitCode, exitCode) << r.output;
+        EXPECT_NE(r.output.find("frames in"), std::string::npos) << r.output;
+    }
 }
 
 }  // namespace

@@ -59,6 +59,19 @@ std::unique_ptr<synth::SongRenderer> rendererAt(synth::Song song, std::uint32_t 
     return renderer;
 }
 
+// A render ahead that is asked to stop stops before its next block; one left alone reaches the
+// row (vexa-song play stops on Ctrl+C this way while it renders a new song on).
+TEST(SongStream, ARenderAheadStopsWhenCancelled) {
+    for (const bool cancelled : {false, true}) {
+        synth::SongRenderer renderer(compiledSong());
+        renderer.allocateBuffers();
+        ASSERT_TRUE(renderForwardTo(renderer, 2));
+        const std::atomic<bool> cancel{cancelled};
+        EXPECT_EQ(renderForwardTo(renderer, 40, &cancel), !cancelled);
+        EXPECT_EQ(renderer.rowCounter(), cancelled ? 2 : 40);
+    }
+}
+
 // Eight seconds: past 4.66 s, where a stream cut by the buffer's room would part from the
 // offline render.
 constexpr std::int64_t kSeconds8 = 8 * 44100;

@@ -66,4 +66,18 @@ TEST(VexaSongCli, SourceErrorsAreLocatedAndExitTwo) {
     EXPECT_NE(render.err.find(src + ":3:7: unknown parameter"), std::string::npos) << render.err;
 }
 
+// Input with a zero byte is read as a blob by every command; when it opens as source does,
+// each one gives the compiler's located reason, the same for all.
+TEST(VexaSongCli, EveryCommandGivesOneVerdictOnASourceWithAZeroByte) {
+    const std::string src = tempPath("zero.song");
+    writeFile(src, std::string("song\ntempo 90 # a \0 in a comment\n", 32));
+    const std::string expected = src + ":2:14: a zero byte (\\x00): song source holds none, and input that does is read as a blob\n";
+    for (const std::string command : {"compile", "decompile", "render", "info"}) {
+        const std::string output = command == "info" ? "" : " -o " + tempPath("zero.out");
+        const CliResult r = run(command + " " + src + output);
+        EXPECT_EQ(r.exitCode, 2) << command;
+        EXPECT_EQ(r.err, expected) << command;
+    }
+}
+
 }  // namespace

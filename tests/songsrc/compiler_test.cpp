@@ -100,6 +100,19 @@ TEST(SongSourceCompiler, OrderFollowsTheRoutingUnlessGiven) {
               (std::vector<std::uint8_t>{1, 3, 0, 9}));
 }
 
+// A line whose second token is the arrow is a route, so a device may take a statement's name.
+TEST(SongSourceCompiler, DevicesNamedLikeStatementsRouteWithoutTheKeyword) {
+    const Song s = compiled("song\ntempo 90\ndevice tempo echo\nend\ndevice order reverb\nend\n"
+                            "tempo -> order 7\norder -> master\norder tempo order\n");
+    EXPECT_EQ(s.tempo, 90);
+    ASSERT_EQ(s.connections.size(), 2u);
+    EXPECT_EQ(s.connections[0].source, 1);
+    EXPECT_EQ(s.connections[0].destination, 2);
+    EXPECT_EQ(s.connections[0].amount, 7);
+    EXPECT_EQ(s.connections[1].source, 2);
+    EXPECT_EQ(s.connections[1].destination, 0);
+}
+
 TEST(SongSourceCompiler, ControlTrackAndSampleKitCells) {
     const Song s = compiled(R"(song
 control
@@ -160,6 +173,27 @@ TEST(SongSourceCompiler, ErrorsNameLineAndColumn) {
              for (int k = 0; k < 24; ++k) s += "device d" + std::to_string(k) + " sampleKit\n  voices 10\n  rows 65535\nend\n";
              return s;
          }(), 82, 1, "the song's rows pass 64 MiB, the limit for a song blob"},
+        // A row line writes every row it covers, each time its pattern is played: counted
+        // before any row is made, whether one line covers many rows or a pattern repeats.
+        {"writes of a long line", [] {
+             std::string s = "device p unison\n  pattern a 65535\n    0-65534:";
+             for (int k = 0; k < 1025; ++k) s += " cutoff=1";
+             return s + "\n  end\n  play a\nend\n";
+         }(), 6, 8, "the song's patterns write more than 67108864 row bytes (64 Mi), the limit of the song compiler"},
+        {"writes of a repeated pattern", [] {
+             std::string s = "device p unison\n  pattern a 1\n    0:";
+             for (int k = 0; k < 1025; ++k) s += " cutoff=1";
+             return s + "\n  end\n  play a*65535\nend\n";
+         }(), 6, 8, "(64 Mi), the limit of the song compiler ('a' writes 1025 each time it is played)"},
+        {"placements", [] {
+             std::string s = "device p echo\n  pattern a 1\n  end\n";
+             for (int k = 0; k < 129; ++k) s += "  at 0 a*65535\n";
+             return s + "end\n";
+         }(), 133, 8, "the song places more than 8388608 patterns, the limit of the song compiler"},
+        {"empty order", "device a echo\nend\n\norder\n", 5, 1, "the order lists 0 entries; the song has 1 devices"},
+        {"zero byte", std::string("tempo 9\0 # x\n", 13), 2, 8, "a zero byte (\\x00): song source holds none"},
+        {"long token", "tempo " + std::string(1000000, '7') + "\n", 2, 7,
+         "tempo must be a number, not '7777777777777777777777777777777777777777...' (999960 more bytes)"},
     };
     for (const ErrorCase& c : cases) {
         const CompileResult r = compileSource("song\n" + c.body);
@@ -167,6 +201,7 @@ TEST(SongSourceCompiler, ErrorsNameLineAndColumn) {
         EXPECT_EQ(r.error->line, c.line) << c.what << ": " << r.error->message;
         EXPECT_EQ(r.error->column, c.column) << c.what << ": " << r.error->message;
         EXPECT_NE(r.error->message.find(c.message), std::string::npos) << c.what << ": " << r.error->message;
+        EXPECT_LT(r.error->message.size(), 200u) << c.what;
     }
 }
 

@@ -98,6 +98,100 @@ TEST(VexaSongPlay, AWatchedSourceWithAnErrorKeepsTheOldSongAndAGoodEditTakesOver
     EXPECT_NE(r.output.find("end of the song at row 63"), std::string::npos) << r.output;
 }
 
+// 250 reverbs on rows of a second: each row takes seconds to render, so a render ahead to a
+// late row takes minutes.
+std::string heavySong(int length = 400) {
+    std::string text = "song\ntempo 60\nrowsPerBeat 1\nlength " + std::to_string(length) + "\n";
+    for (int i = 0; i < 250; ++i)
+        text += "device r" + std::to_string(i) + " reverb\n  set dry=200 wet=90 room=210 damping=100 diffusion=128\nend\n";
+    for (int i = 0; i < 250; ++i) text += "route r" + std::to_string(i) + " -> master\n";
+    return text;
+}
+
+// Starts `vexa-song play ARGS` in DIR, runs `then` (shell) once it has printed `ready` (or at
+// once when `ready` is empty), sends `signal` 0.5 s later and prints the exit code and how
+// long the program took to end, followed by what it printed.
+RunResult playAndSignal(const TempDir& dir, const std::string& args, const std::string& ready, const std::string& then,
+                        const char* signal) {
+    const std::string waitReady =
+        ready.empty() ? "" : "for i in $(seq 200); do grep -q '" + ready + "' out && break; sleep 0.05; done; ";
+    return runCommand("cd " + dir.file("") + " && { " + kSoundEnv + "timeout 30 " + binDir() + "/vexa-song play " + args +
+                      " 2>out & p=$!; " + waitReady + (then.empty() ? "" : then + "; ") + "sleep 0.5; kill -" + signal +
+                      " $p; s=$(date +%s%N); wait $p; rc=$?; echo \"exit $rc after $(( ($(date +%s%N) - s) / 1000000 )) ms\"; cat out; }");
+}
+
+int stoppedAfterMs(const RunResult& r) {
+    const std::size_t at = r.output.find(" after ");
+    return at == std::string::npos ? -1 : std::atoi(r.output.c_str() + at + 7);
+}
+
+// Ctrl+C and SIGTERM end the player with 130 and 143 at any moment: while it plays, and while
+// it renders ahead (to a late --from before the device opens, or to the row where a reloaded
+// song takes over), which they do not wait for.
+TEST(VexaSongPlay, SignalsEndItAt130And143AtOnceEvenWhileItRendersAhead) {
+    TempDir dir;
+    writeText(dir.file("heavy.song"), heavySong());
+    writeText(dir.file("light.song"), twoInstruments("eb", 255, 256));
+    const struct { const char* name; std::string args, ready, then; const char* signal; int exitCode; } cases[] = {
+        {"playing", "light.song", "playing", "", "TERM", 143},
+        {"rendering ahead to --from", "heavy.song --from 300", "", "", "INT", 130},
+        {"rendering a reload on", "song.song --watch", "playing", "cp heavy.song song.song; sleep 1", "INT", 130},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(runCommand("cp " + dir.file("light.song") + " " + dir.file("song.song")).exitCode, 0);
+        const RunResult r = playAndSignal(dir, c.args, c.ready, c.then, c.signal);
+        EXPECT_EQ(r.output.rfind("exit " + std::to_string(c.exitCode) + " ", 0), 0u) << r.output;
+        // Each render ahead would take minutes.
+        EXPECT_GE(stoppedAfterMs(r), 0) << r.output;
+        EXPECT_LT(stoppedAfterMs(r), 5000) << r.output;
+        const bool started = !c.ready.empty();
+        EXPECT_EQ(r.output.find("playing") != std::string::npos, started) << r.output;
+        EXPECT_EQ(r.output.find("stopped at row") != std::string::npos, started) << r.output;
+    }
+}
+
+// A reload to a song that is over before the row where it would take over (one with no rows
+// at all, or one shorter than the row playing) ends the player, saying so, with the last
+// row heard; a song with no rows played as it is ends at once.
+TEST(VexaSongPlay, AReloadThatEndsBeforeTheRowPlayingEndsThePlayer) {
+    TempDir dir;
+    writeText(dir.file("long.song"), twoInstruments("eb", 255, 256));
+    for (const int rows : {0, 8}) {
+        writeText(dir.file("edit.song"), twoInstruments("eb", 255, rows));
+        const RunResult r = runCommand("cd " + dir.file("") + " && cp long.song song.song && { (sleep 1.5; cp edit.song song.song) & " +
+                                       kSoundEnv + "timeout 12 " + binDir() + "/vexa-song play song.song --watch; rc=$?; wait; exit $rc; }");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("the new song has " + std::to_string(rows) + " rows, over before row "), std::string::npos)
+            << r.output;
+        const std::size_t end = r.output.find("end of the song at row ");
+        ASSERT_NE(end, std::string::npos) << r.output;
+        EXPECT_LT(std::atoi(r.output.c_str() + end + 23), 64) << r.output;  // a row heard, not one rendered ahead
+    }
+    const RunResult r = runCommand(kSoundEnv + "timeout 5 " + binDir() + "/vexa-song play " + dir.file("edit.song") +
+                                   " && sed 's/^length 8$/length 0/' " + dir.file("edit.song") + " > " + dir.file("empty.song") +
+                                   " && " + kSoundEnv + "timeout 5 " + binDir() + "/vexa-song play " + dir.file("empty.song"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("end of the song at row 7"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("end of the song: it has no rows"), std::string::npos) << r.output;
+}
+
+#if !VEXA_SANITIZED  // the sanitizers' shadow memory does not fit under an address-space limit
+// A reload that fails in a way the compiler does not report (here memory running out under a
+// limit on the address space, for a song of 250 reverbs) is shown, and the old song plays to
+// its end.
+TEST(VexaSongPlay, AReloadThatRunsOutOfMemoryKeepsTheOldSong) {
+    TempDir dir;
+    writeText(dir.file("song.song"), twoInstruments("eb", 255, 64));
+    writeText(dir.file("big.song"), heavySong(64));
+    const RunResult r = runCommand("cd " + dir.file("") + " && { (sleep 1; cp big.song song.song) & (ulimit -v 100000; " + kSoundEnv +
+                                   "MALLOC_ARENA_MAX=1 exec timeout 20 " + binDir() + "/vexa-song play song.song --watch); rc=$?; wait; exit $rc; }");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("vexa-song: cannot reload song.song: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("end of the song at row 63"), std::string::npos) << r.output;
+}
+#endif
+
 TEST(VexaSongPlay, BadStartsAreRefused) {
     TempDir dir;
     writeText(dir.file("song.song"), twoInstruments("eb"));

@@ -31,6 +31,19 @@ std::vector<std::uint8_t> timingSong(std::uint32_t rows) {
     return b.build();
 }
 
+// The 44-byte header of a 16-bit PCM WAV file at 8 kHz, its data left to the caller.
+std::vector<std::uint8_t> wideWavHeader(std::uint32_t channels, std::uint32_t frames) {
+    std::vector<std::uint8_t> h;
+    const auto text = [&](const char* s) { h.insert(h.end(), s, s + 4); };
+    const auto le = [&](std::uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k) h.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    };
+    const std::uint32_t data = frames * channels * 2;
+    text("RIFF"), le(36 + data, 4), text("WAVE"), text("fmt "), le(16, 4), le(1, 2), le(channels, 2);
+    le(8000, 4), le(8000 * channels * 2, 4), le(channels * 2, 2), le(16, 2), text("data"), le(data, 4);
+    return h;
+}
+
 TEST(VexaSong, RendersTheSongLengthInRowsByDefault) {
     TempDir dir;
     writeBytes(dir.file("song.bin"), timingSong(3));
@@ -98,6 +111,8 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     writeBytes(dir.file("endless.bin"), timingSong(0xFFFFFFFF));  // 4e9 rows: over 300 years
     writeBytes(dir.file("keep.wav"), {1, 2, 3});
     std::filesystem::resize_file((writeBytes(dir.file("huge.bin"), {}), dir.file("huge.bin")), 3ull << 30);  // sparse
+    writeBytes(dir.file("wide.wav"), wideWavHeader(255, 300000));  // 76.5 M samples to decode for 0.3 M kept
+    std::filesystem::resize_file(dir.file("wide.wav"), 44 + 300000ull * 255 * 2);
     struct Case { std::string arguments; std::string message; };
     const Case cases[] = {
         {"render " + dir.file("truncated.bin") + " -o " + dir.file("keep.wav"), "offset"},
@@ -117,6 +132,8 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
         {"info " + dir.file("truncated.bin"), "offset"},
         {"info " + dir.file("huge.bin"), "is larger than 64 MiB, the limit for a song blob or source"},
         {"gsm-encode " + dir.file("good.bin") + " -o " + dir.file("keep.wav"), "good.bin"},
+        {"gsm-encode " + dir.file("wide.wav") + " -o " + dir.file("keep.wav"),
+         "300000 frames of 255 channels decode to 76500000 samples, more than 67108864, the limit for one song's samples"},
         {"frobnicate", "frobnicate"},
     };
     for (const Case& c : cases) {
@@ -127,7 +144,7 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     }
     // The old file of the output's name is untouched and no temporary file is left.
     EXPECT_EQ(readBytes(dir.file("keep.wav")), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(dir.entries().size(), 6u);
+    EXPECT_EQ(dir.entries().size(), 7u);
 }
 
 // A crafted file name or source line cannot send escape sequences to the terminal.

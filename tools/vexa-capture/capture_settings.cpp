@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "runtime/printable.h"
+
 namespace vexa::capture {
 
 namespace {
@@ -11,10 +13,7 @@ namespace {
 constexpr std::uint32_t maxSide = 8192;
 
 // A value as a message shows it: quoted, and cut short when long.
-std::string quoted(const std::string& text) {
-    constexpr std::size_t shown = 24;
-    return "'" + (text.size() > shown ? text.substr(0, shown) + "...' (" + std::to_string(text.size()) + " characters)" : text + "'");
-}
+std::string quoted(const std::string& text) { return vexa::quoted(text, 24); }
 
 std::string readSide(const std::string& text, std::uint32_t& value) { return readNumber(text, 16, maxSide, value); }
 

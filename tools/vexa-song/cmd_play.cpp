@@ -1,6 +1,12 @@
 // vexa-song play: the song through the sound device, with the row, the bar and the patterns
 // shown as they are heard; with --watch, a source that changes is compiled again and the new
-// song takes over at the row being played, while a source with an error keeps the old one.
+// song takes over at the row being played, while a source that cannot be reloaded (an error,
+// or any other failure) keeps the old one.
+//
+// SIGINT and SIGTERM end it with 130 and 143, as every tool. Until the sound device opens the
+// common handler (tools/common/temporaries.h) ends it at once, in the middle of a compile or
+// of the render ahead to --from; while it plays, the handler only notes the signal and the
+// loop below stops the sound and ends, without waiting for a reload in progress.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -40,8 +46,16 @@ struct PlayOptions {
     bool watch = false;
 };
 
-std::atomic<bool> interrupted{false};
-extern "C" void onInterrupt(int) { interrupted = true; }
+std::atomic<int> stopSignal{0};
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+void noteStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
 
 std::unique_ptr<synth::SongRenderer> rendererFor(const synth::Song& song) {
     auto renderer = std::make_unique<synth::SongRenderer>(song, installedSamples());
@@ -132,54 +146,78 @@ FileStamp stampOf(const std::string& path) {
     return stamp;
 }
 
-// Renders a new song on to the row the stream is about to reach and hands it over; runs on a
-// thread of its own so that the old song plays on meanwhile.
+// Compiles the changed source, renders the new song on to the row the stream is about to
+// reach and hands it over; on a thread of its own, so that the old song plays on meanwhile.
 class ChangeOver {
 public:
-    ChangeOver(audio::SongStream& stream, NamedSong next) : next_(std::move(next)) {
-        thread_ = std::thread([this, &stream] { run(stream); });
+    enum class Outcome { working, taken, failed, over };
+    ChangeOver(audio::SongStream& stream, std::string path) : path_(std::move(path)) {
+        thread_ = std::thread([this, &stream] { outcome_ = run(stream); });
     }
     ~ChangeOver() {
         cancelled_ = true;
         if (thread_.joinable()) thread_.join();
     }
-    bool done() const { return done_; }
-    // After done(): the song now playing, and the row it took over at.
+    Outcome outcome() const { return outcome_; }
+    // After `taken`: the song now playing. After `over`: the song, which ends before the row
+    // where it would take over.
     NamedSong& song() { return next_; }
+    // After `taken` or `over`: the row it took over at, or would have.
     int row() const { return row_; }
+    // After `failed`: why, as one line.
+    const std::string& message() const { return message_; }
 
 private:
-    void run(audio::SongStream& stream) {
+    Outcome run(audio::SongStream& stream) {
+        try {
+            next_ = namedSongFrom(path_, readInput(path_));
+            return renderOn(stream);
+        } catch (const ToolError& e) {
+            message_ = (e.located() ? "" : "vexa-song: ") + std::string(e.what());
+        } catch (const std::exception& e) {
+            message_ = "vexa-song: cannot reload " + path_ + ": " + e.what();
+        } catch (...) {
+            message_ = "vexa-song: cannot reload " + path_;
+        }
+        return Outcome::failed;
+    }
+
+    Outcome renderOn(audio::SongStream& stream) {
         std::unique_ptr<synth::SongRenderer> renderer = rendererFor(next_.song);
         while (!cancelled_) {
             // One row of lead, so the stream is still before that row start when the offer arrives.
-            audio::renderForwardTo(*renderer, static_cast<std::uint32_t>(stream.renderRow() + 1));
-            const int row = renderer->rowCounter();
+            const std::uint32_t row = static_cast<std::uint32_t>(stream.renderRow() + 1);
+            if (row >= next_.song.songLength) {
+                row_ = static_cast<int>(row);
+                return Outcome::over;
+            }
+            if (!audio::renderForwardTo(*renderer, row, &cancelled_)) break;
+            const int at = renderer->rowCounter();
             stream.offer(std::move(renderer));
             while (!cancelled_ && stream.offerState() == audio::SongStream::OfferState::waiting)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             const bool taken = stream.offerState() == audio::SongStream::OfferState::taken;
             renderer = stream.takeBack();  // the old song after a change, else ours to go on with
             if (taken) {
-                row_ = row;
-                break;
+                row_ = at;
+                return Outcome::taken;
             }
-            if (!renderer) return;  // cancelled while waiting: the stream keeps the offer and frees it
+            if (!renderer) break;  // cancelled while waiting: the stream keeps the offer and frees it
         }
-        done_ = true;
+        return Outcome::failed;  // cancelled: nobody asks any more
     }
 
+    std::string path_;
     NamedSong next_;
     std::atomic<bool> cancelled_{false};
-    std::atomic<bool> done_{false};
+    std::atomic<Outcome> outcome_{Outcome::working};
     int row_ = 0;
+    std::string message_;
     std::thread thread_;
 };
 
 int play(const PlayOptions& o) {
     if (o.watch && (o.song.empty() || o.song == "-")) throw badInput("--watch needs a SONG file to watch");
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
     NamedSong named = loadNamedSong(o.song);
     const StartPoint start = startPoint(o, named.song);
     FileStamp stamp = o.watch ? stampOf(o.song) : FileStamp{};
@@ -189,37 +227,57 @@ int play(const PlayOptions& o) {
     audio::SongStream stream;
     stream.start(std::move(renderer), start.skip);
 
+    // From here a signal stops the sound before the program ends.
+    noteStopSignals();
     platform::SteadyTimeSource time;
     LiveOutput output(openOutput(time), stream);
-    if (!output.start()) throw failure("the sound device refused to play");
+    if (stopSignal == 0 && !output.start()) throw failure("the sound device refused to play");
 
     const bool terminal = ::isatty(2) != 0;
-    std::fprintf(stderr, "playing %s from row %u%s; Ctrl+C stops\n", o.song.empty() ? "the compiled-in song" : printable(o.song).c_str(),
-                 start.row, o.watch ? ", reloading it when it changes" : "");
+    if (stopSignal == 0)
+        std::fprintf(stderr, "playing %s from row %u%s; Ctrl+C stops\n",
+                     o.song.empty() ? "the compiled-in song" : printable(o.song).c_str(), start.row,
+                     o.watch ? ", reloading it when it changes" : "");
+    const char* clearLine = terminal ? "\r\x1b[K" : "";
     std::unique_ptr<ChangeOver> change;
-    int shownRow = -1;
-    std::string shown;
+    int heardRow = -1;  // the last row heard
+    bool redraw = false;
+    bool ended = false;
     auto lastCheck = std::chrono::steady_clock::now();
-    for (;;) {
-        if (interrupted) break;
+    while (stopSignal == 0) {
         const int row = stream.rowAtStreamFrame(output.heardFrame());
-        if (row >= static_cast<int>(named.song.songLength) && named.song.songLength > 0) break;
-        if (row >= 0 && row != shownRow) {
-            shownRow = row;
+        if (row >= static_cast<int>(named.song.songLength)) {
+            ended = true;
+            break;
+        }
+        if (row >= 0 && (row != heardRow || redraw)) {
+            heardRow = row;
+            redraw = false;
             const std::string line = statusLine(named, row);
             if (terminal) {
-                shown = line.substr(0, static_cast<std::size_t>(terminalWidth() - 1));
-                std::fprintf(stderr, "\r\x1b[K%s", shown.c_str());
+                std::fprintf(stderr, "%s%s", clearLine, line.substr(0, static_cast<std::size_t>(terminalWidth() - 1)).c_str());
             } else if (row % (4 * std::max(named.song.rowsPerBeat, 1)) == 0) {
                 std::fprintf(stderr, "%s\n", line.c_str());  // one line a bar in a log
             }
             std::fflush(stderr);
         }
-        if (change && change->done()) {
-            named = std::move(change->song());
-            std::fprintf(stderr, "%sreloaded %s: the new song plays from row %d\n", terminal ? "\r\x1b[K" : "",
-                         printable(o.song).c_str(), change->row());
+        if (change && change->outcome() != ChangeOver::Outcome::working) {
+            const ChangeOver::Outcome outcome = change->outcome();
+            if (outcome == ChangeOver::Outcome::taken) {
+                named = std::move(change->song());
+                std::fprintf(stderr, "%sreloaded %s: the new song plays from row %d\n", clearLine, printable(o.song).c_str(),
+                             change->row());
+            } else if (outcome == ChangeOver::Outcome::over) {
+                std::fprintf(stderr, "%sreloaded %s: the new song has %u rows, over before row %d where it would take over\n",
+                             clearLine, printable(o.song).c_str(), change->song().song.songLength, change->row());
+                ended = true;
+            } else {
+                // The old song plays on; the error is shown as the compiler gives it.
+                std::fprintf(stderr, "%s%s\n", clearLine, printable(change->message()).c_str());
+            }
             change.reset();
+            redraw = true;
+            if (ended) break;
         }
         const auto now = std::chrono::steady_clock::now();
         if (o.watch && !change && now - lastCheck > std::chrono::milliseconds(250)) {
@@ -227,22 +285,26 @@ int play(const PlayOptions& o) {
             const FileStamp current = stampOf(o.song);
             if (current.exists && current != stamp) {
                 stamp = current;
-                try {
-                    change = std::make_unique<ChangeOver>(stream, namedSongFrom(o.song, readInput(o.song)));
-                } catch (const ToolError& e) {
-                    // The old song plays on; the error is shown as the compiler gives it.
-                    std::fprintf(stderr, "%s%s%s\n", terminal ? "\r\x1b[K" : "", e.located() ? "" : "vexa-song: ",
-                                 printable(e.what()).c_str());
-                    shownRow = -1;
-                }
+                change = std::make_unique<ChangeOver>(stream, o.song);
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    change.reset();
     output.stop();
-    if (terminal) std::fprintf(stderr, "\n");
-    std::fprintf(stderr, "%s at row %d\n", interrupted ? "stopped" : "end of the song", std::max(shownRow, 0));
+    if (terminal && heardRow >= 0) std::fprintf(stderr, "\n");
+    if (stopSignal != 0) {
+        std::fprintf(stderr, "stopped at row %d\n", std::max(heardRow, 0));
+        // A reload still compiling or rendering a block is not waited for: play writes
+        // nothing, so ending here loses nothing.
+        if (change && change->outcome() == ChangeOver::Outcome::working) {
+            std::fflush(stderr);
+            std::_Exit(128 + stopSignal);
+        }
+        return 128 + stopSignal;
+    }
+    change.reset();
+    if (named.song.songLength == 0) std::fprintf(stderr, "end of the song: it has no rows\n");
+    else std::fprintf(stderr, "end of the song at row %d\n", std::max(heardRow, 0));
     return 0;
 }
 

@@ -14,5 +14,6 @@ Runner addCompileCommand(CLI::App& app);
 Runner addDecompileCommand(CLI::App& app);
 Runner addGsmEncodeCommand(CLI::App& app);
 Runner addPlayCommand(CLI::App& app);
+Runner addPresetCommand(CLI::App& app);
 
 }  // namespace vexa::tools::song

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     add(song::addCompileCommand);
     add(song::addDecompileCommand);
     add(song::addGsmEncodeCommand);
+    add(song::addPresetCommand);
 
     auto known = [&](const char* name) {
         for (auto& [command, run] : commands)

@@ -10,7 +10,7 @@ namespace {
 
 NamedSong fromBlob(const std::string& label, std::vector<std::uint8_t> blob) {
     synth::SongReadResult result = synth::readSong(blob);
-    if (!result) throw badInput(label + ": " + result.error.describe());
+    if (!result) rejectSong(label == "compiled-in song" ? std::string() : label, blob, result.error.describe());
     NamedSong named{std::move(*result.song), {}};
     for (std::string& name : synth::source::defaultSlotNames(named.song)) named.slots.push_back({std::move(name), {}});
     return named;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "data/compiled_song.h"
 #include "tools/common/output_file.h"
 #include "tools/common/tool_error.h"
@@ -16,7 +18,18 @@ namespace vexa::tools::song {
 std::vector<std::uint8_t> readInput(const std::string& path) {
     std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!f) throw badInput("cannot open " + path + ": " + std::strerror(errno));
-    // A song, blob or source, is small: the read stops just past the limit.
+    const auto tooLarge = [&] {
+        return badInput(path + " is larger than " + std::to_string(synth::kMaxSongBytes >> 20) +
+                        " MiB, the limit for a song blob or source");
+    };
+    // A regular file's size is known before reading: one past the limit is refused unread.
+    struct stat info {};
+    if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > synth::kMaxSongBytes) {
+        if (f != stdin) std::fclose(f);
+        throw tooLarge();
+    }
+    // Other inputs (pipes, devices) are read up to just past the limit.
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     std::size_t n;
@@ -25,9 +38,7 @@ std::vector<std::uint8_t> readInput(const std::string& path) {
     const bool failed = std::ferror(f) != 0;
     if (f != stdin) std::fclose(f);
     if (failed) throw badInput("cannot read " + path);
-    if (bytes.size() > synth::kMaxSongBytes)
-        throw badInput(path + " is larger than " + std::to_string(synth::kMaxSongBytes >> 20) +
-                       " MiB, the limit for a song blob or source");
+    if (bytes.size() > synth::kMaxSongBytes) throw tooLarge();
     return bytes;
 }
 
@@ -46,6 +57,8 @@ synth::source::CompileResult compileSourceText(const std::string& path, const st
 
 std::vector<std::uint8_t> compileSourceFile(const std::string& path, const std::vector<std::uint8_t>& text) {
 #if HAVE_VEXA_SONGSRC
+    if (!synth::source::looksLikeSource(text) && !synth::source::opensLikeSource(text))
+        throw badInput(path + " is a song blob (it holds a zero byte), not song source");
     return compileSourceText(path, text).blob;
 #else
     (void)text;
@@ -65,9 +78,18 @@ std::vector<std::uint8_t> songBlob(const std::string& path) {
     return bytes;
 }
 
+void rejectSong(const std::string& path, const std::vector<std::uint8_t>& bytes, const std::string& error) {
+#if HAVE_VEXA_SONGSRC
+    if (!path.empty() && synth::source::opensLikeSource(bytes)) compileSourceText(path, bytes);  // throws its error
+#endif
+    (void)bytes;
+    throw badInput((path.empty() ? std::string("compiled-in song") : path) + ": " + error);
+}
+
 synth::Song loadSong(const std::string& path) {
-    synth::SongReadResult result = synth::readSong(songBlob(path));
-    if (!result) throw badInput((path.empty() ? std::string("compiled-in song") : path) + ": " + result.error.describe());
+    const std::vector<std::uint8_t> blob = songBlob(path);
+    synth::SongReadResult result = synth::readSong(blob);
+    if (!result) rejectSong(path, blob, result.error.describe());
     return std::move(*result.song);
 }
 

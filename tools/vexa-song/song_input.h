@@ -28,6 +28,11 @@ synth::source::CompileResult compileSourceText(const std::string& path, const st
 // otherwise taken as a blob. An empty path means the compiled-in song.
 std::vector<std::uint8_t> songBlob(const std::string& path);
 
+// The error for bytes the reader rejected (`error`: its description): the compiler's located
+// error instead when the bytes open as song source (one with a zero byte is taken for a
+// blob, and compile, render, info and play all say why in the same words).
+[[noreturn]] void rejectSong(const std::string& path, const std::vector<std::uint8_t>& bytes, const std::string& error);
+
 // songBlob, read and validated; a malformed song throws ToolError (exit 2) naming the
 // input, the byte offset and the field.
 synth::Song loadSong(const std::string& path);

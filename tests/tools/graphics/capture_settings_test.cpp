@@ -61,7 +61,7 @@ TEST(CaptureSettings, OnlyPlainNumbersInRangeAreRead) {
         {"1e3", "'1e3' is not a number", 0},
         {"host_list[$(touch F)]", "'host_list[$(touch F)]' is not a number", 0},
         {"\xd9\xa3", "'\xd9\xa3' is not a number", 0},  // an Arabic-Indic digit
-        {"123456789012345678901234567890", "'123456789012345678901234...' (30 characters) is not from 0 to 240", 0},
+        {"123456789012345678901234567890", "'123456789012345678901234...' (6 more bytes) is not from 0 to 240", 0},
     };
     for (const Case& c : cases) {
         std::uint32_t value = 99;

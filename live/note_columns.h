@@ -1,0 +1,54 @@
+#pragma once
+// Notes from a keyboard or a MIDI file placed in a device's note columns, one row at a time,
+// as a song holds them: a note-on takes the lowest column that holds no note and has nothing
+// written in this row; a note-off writes the release into the column that holds the key. A
+// column carries one byte per row, so a note that ends in the row it started in is released
+// one row later.
+#include <array>
+#include <cstdint>
+
+#include "synth/audio_format.h"
+
+namespace vexa::live {
+
+// The note byte of a MIDI key (60 = C-4 = 0x41): octave in the high four bits, semitone 1..12
+// in the low ones. Keys below 12 (octave -1) have no note byte: 0.
+std::uint8_t noteByteForKey(int key);
+
+class NoteColumns {
+public:
+    static constexpr std::uint8_t kRelease = 0xFF;
+
+    explicit NoteColumns(int columns = 0) { reset(columns); }
+    void reset(int columns);
+    int columns() const { return columns_; }
+
+    // Starts a row: every byte empty, then the releases held over from the last row.
+    void beginRow();
+    // The column the key starts in, or -1 when every column is taken (held, or written in
+    // this row). `steal` then takes the column whose note started longest ago, provided nothing
+    // was written in it in this row (its note is released as the new one starts, as a song's
+    // next note in a column does); -1 when there is none.
+    int noteOn(int key, bool steal = false);
+    // Releases the oldest column holding the key; the column, or -1 when no column holds it.
+    int noteOff(int key);
+    // Releases every held note in this row (or the next, for notes started in this row).
+    void releaseAll();
+
+    // What the current row holds in a column: 0 nothing, kRelease, else a note started here
+    // (startedKey gives its key).
+    std::uint8_t byte(int column) const { return bytes_[column]; }
+    int startedKey(int column) const { return started_[column]; }
+    int heldKey(int column) const { return held_[column]; }
+
+private:
+    int columns_ = 0;
+    std::uint32_t clock_ = 0;
+    std::array<int, synth::kMaxNoteColumns> held_{};     // key, -1 for none
+    std::array<int, synth::kMaxNoteColumns> started_{};  // key started in this row, -1 for none
+    std::array<std::uint32_t, synth::kMaxNoteColumns> since_{};
+    std::array<bool, synth::kMaxNoteColumns> releaseNext_{};
+    std::array<std::uint8_t, synth::kMaxNoteColumns> bytes_{};
+};
+
+}  // namespace vexa::live
