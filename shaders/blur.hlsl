@@ -2,9 +2,6 @@
 // fBlurWidth in texture coordinates, so one program serves every level of the glow chain.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
     float fBlurWidth;
 };
 
@@ -52,12 +49,7 @@ static const float2 poisson[32] =
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     float2 uv = float2(id.xy) / float2(width - 1, height - 1);
 
     float4 colour = 0;

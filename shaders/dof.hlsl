@@ -3,9 +3,6 @@
 // foreground does not bleed into the background behind it.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
     float fDOFBlurWidth;
     float fDOFFocalDistance;
 };
@@ -64,12 +61,7 @@ float blurWidth(float depth)
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     float2 uv = float2(id.xy) / float2(width - 1, height - 1);
 
     float4 centre = texInput.SampleLevel(smp, uv, 0);

@@ -1,11 +1,5 @@
 // Anti-aliasing: FXAA 3.11, quality variant, as a compute pass. Luma is the green channel;
 // the end-of-edge search takes up to five steps of 1, 1.5, 2, 4 and 12 texels.
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-cbuffer globals
-{
-    uint2 uOutputSize;  // set by the compute pass
-};
-#endif
 Texture2D gInputBuffer;
 Texture2D texDepth;  // the camera distance, passed on in the picture's alpha for depth of field
 SamplerState smp;
@@ -176,12 +170,7 @@ float4 fxaaPixel(float2 posM, float2 rcpFrame)
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     float2 rcpFrame = 1.0 / float2(width - 1, height - 1);
     float2 position = float2(id.xy) * rcpFrame;
     float4 colour = fxaaPixel(position, rcpFrame);

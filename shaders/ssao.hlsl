@@ -3,9 +3,6 @@
 // this pixel's (beyond a bias), the direction counts as occluded.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
     float4x4 matViewProjection;  // the camera's view then projection, multiplied once per frame
     float fSSAOSampleSize;
     float fSSAOStrength;
@@ -59,12 +56,7 @@ static const float2 poisson[32] =
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     float2 uv = float2(id.xy) / float2(width - 1, height - 1);
 
     float4 centre = texPositionDepth.SampleLevel(smp, uv, 0);

@@ -1,9 +1,6 @@
 // Tint and add: the first image plus the second one multiplied by the tint, per channel.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
     float4 v4Tint;
 };
 
@@ -16,12 +13,7 @@ RWTexture2D<float4> gOutputBuffer;
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     float2 uv = float2(id.xy) / float2(width - 1, height - 1);
     gOutputBuffer[id.xy] = gInput1.SampleLevel(smp, uv, 0) + gInput2.SampleLevel(smp, uv, 0) * v4Tint;
 }
