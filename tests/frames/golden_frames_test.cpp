@@ -19,6 +19,7 @@
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
+#include "tools/common/png_file.h"
 
 namespace vexa {
 namespace {
@@ -52,16 +53,6 @@ bool readPng(const std::string& path, Pixels& pixels, std::uint32_t& width, std:
     width = image.width;
     height = image.height;
     return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
-}
-
-bool writePng(const std::string& path, const Pixels& pixels, std::uint32_t width, std::uint32_t height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
 }
 
 struct Difference {
@@ -103,7 +94,8 @@ TEST(GoldenFrames, MatchTheReferences) {
         composition.compose(instant.t);
         ASSERT_TRUE(device.readBackBuffer(frame.data(), frame.size()));
         if (out != nullptr) {
-            EXPECT_TRUE(writePng(std::string(out) + "/" + instant.name + ".png", frame, frameWidth, frameHeight));
+            EXPECT_NO_THROW(tools::writePng(std::string(out) + "/" + instant.name + ".png", frame.data(), frameWidth,
+                                            frameHeight));
         }
         std::uint32_t w = 0, h = 0;
         if (!readPng(references + instant.name + ".png", reference, w, h)) {
