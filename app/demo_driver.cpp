@@ -10,10 +10,23 @@ namespace {
 struct PlaybackState {
     bool paused = false;
     bool looping = false;
+    // Where the last frame step went, until the clock shows it (steps given one after
+    // another before it does go on from there).
+    std::int64_t stepTarget = -1;
 
     void apply(Control control, std::uint32_t t, DemoSystem& system) {
         const std::uint32_t last = endTime - 1;  // a seek stops on the last frame
+        if (stepTarget == t || (control != Control::FrameBack && control != Control::FrameForward)) stepTarget = -1;
         switch (control) {
+        case Control::FrameBack:
+        case Control::FrameForward: {
+            if (!paused) break;
+            const std::uint32_t from = stepTarget >= 0 ? static_cast<std::uint32_t>(stepTarget) : t;
+            const std::uint32_t to = frameStep(from, control == Control::FrameForward, endTime);
+            stepTarget = to;
+            system.seekMusic(to);
+            break;
+        }
         case Control::Pause:
             paused = !paused;
             system.pauseMusic(paused);
@@ -27,7 +40,7 @@ struct PlaybackState {
             if (looping) {
                 looping = false;
                 system.loopMusic(0, 0);
-            } else if (const TimelineEntry* entry = loopEntryAt(t)) {
+            } else if (const TimelineEntry* entry = loopEntryAt(system.timeline(), t)) {
                 looping = true;
                 system.loopMusic(entry->start, entry->end);
             }

@@ -6,6 +6,7 @@
 
 #include "app/playback_controls.h"
 #include "content/startup_build.h"
+#include "content/timeline.h"
 #include "platform/graphics/gpu_device_factory.h"
 
 namespace vexa {
@@ -43,6 +44,8 @@ public:
     // Playing on from endMs goes on at startMs; endMs <= startMs: no loop.
     virtual void loopMusic(std::uint32_t /*startMs*/, std::uint32_t /*endMs*/) {}
     virtual void toggleStats() {}
+    // The timeline the frames follow (L loops its entries).
+    virtual const Timeline& timeline() { return compiledTimeline(); }
 };
 
 // 1 when the user cancels or the window or device cannot be made, 0 after a normal run

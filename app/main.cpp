@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/demo_driver.h"
+#include "app/live_files.h"
 #include "app/presentation.h"
 #include "app/setup_options.h"
 #include "runtime/printable.h"
@@ -36,12 +37,19 @@ int main(int argc, char** argv) {
     case vexa::SetupChoice::Run:
         break;
     }
+    vexa::LiveFiles live(player);
+    if (!live.load(error)) {
+        std::fprintf(stderr, "%s\n", vexa::printable(error).c_str());  // FILE:LINE:COL: message
+        return 2;
+    }
+    if (const std::string line = live.programsLine(); !line.empty()) std::fprintf(stderr, "vexa: %s\n", vexa::printable(line).c_str());
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
-    vexa::Presentation presentation(chosen, player);
+    vexa::Presentation presentation(chosen, player, live);
     presentation.quitOnSignal(stopSignal);
     vexa::runDemo(presentation);
     presentation.printSummary();
     if (presentation.deviceFailed()) return 1;
+    if (presentation.startFailed()) return 2;
     return stopSignal != 0 ? 128 + stopSignal : 0;
 }

@@ -52,6 +52,7 @@ Presentation::~Presentation() {
     // A run that ended early still stops the music before the device goes.
     stopMusic();
     overlay_.reset();
+    messages_.reset();
     composition_.reset();
     objects_.reset();
     device_.destroy();
@@ -73,6 +74,7 @@ void Presentation::reportDeviceError() {
 
 void Presentation::destroyDevice() {
     overlay_.reset();
+    messages_.reset();
     composition_.reset();
     // The scenes and title cards outlive the device; their GPU objects go with it.
     device_.destroy();
@@ -80,9 +82,18 @@ void Presentation::destroyDevice() {
 
 void Presentation::build(RenderSize renderSize) {
     objects_ = std::make_unique<StartupBuild>(device_);
+    for (const shaders::ProgramRow& row : shaders::programs())
+        objects_->programTexts[shaders::index(row.id)] = live_.programs().text(row.id);
     objects_->build(renderSize);
+    for (const StartupBuild::ProgramFailure& failure : objects_->programFailures) live_.programFailed(failure.program, failure.log);
+    // Without --watch a program that does not compile ends the run (it was reported); with
+    // it the compiled-in program draws and the message stays on the picture until it compiles.
+    startFailed_ = !objects_->programFailures.empty() && !options_.watch;
     composition_ = std::make_unique<FrameComposition>(*objects_);
     composition_->warmUp();
+    composition_->setTimeline(live_.timeline());
+    std::string watchError;
+    if (!live_.watch(watchError)) std::fprintf(stderr, "vexa: %s; the files are not reloaded\n", watchError.c_str());
 
     const std::string renderer = device_.gpu() != nullptr ? device_.gpu()->rendererName() : std::string();
     const bool software = softwareRenderer(renderer);
@@ -95,7 +106,10 @@ void Presentation::build(RenderSize renderSize) {
                                                 "or 1/2 of its size and scaled up (--fixed-resolution: full size)");
     const std::uint32_t refresh = device_.gpu() != nullptr ? device_.gpu()->refreshRate() : 0;
     governor_ = ResolutionGovernor(1000.0 / (refresh != 0 ? refresh : 60), options_.fixedResolution);
-    overlay_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1);
+    overlay_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1, statsLineCount);
+    if (options_.watch || !objects_->programFailures.empty())
+        messages_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1, LiveFiles::maxMessageLines,
+                                                   StatsOverlay::Corner::BottomLeft);
     showStats_ = options_.stats;
 }
 
@@ -104,9 +118,24 @@ void Presentation::composeFrame(std::uint32_t t) {
     const RenderSize wanted = scaled(objects_->renderSize(), governor_.scale());
     const RenderSize internal = objects_->internalSize();
     if (wanted.width != internal.width || wanted.height != internal.height) objects_->resizeTargets(wanted);
+    // Saved files take effect here, between two frames.
+    live_.poll(*this);
+    if (audio_) audio_->songChanged();
     device_.pumpMessage();  // at most one window event per frame
     composition_->compose(t);
     if (showStats_) drawStats(t);
+    int count = 0;
+    const char* const* lines = live_.messageLines(count);
+    if (messages_ && count > 0) messages_->draw(lines, count);
+}
+
+void Presentation::songSaved(std::vector<std::uint8_t> blob) {
+    if (audio_) audio_->replaceSong(blob);
+}
+
+bool Presentation::programSaved(shaders::Program program, std::string_view text, std::string& messages,
+                                std::vector<std::string>& dropped) {
+    return objects_->replaceProgram(program, text, messages, dropped);
 }
 
 void Presentation::present() {
@@ -137,9 +166,15 @@ void Presentation::drawStats(std::uint32_t t) {
             f.rendering = song.ready() < song.length();
             f.renderedMs = static_cast<std::uint32_t>(song.ready() * 10 / 441);
         }
+        f.frame = frameAt(t);
+        if (const TimelineEntry* entry = loopEntryAt(live_.timeline(), t)) {
+            f.entryKind = entry->scene != 0 ? "SCENE" : entry->overlay != 0 ? "CARD" : "FADE";
+            f.entryNumber = entry->scene != 0 ? entry->scene : entry->overlay;
+            f.entryMs = t - entry->start;
+        }
         formatStats(f, statsLines_);
     }
-    const char* lines[statsLineCount] = {statsLines_[0], statsLines_[1], statsLines_[2]};
+    const char* lines[statsLineCount] = {statsLines_[0], statsLines_[1], statsLines_[2], statsLines_[3]};
     overlay_->draw(lines, statsLineCount);
 }
 
@@ -164,7 +199,10 @@ void Presentation::printSummary() const {
 
 void Presentation::startMusic() {
     audio_ = std::make_unique<audio::AudioOutput>(openSoundOutput(time_), time_);
-    audio_->startMusic(data::compiledSong(), {}, options_.fromMs);
+    if (live_.hasSong())
+        audio_->startMusic(live_.song(), {}, options_.fromMs);
+    else
+        audio_->startMusic(data::compiledSong(), {}, options_.fromMs);
 }
 
 Control Presentation::nextControl() {

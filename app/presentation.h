@@ -8,6 +8,7 @@
 
 #include "app/demo_driver.h"
 #include "app/frame_stats.h"
+#include "app/live_files.h"
 #include "app/resolution_governor.h"
 #include "app/setup_options.h"
 #include "app/stats_overlay.h"
@@ -19,10 +20,11 @@
 
 namespace vexa {
 
-class Presentation final : public DemoSystem {
+class Presentation final : public DemoSystem, private LiveTarget {
 public:
-    // `chosen` are the settings the setup step returns.
-    Presentation(const StartupSettings& chosen, const PlayerOptions& options) : chosen_(chosen), options_(options) {}
+    // `chosen` are the settings the setup step returns; `live` the files loaded at start.
+    Presentation(const StartupSettings& chosen, const PlayerOptions& options, LiveFiles& live)
+        : chosen_(chosen), options_(options), live_(live) {}
     ~Presentation() override;
 
     bool showSetup(StartupSettings& settings) override;
@@ -31,7 +33,9 @@ public:
     void destroyDevice() override;
     void build(RenderSize renderSize) override;
     void startMusic() override;
-    bool quitRequested() override { return device_.quitRequested() || (stopSignal_ && *stopSignal_ != 0); }
+    bool quitRequested() override {
+        return startFailed_ || device_.quitRequested() || (stopSignal_ && *stopSignal_ != 0);
+    }
     // Also quits once `signal` is not 0 (set by a signal handler).
     void quitOnSignal(const volatile std::sig_atomic_t& signal) { stopSignal_ = &signal; }
     std::uint32_t musicTime() override { return audio_ ? audio_->musicTime() : 0; }
@@ -40,7 +44,8 @@ public:
     void releasePipelineStates() override { objects_->releasePipelineStates(); }
     void stopMusic() override;
     void releaseAll() override {
-        overlay_.reset();  // made last, released first
+        messages_.reset();  // made last, released first
+        overlay_.reset();
         objects_->releaseAll();
     }
 
@@ -50,8 +55,11 @@ public:
     void pauseMusic(bool paused) override;
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override;
     void toggleStats() override { showStats_ = !showStats_; }
+    const Timeline& timeline() override { return live_.timeline(); }
 
     bool deviceFailed() const { return deviceFailed_; }
+    // A program from --programs did not compile at start without --watch (reported).
+    bool startFailed() const { return startFailed_; }
     // One line on the frames of the run (after it), or nothing when none was presented.
     void printSummary() const;
 
@@ -68,6 +76,12 @@ private:
     std::unique_ptr<audio::AudioOutput> audio_;
 
     void drawStats(std::uint32_t t);
+    void songSaved(std::vector<std::uint8_t> blob) override;
+    bool programSaved(shaders::Program program, std::string_view text, std::string& messages,
+                      std::vector<std::string>& dropped) override;
+    LiveFiles& live_;
+    bool startFailed_ = false;
+    std::unique_ptr<StatsOverlay> messages_;  // what the watched files say, at the bottom
 
     // Keeping up: the frame times, the internal resolution they call for, the overlay.
     FrameStats stats_;

@@ -11,12 +11,17 @@ namespace vexa {
 
 const char* const setupUsage =
     "usage: vexa [--size WxH] [--style windowed|fullscreen|borderless] [--from MS] [--stats] [--fixed-resolution]\n"
+    "            [--timeline FILE] [--song FILE] [--programs DIR] [--watch]\n"
     "  --size WxH          screen size (default 1920x1080); the picture is the centred 16:9 area\n"
     "  --style STYLE       windowed (default), fullscreen, or borderless (covers the desktop)\n"
     "  --from MS           start pictures and music at MS milliseconds (0 to 139804)\n"
     "  --stats             show fps, frame time, internal resolution and music time (key S)\n"
     "  --fixed-resolution  always render at the picture size; without it a renderer too slow\n"
     "                      for the display renders at 3/4 or 1/2 of it and scales up\n"
+    "  --timeline FILE     the timeline from FILE (vexa-inspect timeline --all writes it)\n"
+    "  --song FILE         the song from FILE, source or blob (vexa-song decompile writes it)\n"
+    "  --programs DIR      the GPU programs found in DIR (vexa-inspect programs writes them)\n"
+    "  --watch             reload those files as they are saved; errors show on the picture\n"
     "  --version           print the version and end\n"
     "Keys (closing the window also ends the presentation):\n";
 
@@ -80,8 +85,16 @@ SetupChoice parseSetupOptions(int argc, const char* const* argv, StartupSettings
             player.fixedResolution = true;
             continue;
         }
+        if (std::strcmp(option, "--watch") == 0) {
+            player.watch = true;
+            continue;
+        }
+        std::string* file = std::strcmp(option, "--timeline") == 0   ? &player.timelineFile
+                            : std::strcmp(option, "--song") == 0     ? &player.songFile
+                            : std::strcmp(option, "--programs") == 0 ? &player.programsDir
+                                                                     : nullptr;
         const bool takesValue = std::strcmp(option, "--size") == 0 || std::strcmp(option, "--style") == 0 ||
-                                std::strcmp(option, "--from") == 0;
+                                std::strcmp(option, "--from") == 0 || file != nullptr;
         if (!takesValue) {
             error = std::string("unknown option '") + option + "' (try --help)";
             return SetupChoice::BadInput;
@@ -91,6 +104,14 @@ SetupChoice parseSetupOptions(int argc, const char* const* argv, StartupSettings
             return SetupChoice::BadInput;
         }
         const char* value = argv[++i];
+        if (file != nullptr) {
+            if (*value == 0) {
+                error = std::string(option) + " needs a file name";
+                return SetupChoice::BadInput;
+            }
+            *file = value;
+            continue;
+        }
         if (std::strcmp(option, "--size") == 0 && !parseScreenSize(value, settings.width, settings.height)) {
             error = std::string("'") + value + "' is not a size WxH (1 to 16384 each)";
             return SetupChoice::BadInput;
@@ -104,6 +125,10 @@ SetupChoice parseSetupOptions(int argc, const char* const* argv, StartupSettings
             error = std::string("'") + value + "' is not a window style (windowed, fullscreen, borderless)";
             return SetupChoice::BadInput;
         }
+    }
+    if (player.watch && player.timelineFile.empty() && player.songFile.empty() && player.programsDir.empty()) {
+        error = "--watch needs --timeline, --song or --programs";
+        return SetupChoice::BadInput;
     }
     return SetupChoice::Run;
 }

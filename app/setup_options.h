@@ -17,6 +17,12 @@ struct PlayerOptions {
     std::uint32_t fromMs = 0;      // --from MS: where pictures and music start
     bool stats = false;            // --stats: the frame statistics overlay from the start
     bool fixedResolution = false;  // --fixed-resolution: never render below the picture size
+    // What is shown and heard from files instead of what is compiled in (empty: compiled
+    // in), reloaded as they are saved with --watch.
+    std::string timelineFile;  // --timeline FILE
+    std::string songFile;      // --song FILE, source or blob
+    std::string programsDir;   // --programs DIR
+    bool watch = false;        // --watch
 };
 
 // Reads "--size WxH", "--style windowed|fullscreen|borderless", the player's options and

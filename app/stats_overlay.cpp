@@ -66,6 +66,18 @@ constexpr Glyph font[] = {
     {')', {" #   ", "  #  ", "   # ", "   # ", "   # ", "  #  ", " #   "}},
     {'%', {"##   ", "##  #", "   # ", "  #  ", " #   ", "#  ##", "   ##"}},
     {'=', {"     ", "     ", "#####", "     ", "#####", "     ", "     "}},
+    {'\'', {"  #  ", "  #  ", " #   ", "     ", "     ", "     ", "     "}},
+    {'"', {" # # ", " # # ", "     ", "     ", "     ", "     ", "     "}},
+    {'_', {"     ", "     ", "     ", "     ", "     ", "     ", "#####"}},
+    {'<', {"   # ", "  #  ", " #   ", "#    ", " #   ", "  #  ", "   # "}},
+    {'>', {" #   ", "  #  ", "   # ", "    #", "   # ", "  #  ", " #   "}},
+    {'[', {" ### ", " #   ", " #   ", " #   ", " #   ", " #   ", " ### "}},
+    {']', {" ### ", "   # ", "   # ", "   # ", "   # ", "   # ", " ### "}},
+    {';', {"     ", " ##  ", " ##  ", "     ", " ##  ", "  #  ", " #   "}},
+    {'!', {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  "}},
+    {'?', {" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "}},
+    {'*', {"     ", "# # #", " ### ", "#####", " ### ", "# # #", "     "}},
+    {'#', {" # # ", "#####", " # # ", " # # ", " # # ", "#####", " # # "}},
 };
 
 const Glyph* glyphFor(char c) {
@@ -77,11 +89,13 @@ const Glyph* glyphFor(char c) {
 
 }  // namespace
 
-StatsOverlay::StatsOverlay(StartupBuild& objects, int scale)
+StatsOverlay::StatsOverlay(StartupBuild& objects, int scale, int lines, Corner corner)
     : objects_(objects),
       scale_(scale < 1 ? 1 : scale),
+      lines_(lines < 1 ? 1 : lines > maxLines ? maxLines : lines),
+      corner_(corner),
       width_(static_cast<std::uint32_t>((maxColumns * cellWidth + 2 * margin) * scale_)),
-      height_(static_cast<std::uint32_t>((maxLines * cellHeight + 2 * margin) * scale_)),
+      height_(static_cast<std::uint32_t>((lines_ * cellHeight + 2 * margin) * scale_)),
       texture_(objects.device()) {
     pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
     texture_.create(width_, height_, FormatRgba8Unorm, TextureDynamic, nullptr);
@@ -90,7 +104,7 @@ StatsOverlay::StatsOverlay(StartupBuild& objects, int scale)
 void StatsOverlay::rasterise() {
     // The background covers the lines given, as wide as the longest.
     int lines = 0, columns = 0;
-    for (int l = 0; l < maxLines; ++l) {
+    for (int l = 0; l < lines_; ++l) {
         const int n = static_cast<int>(std::strlen(text_[l]));
         if (n > 0) lines = l + 1;
         if (n > columns) columns = n;
@@ -100,7 +114,9 @@ void StatsOverlay::rasterise() {
     for (std::uint32_t y = 0; y < height_; ++y) {
         for (std::uint32_t x = 0; x < width_; ++x) {
             std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
-            const bool inside = lines > 0 && static_cast<int>(x) < usedWidth && static_cast<int>(y) < usedHeight;
+            // At the bottom the background hangs from the texture's lower edge.
+            const int row = corner_ == Corner::TopLeft ? static_cast<int>(y) : static_cast<int>(height_ - 1 - y);
+            const bool inside = lines > 0 && static_cast<int>(x) < usedWidth && row < usedHeight;
             p[0] = p[1] = p[2] = 0;
             p[3] = inside ? 170 : 0;
         }
@@ -113,7 +129,8 @@ void StatsOverlay::rasterise() {
                 for (int gx = 0; gx < glyphWidth; ++gx) {
                     if (g->rows[gy][gx] != '#') continue;
                     const int x0 = (margin + c * cellWidth + gx) * scale_;
-                    const int y0 = (margin + l * cellHeight + gy) * scale_;
+                    const int firstLine = corner_ == Corner::TopLeft ? 0 : lines_ - lines;
+                    const int y0 = (margin + (firstLine + l) * cellHeight + gy) * scale_;
                     for (int sy = 0; sy < scale_; ++sy) {
                         for (int sx = 0; sx < scale_; ++sx) {
                             std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y0 + sy) * width_ + x0 + sx) * 4];
@@ -129,7 +146,7 @@ void StatsOverlay::rasterise() {
 
 void StatsOverlay::draw(const char* const* lines, int count) {
     bool changed = false;
-    for (int l = 0; l < maxLines; ++l) {
+    for (int l = 0; l < lines_; ++l) {
         char line[maxColumns + 1] = {};
         if (l < count && lines[l] != nullptr) std::strncpy(line, lines[l], maxColumns);
         if (std::strcmp(line, text_[l]) != 0) {
@@ -147,6 +164,7 @@ void StatsOverlay::draw(const char* const* lines, int count) {
     platform::Viewport viewport;
     viewport.width = static_cast<float>(width_ < device.width() ? width_ : device.width());
     viewport.height = static_cast<float>(height_ < device.height() ? height_ : device.height());
+    if (corner_ == Corner::BottomLeft) viewport.y = static_cast<float>(device.height()) - viewport.height;
     device.gpu()->setViewport(viewport);
     o.alphaBlend->apply();
     const float whole[2] = {1.0f, 1.0f};

@@ -26,7 +26,13 @@ void formatStats(const StatsFigures& f, StatsLines& lines) {
         append(lines[1], "  LOOP %u.%03u-%u.%03u", f.loopStartMs / 1000, f.loopStartMs % 1000, f.loopEndMs / 1000,
                f.loopEndMs % 1000);
     if (f.rendering) append(lines[1], "  SONG RENDERED TO %u S", f.renderedMs / 1000);
-    append(lines[2], "%s", controlKeysHint);
+    append(lines[2], "FRAME %u (30 FPS)", f.frame);
+    if (f.entryKind != nullptr) {
+        append(lines[2], "  %s", f.entryKind);
+        if (f.entryNumber != 0) append(lines[2], " %d", f.entryNumber);
+        append(lines[2], " AT %u.%03u S", f.entryMs / 1000, f.entryMs % 1000);
+    }
+    append(lines[3], "%s", controlKeysHint);
 }
 
 }  // namespace vexa

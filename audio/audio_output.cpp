@@ -1,5 +1,6 @@
 #include "audio/audio_output.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -52,6 +53,8 @@ int bufferFrame(std::int64_t position) {
     return static_cast<int>(m < 0 ? m + platform::kStreamFrames : m);
 }
 
+}  // namespace
+
 // Copies frames into a locked region, the part before the wrap first.
 class RegionWriter {
 public:
@@ -82,8 +85,6 @@ private:
     std::uint32_t offset_ = 0;
 };
 
-}  // namespace
-
 AudioOutput::AudioOutput(std::unique_ptr<platform::StreamBuffer> buffer, platform::TimeSource& time, Passes passes)
     : buffer_(std::move(buffer)), time_(time), passes_(passes), clock_(time) {}
 
@@ -102,10 +103,8 @@ bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const synth::Sa
             buffer_->unlock(region);
         }
     }
-    // The song, then a tail as long as the buffer so the clock can run past the end.
-    const std::int64_t frames = synth::framesForRows(*result.song, result.song->songLength) + platform::kStreamFrames;
-    song_.start(std::move(*result.song), services, frames,
-                playerRenderThreads(static_cast<int>(std::thread::hardware_concurrency())));
+    current_ = 0;
+    startRendering(songs_[0], std::move(*result.song), services);
     const std::int64_t from = frameAtMs(fromMs);
     schedule_.reset(from);
     heard_ = packHeard(schedule_.heardAt(-1));
@@ -116,6 +115,76 @@ bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const synth::Sa
     if (buffer_ && passes_ == Passes::Stepped && !buffer_->play()) playFailed_ = true;
     clock_.start();
     return true;
+}
+
+void AudioOutput::startRendering(RenderedSong& into, synth::Song song, const synth::SampleServices& services) {
+    std::vector<std::int64_t>& rows = rowStarts_[&into - songs_];
+    rows.resize(song.songLength + 1);
+    for (std::uint32_t row = 0; row <= song.songLength; ++row) rows[row] = synth::framesForRows(song, row);
+    // The song, then a tail as long as the buffer so the clock can run past the end.
+    const std::int64_t frames = rows.back() + platform::kStreamFrames;
+    into.start(std::move(song), services, frames,
+               playerRenderThreads(static_cast<int>(std::thread::hardware_concurrency())));
+}
+
+bool AudioOutput::replaceSong(std::span<const std::uint8_t> song, const synth::SampleServices& services) {
+    if (!started_) return false;
+    synth::SongReadResult result = synth::readSong(song);
+    if (!result) return false;
+    if (changeSent_) {
+        // The render thread may be playing into the other slot already: this one waits.
+        queued_ = std::move(*result.song);
+        queuedServices_ = services;
+        return true;
+    }
+    incoming_ = 1 - current_.load(std::memory_order_acquire);
+    startRendering(songs_[incoming_], std::move(*result.song), services);
+    return true;
+}
+
+bool AudioOutput::songChanged() {
+    if (incoming_ < 0) return false;
+    if (changeSent_) {
+        if (current_.load(std::memory_order_acquire) != incoming_) return false;
+        // The old song is no longer read: its memory goes.
+        songs_[1 - incoming_].stop();
+        incoming_ = -1;
+        changeSent_ = false;
+        if (queued_) {
+            incoming_ = 1 - current_.load(std::memory_order_acquire);
+            startRendering(songs_[incoming_], std::move(*queued_), queuedServices_);
+            queued_.reset();
+        }
+        return true;
+    }
+    // The first row start of the playing song after what may still be laid out anew (the
+    // control lead) and a margin for the render thread to take the command.
+    const HeardState heard = unpackHeard(heard_.load(std::memory_order_acquire));
+    const std::int64_t after = heard.songFrame + kControlLeadFrames + 4410;
+    const std::vector<std::int64_t>& rows = rowStarts_[1 - incoming_];
+    auto next = std::upper_bound(rows.begin(), rows.end(), after);
+    const std::int64_t at = next != rows.end() ? *next : after;
+    if (songs_[incoming_].ready() < std::min(at + 44100, songs_[incoming_].length())) return false;
+    if (!buffer_ || playFailed_) {
+        current_.store(incoming_, std::memory_order_release);  // nothing is played: at once
+    } else {
+        changeSent_ = true;
+        push({Command::ChangeSong, at, incoming_});
+        return false;
+    }
+    songs_[1 - incoming_].stop();
+    incoming_ = -1;
+    return true;
+}
+
+void AudioOutput::putFrames(const RenderedSong& song, std::int64_t songFrame, int n, RegionWriter& out) {
+    if (songFrame < 0) {
+        out.put(nullptr, n);
+        return;
+    }
+    const std::int64_t have = std::clamp<std::int64_t>(song.ready() - songFrame, 0, n);
+    if (have > 0) out.put(song.frame(songFrame), static_cast<int>(have));
+    if (have < n) out.put(nullptr, n - static_cast<int>(have));
 }
 
 int AudioOutput::freeFrames(int writePosition) {
@@ -143,6 +212,7 @@ void AudioOutput::apply(const Command& c) {
     case Command::Pause: schedule_.setPaused(true); break;
     case Command::Resume: schedule_.setPaused(false); break;
     case Command::Loop: schedule_.setLoop(c.a, c.b); break;
+    case Command::ChangeSong: changeAt_ = c.a; break;
     }
 }
 
@@ -153,9 +223,21 @@ void AudioOutput::write(std::int64_t frames) {
     const bool locked = buffer_->lock(static_cast<std::uint32_t>(bufferFrame(from) * platform::kBytesPerFrame),
                                       static_cast<std::uint32_t>(frames * platform::kBytesPerFrame), region);
     RegionWriter out(region);
-    schedule_.produce(static_cast<int>(frames), song_.ready(), song_.length(), [&](std::int64_t songFrame, int n) {
+    const RenderedSong& playing = songs_[current_.load(std::memory_order_relaxed)];
+    schedule_.produce(static_cast<int>(frames), playing.ready(), playing.length(), [&](std::int64_t songFrame, int n) {
         // A block whose lock failed is skipped: the buffer keeps its old content there.
-        if (locked) out.put(songFrame >= 0 ? song_.frame(songFrame) : nullptr, n);
+        if (!locked) return;
+        const int slot = current_.load(std::memory_order_relaxed);
+        if (changeAt_ >= 0 && songFrame >= 0 && songFrame + n > changeAt_) {
+            // The new song takes over at its row start (at once after a jump past it).
+            const int before = static_cast<int>(std::max<std::int64_t>(changeAt_ - songFrame, 0));
+            putFrames(songs_[slot], songFrame, before, out);
+            current_.store(1 - slot, std::memory_order_release);
+            changeAt_ = -1;
+            putFrames(songs_[1 - slot], songFrame + before, n - before, out);
+            return;
+        }
+        putFrames(songs_[slot], songFrame, n, out);
     });
     if (locked) buffer_->unlock(region);
 }
@@ -261,7 +343,12 @@ void AudioOutput::stopMusic() {
     if (!started_) return;
     if (stop_ == 0) stop_ = 1;
     if (thread_.joinable()) thread_.join();
-    song_.stop();
+    songs_[0].stop();
+    songs_[1].stop();
+    queued_.reset();
+    incoming_ = -1;
+    changeSent_ = false;
+    changeAt_ = -1;
     stop_ = -1;
     started_ = false;
 }

@@ -8,8 +8,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "audio/playback_schedule.h"
 #include "audio/rendered_song.h"
@@ -42,6 +44,8 @@ private:
 // Frames a control is laid out ahead of the play cursor: beyond what the sound device may
 // already have fetched (SDL takes 1024 frames at a time), and short enough to feel at once.
 constexpr int kControlLeadFrames = 2205;  // 50 ms
+
+class RegionWriter;
 
 class AudioOutput {
 public:
@@ -76,17 +80,27 @@ public:
     // Playing on from endMs goes on at startMs; endMs <= startMs ends the loop.
     void setLoop(std::uint32_t startMs, std::uint32_t endMs);
 
+    // Another song in place of the one playing (main thread): it is rendered into memory
+    // beside it and takes over at the first row start of the playing song that is not heard
+    // yet once the new song is rendered that far (as `vexa-song play --watch` changes over),
+    // the clock going on. A change not yet heard gives way to the newer one. False when the
+    // song is malformed (the old one plays on).
+    bool replaceSong(std::span<const std::uint8_t> song, const synth::SampleServices& services = {});
+    // Call between frames: hands a new song that has rendered far enough to the render
+    // thread. True once when a change has taken place since the last call.
+    bool songChanged();
+
     // One pass of the render thread: lays out the controls given since the last pass, then
     // writes what the play cursor has freed. Public so that tests can step it.
     void renderPass();
     // Frames the play cursor has moved past `writePosition` (0 if more than half the buffer).
     int freeFrames(int writePosition);
     std::int64_t framesWritten() const { return framesWritten_.load(); }
-    RenderedSong& renderedSong() { return song_; }
+    RenderedSong& renderedSong() { return songs_[current_.load(std::memory_order_acquire)]; }
 
 private:
     struct Command {
-        enum Kind : std::uint8_t { Seek, SeekBy, Pause, Resume, Loop } kind;
+        enum Kind : std::uint8_t { Seek, SeekBy, Pause, Resume, Loop, ChangeSong } kind;
         std::int64_t a, b;
     };
     static constexpr std::uint32_t commandSlots = 32;
@@ -97,12 +111,24 @@ private:
     // Lays out `frames` positions from the schedule's head into the buffer.
     void write(std::int64_t frames);
     std::uint32_t timeWithoutDevice();
+    // The song frames [songFrame, songFrame + n) of `song` into `out`, silence where it has
+    // none (past its end, or not rendered yet).
+    void putFrames(const RenderedSong& song, std::int64_t songFrame, int n, RegionWriter& out);
+    void startRendering(RenderedSong& into, synth::Song song, const synth::SampleServices& services);
 
     std::unique_ptr<platform::StreamBuffer> buffer_;
     platform::TimeSource& time_;
     Passes passes_;
     PlaybackClock clock_;
-    RenderedSong song_;
+    // The song playing and, while a change is under way, the one taking over.
+    RenderedSong songs_[2];
+    std::atomic<int> current_{0};
+    std::vector<std::int64_t> rowStarts_[2];  // each song's row start frames
+    int incoming_ = -1;                       // the slot rendering a new song, or -1
+    bool changeSent_ = false;                 // its ChangeSong command is out
+    std::int64_t changeAt_ = -1;              // render thread: where the incoming song takes over
+    std::optional<synth::Song> queued_;       // given while a change was being heard
+    synth::SampleServices queuedServices_;
     PlaybackSchedule schedule_;
     std::atomic<int> writePosition_{0};
     std::atomic<std::int64_t> framesWritten_{-platform::kStreamFrames};

@@ -11,6 +11,9 @@ int playerRenderThreads(int cores) { return cores >= 8 ? 2 : 1; }
 RenderedSong::~RenderedSong() { stop(); }
 
 void RenderedSong::start(synth::Song song, const synth::SampleServices& services, std::int64_t frames, int threads) {
+    stop();
+    stop_ = false;
+    ready_.store(0, std::memory_order_release);
     length_ = frames > 0 ? frames : 0;
     samples_.assign(2 * static_cast<std::size_t>(length_), 0);
     worker_ = std::thread([this, song = std::move(song), services, threads]() mutable {

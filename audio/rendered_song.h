@@ -34,7 +34,7 @@ public:
 
     // Allocates `frames` frames and starts the worker that renders them from the start of
     // the song, in order, on `threads` threads (its own included; the bytes are the same for
-    // any count). Called once.
+    // any count). A song already started is stopped first.
     void start(synth::Song song, const synth::SampleServices& services, std::int64_t frames, int threads = 1);
     // Asks the worker to stop after its current block and waits for it.
     void stop();

@@ -35,9 +35,7 @@ void FrameComposition::pictureScale(float out[2]) const {
 void FrameComposition::compose(std::uint32_t t) {
     if (objects_.device().gpu() == nullptr) return;
     setUpFrame();
-    const TimelineEntry* entries = timelineEntries();
-    for (std::uint32_t i = 0; i < timelineEntryCount; ++i) {
-        const TimelineEntry& entry = entries[i];
+    for (const TimelineEntry& entry : *timeline_) {
         if (!isActive(entry, t)) continue;
         const float p = progress(entry, t);
         const float f = fade(entry, p);

@@ -15,7 +15,9 @@ class RenderTarget;
 class StartupBuild;
 enum class PostTarget : std::uint8_t;
 struct PostStep;
+struct Timeline;
 struct TimelineEntry;
+const Timeline& compiledTimeline();
 
 // Told each time a pass of the frame has been issued (its name: "clears", "shadow",
 // "shadow mips", "G-buffer", "sky", "SSAO", ...). The per-pass benchmark waits for the GPU
@@ -47,6 +49,10 @@ public:
     void pictureScale(float out[2]) const;
 
     void setPassObserver(PassObserver* observer) { observer_ = observer; }
+    // The timeline the frames follow (the compiled-in one until set); it must outlive the
+    // frames composed with it.
+    void setTimeline(const Timeline& timeline) { timeline_ = &timeline; }
+    const Timeline& timeline() const { return *timeline_; }
 
 private:
     void setUpFrame();
@@ -73,6 +79,7 @@ private:
     float sizes_[2] = {1.0f, 1.0f};
     CameraState camera_;  // of the scene drawn last, for the sky and the post chain
     PassObserver* observer_ = nullptr;
+    const Timeline* timeline_ = &compiledTimeline();
 };
 
 }  // namespace vexa

@@ -1,5 +1,7 @@
 #include "content/startup_build.h"
 
+#include <algorithm>
+
 #include "gpu/graphics_device.h"
 
 #if VEXA_HAVE_SCENE_TEXT
@@ -37,10 +39,11 @@ namespace {
 // The timeline order of the scenes is not the order they are built in.
 constexpr int sceneBuildOrder[sceneCount] = {2, 7, 4, 3, 1, 6, 5};
 
-
 }  // namespace
 
-StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {}
+StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {
+    for (const shaders::ProgramRow& row : shaders::programs()) programTexts[shaders::index(row.id)] = row.text();
+}
 
 StartupBuild::~StartupBuild() = default;
 
@@ -127,11 +130,71 @@ bool StartupBuild::compileProgram(shaders::Program program, std::string_view tex
     return false;
 }
 
+namespace {
+
+std::string logOf(const StartupBuild::ProgramObject& object) {
+    if (object.pass) return object.pass->compileLog();
+    return object.effect ? object.effect->compileLog() : std::string();
+}
+
+// The names a compiled program declares: its constants and its bindings.
+void declaredNames(const StartupBuild::ProgramObject& object, std::vector<std::string>& names) {
+    auto add = [&](const ShaderProgram& program) {
+        const platform::ShaderReflection* reflection = program.reflection();
+        if (reflection == nullptr) return;
+        if (!reflection->constantBuffers.empty())
+            for (const auto& variable : reflection->constantBuffers[0].variables) names.push_back(variable.name);
+        for (const auto& binding : reflection->bindings) names.push_back(binding.name);
+    };
+    if (object.pass) add(*object.pass);
+    if (object.effect) {
+        add(object.effect->pixelProgram());
+        add(object.effect->vertexProgram());
+        add(object.effect->geometryProgram());
+    }
+}
+
+}  // namespace
+
+void StartupBuild::compileStartupProgram(shaders::Program program) {
+    const std::string_view text = programTexts[shaders::index(program)];
+    if (compileProgram(program, text) || text.data() == shaders::text(program).data()) return;
+    programFailures.push_back({program, logOf(programs[shaders::index(program)])});
+    compileProgram(program, shaders::text(program));
+}
+
+bool StartupBuild::replaceProgram(shaders::Program program, std::string_view text, std::string& log,
+                                  std::vector<std::string>& dropped) {
+    ProgramObject trial;
+    const auto length = static_cast<std::uint32_t>(text.size());
+    bool compiled = false;
+    if (shaders::row(program).stage == shaders::Stage::Compute) {
+        trial.pass = std::make_unique<ComputePass>(device_);
+        compiled = trial.pass->compile(text.data(), length, "main");
+    } else {
+        trial.effect = std::make_unique<Effect>(device_);
+        compiled = trial.effect->compile(text.data(), length, EffectVertexStage | EffectPixelStage);
+    }
+    log = logOf(trial);
+    if (!compiled) return false;
+    std::vector<std::string> before, after;
+    declaredNames(programs[shaders::index(program)], before);
+    declaredNames(trial, after);
+    if (!compileProgram(program, text)) return false;  // compiled beside it a moment ago
+    dropped.clear();
+    for (const std::string& name : before)
+        if (std::find(after.begin(), after.end(), name) == after.end() &&
+            std::find(dropped.begin(), dropped.end(), name) == dropped.end())
+            dropped.push_back(name);
+    if (program == shaders::Program::BrdfLut) computeBrdfLut();
+    return true;
+}
+
 // The compute rows, in table order; the lookup table is computed as soon as its program is.
 void StartupBuild::createPasses() {
     for (const shaders::ProgramRow& row : shaders::programs()) {
         if (row.stage != shaders::Stage::Compute) continue;
-        compileProgram(row.id, row.text());
+        compileStartupProgram(row.id);
         if (row.id == shaders::Program::BrdfLut) computeBrdfLut();
     }
 }
@@ -148,7 +211,7 @@ void StartupBuild::computeBrdfLut() {
 
 void StartupBuild::createEffects() {
     for (const shaders::ProgramRow& row : shaders::programs())
-        if (row.stage == shaders::Stage::VertexPixel) compileProgram(row.id, row.text());
+        if (row.stage == shaders::Stage::VertexPixel) compileStartupProgram(row.id);
 }
 
 void StartupBuild::createQuads() {

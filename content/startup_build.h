@@ -7,7 +7,9 @@
 // nothing; FrameComposition::warmUp composes two frames with them that are not shown.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/scene.h"
 #include "content/scene_builders.h"
@@ -101,6 +103,23 @@ public:
     // with it does nothing.
     bool compileProgram(shaders::Program program, std::string_view text);
 
+    // The texts `build` compiles, by row: the embedded ones unless set before `build`. A text
+    // that does not compile there is noted in `programFailures` and the embedded text is
+    // compiled in its place.
+    std::string_view programTexts[shaders::programCount];
+    struct ProgramFailure {
+        shaders::Program program;
+        std::string log;  // the compiler's
+    };
+    std::vector<ProgramFailure> programFailures;
+    // Compiles `text` in place of the program drawing, between frames, once a first compile
+    // beside it has shown that it compiles: false with the compiler's `log` otherwise, and the
+    // old program draws on. `dropped` gets the names the old program declared that the new
+    // one does not (what the frame goes on setting in vain). The BRDF table is computed
+    // again when its program changes.
+    bool replaceProgram(shaders::Program program, std::string_view text, std::string& log,
+                        std::vector<std::string>& dropped);
+
     // Meshes.
     std::unique_ptr<FullScreenQuad> outputQuad;
     std::unique_ptr<FullScreenQuad> overlayQuad;
@@ -121,6 +140,7 @@ public:
     std::unique_ptr<RasterizerState> noCullRasterizer;
 
 private:
+    void compileStartupProgram(shaders::Program program);
     void createTargets();
     void createSizedTargets(RenderSize size);
     void createPasses();

@@ -19,9 +19,20 @@ constexpr TimelineEntry entries[timelineEntryCount] = {
     {132815, 139805, 0, 1.3f, 6.4f, 6.0f, {-0.1f, -1.4f}, 0, 0.1f, 0.5f},
 };
 
+Timeline makeCompiledTimeline() {
+    Timeline timeline;
+    for (const TimelineEntry& e : entries) timeline.entries[timeline.count++] = e;
+    return timeline;
+}
+
 }  // namespace
 
-const TimelineEntry* timelineEntries() { return entries; }
+const Timeline& compiledTimeline() {
+    static const Timeline timeline = makeCompiledTimeline();
+    return timeline;
+}
+
+const TimelineEntry* timelineEntries() { return compiledTimeline().entries; }
 
 bool isActive(const TimelineEntry& entry, std::uint32_t t) { return entry.start <= t && t < entry.end; }
 

@@ -1,6 +1,7 @@
 #pragma once
-// What is shown when: eleven entries walked in table order every frame. Seven show the
-// scenes, three lay the title cards over them, the last holds the fade colour to the end.
+// What is shown when: entries walked in table order every frame. The compiled-in timeline
+// has eleven: seven show the scenes, three lay the title cards over them, the last holds
+// the fade colour to the end. A timeline read from a file (timeline_text.h) takes its place.
 #include <cstdint>
 
 namespace vexa {
@@ -18,10 +19,23 @@ struct TimelineEntry {
     float fadeOut;
 };
 
-constexpr std::uint32_t timelineEntryCount = 11;
-constexpr std::uint32_t endTime = 139805;  // the presentation stops here
+constexpr std::uint32_t timelineEntryCount = 11;  // the compiled-in timeline's
+constexpr std::uint32_t endTime = 139805;         // the presentation stops here (the song's end)
+constexpr std::uint32_t maxTimelineEntries = 256;
 
-const TimelineEntry* timelineEntries();
+// A whole timeline held in place (no allocation), so that one can be swapped for another
+// between two frames.
+struct Timeline {
+    TimelineEntry entries[maxTimelineEntries] = {};
+    std::uint32_t count = 0;
+
+    const TimelineEntry* begin() const { return entries; }
+    const TimelineEntry* end() const { return entries + count; }
+};
+
+// The compiled-in timeline.
+const Timeline& compiledTimeline();
+const TimelineEntry* timelineEntries();  // its entries
 
 bool isActive(const TimelineEntry& entry, std::uint32_t t);
 // 0 at start, towards 1 at end; meaningful while the entry is active.

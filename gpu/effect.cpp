@@ -17,6 +17,10 @@ bool Effect::compile(const char* text, std::uint32_t length, std::uint32_t stage
     return true;
 }
 
+std::string Effect::compileLog() const {
+    return pixelProgram_.compileLog() + vertexProgram_.compileLog() + geometryProgram_.compileLog();
+}
+
 void Effect::apply() {
     if (stageFlags_ & EffectPixelStage) pixelProgram_.bind();
     if (stageFlags_ & EffectVertexStage) vertexProgram_.bind();

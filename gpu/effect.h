@@ -32,6 +32,8 @@ public:
     // `length` counts bytes (the stored program texts carry no terminating zero). Stops at
     // the first stage that fails; the stages compiled before stay compiled.
     bool compile(const char* text, std::uint32_t length, std::uint32_t stageFlags);
+    // What the compiler said about the stages of the last compile.
+    std::string compileLog() const;
     // Binds the present stages; without a geometry stage it clears the geometry-shader slot
     // so no geometry shader of an earlier draw stays bound.
     virtual void apply();

@@ -41,7 +41,7 @@ bool ShaderProgram::compileStage(const char* text, std::uint32_t length, const c
     if (length == ZeroTerminated) length = static_cast<std::uint32_t>(std::strlen(text));
     platform::ShaderSource source{text, length, entryPoint, stage};
     platform::ShaderReflection reflection;
-    shader_ = gpu->compileShader(source, reflection, nullptr);
+    shader_ = gpu->compileShader(source, reflection, &compileLog_);
     if (!shader_) return false;
     reflection_ = std::move(reflection);
     hasReflection_ = true;

@@ -4,6 +4,7 @@
 // bound by the names the program declares. Unknown names are ignored; a program that
 // failed to compile is empty and accepts every call.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/graphics_types.h"
@@ -48,6 +49,8 @@ public:
     void upload();
 
     bool isCompiled() const { return static_cast<bool>(shader_); }
+    // What the compiler said about the last compile (its errors when it failed).
+    const std::string& compileLog() const { return compileLog_; }
     platform::ShaderHandle shader() const { return shader_; }
     const platform::ShaderReflection* reflection() const { return hasReflection_ ? &reflection_ : nullptr; }
     std::uint32_t size() const { return size_; }
@@ -71,6 +74,7 @@ protected:
     std::vector<std::uint8_t> shadow_;
     std::uint32_t size_ = 0;
     bool dirty_ = true;
+    std::string compileLog_;
 };
 
 class VertexProgram : public ShaderProgram {

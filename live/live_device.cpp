@@ -91,8 +91,7 @@ void LiveDevice::noteOn(int key, int velocity, int channel) {
         ++dropped_;
         return;
     }
-    events_[eventCount_++] = {Event::Kind::on, static_cast<std::uint8_t>(key & 127),
-                              static_cast<std::uint8_t>(std::min(velocity, 127)), static_cast<std::uint8_t>(channel & 15)};
+    events_[eventCount_++] = {true, key & 127, std::min(velocity, 127), channel & 15};
 }
 
 void LiveDevice::noteOff(int key) {
@@ -100,12 +99,14 @@ void LiveDevice::noteOff(int key) {
         ++dropped_;
         return;
     }
-    events_[eventCount_++] = {Event::Kind::off, static_cast<std::uint8_t>(key & 127), 0, 0};
+    events_[eventCount_++] = {false, key & 127, 0, 0};
 }
 
 void LiveDevice::allNotesOff() {
-    if (eventCount_ == kMaxEventsPerRow) --eventCount_;  // the release of everything wins
-    events_[eventCount_++] = {Event::Kind::allOff, 0, 0, 0};
+    // Everything held is released at the next row; notes queued for it are dropped.
+    eventCount_ = 0;
+    for (int c = 0; c < notes_.columns(); ++c)
+        if (notes_.heldKey(c) >= 0) events_[eventCount_++] = {false, notes_.heldKey(c), 0, 0};
 }
 
 void LiveDevice::setTiming(int tempo, int rowsPerBeat) {
@@ -129,37 +130,38 @@ void LiveDevice::buildRow() {
 
     const int cell = cellWidthOf(type_);
     const bool kit = type_.number == kSampleKitType;
-    notes_.beginRow();
-    for (int i = 0; i < eventCount_; ++i) {
-        const Event& e = events_[i];
-        if (e.kind == Event::Kind::allOff) {
-            notes_.releaseAll();
-            continue;
-        }
-        if (notes_.columns() == 0) {  // the percussion synth
-            const int hit = e.kind == Event::Kind::on ? percussionHit(type_, e.key) : -1;
+    if (notes_.columns() == 0) {  // the percussion synth
+        for (int i = 0; i < eventCount_; ++i) {
+            const NoteColumns::Event& e = events_[i];
+            const int hit = e.on ? percussionHit(type_, e.key) : -1;
             if (hit >= 0) row_[hit] = velocityByte(e.velocity);
-            continue;
         }
-        if (e.kind == Event::Kind::off) {
-            notes_.noteOff(e.key);
-            continue;
+        notes_.beginRow();
+    } else {
+        // Keys without a note byte never reach the columns.
+        int kept = 0;
+        for (int i = 0; i < eventCount_; ++i)
+            if (noteByteForKey(events_[i].key) != 0) events_[kept++] = events_[i];
+            else if (events_[i].on) ++dropped_;
+        eventCount_ = kept;
+        notes_.place(events_.data(), eventCount_, true, placed_.data());
+        for (int i = 0; i < eventCount_; ++i) {
+            const NoteColumns::Event& e = events_[i];
+            if (!e.on) continue;
+            if (placed_[i] < 0) {
+                ++dropped_;
+                continue;
+            }
+            std::uint8_t* at = row_.data() + parameters + static_cast<std::ptrdiff_t>(placed_[i]) * cell;
+            at[0] = noteByteForKey(e.key);
+            if (kit) {
+                at[1] = static_cast<std::uint8_t>(e.channel < synth::kKitSlots ? e.channel : 0);
+                at[2] = velocityByte(e.velocity);
+            }
         }
-        const std::uint8_t note = noteByteForKey(e.key);
-        const int column = note ? notes_.noteOn(e.key, true) : -1;
-        if (column < 0) {
-            ++dropped_;
-            continue;
-        }
-        std::uint8_t* at = row_.data() + parameters + static_cast<std::ptrdiff_t>(column) * cell;
-        at[0] = note;
-        if (kit) {
-            at[1] = e.channel < synth::kKitSlots ? e.channel : 0;
-            at[2] = velocityByte(e.velocity);
-        }
+        for (int c = 0; c < notes_.columns(); ++c)
+            if (notes_.byte(c) == NoteColumns::kRelease) row_[parameters + static_cast<std::size_t>(c) * cell] = 0xFF;
     }
-    for (int c = 0; c < notes_.columns(); ++c)
-        if (notes_.byte(c) == NoteColumns::kRelease) row_[parameters + static_cast<std::size_t>(c) * cell] = 0xFF;
     eventCount_ = 0;
 }
 

@@ -70,14 +70,9 @@ public:
     // Key (or -1) of each note column, for a status line.
     int heldKey(int column) const { return notes_.heldKey(column); }
 
-    static constexpr int kMaxEventsPerRow = 256;
+    static constexpr int kMaxEventsPerRow = NoteColumns::kMaxRowEvents;
 
 private:
-    struct Event {
-        enum class Kind : std::uint8_t { on, off, allOff } kind;
-        std::uint8_t key, velocity, channel;
-    };
-
     void startRow();
     void buildRow();
     int renderUnit(float* interleaved, int frames);  // one device block; the buffer holds the input
@@ -91,7 +86,8 @@ private:
     std::array<std::uint8_t, synth::kMaxParameters> defaults_{};
     std::array<std::uint8_t, synth::kMaxParameters> values_{};
     std::array<std::uint8_t, synth::kMaxParameters> written_{};
-    std::array<Event, kMaxEventsPerRow> events_{};
+    std::array<NoteColumns::Event, kMaxEventsPerRow> events_{};
+    std::array<int, kMaxEventsPerRow> placed_{};
     int eventCount_ = 0;
     NoteColumns notes_;
     std::vector<std::uint8_t> blank_;  // parameters 0xFF, notes empty

@@ -31,10 +31,10 @@ void NoteColumns::beginRow() {
 int NoteColumns::noteOn(int key, bool steal) {
     int column = -1;
     for (int c = 0; c < columns_ && column < 0; ++c)
-        if (held_[c] < 0 && bytes_[c] == 0) column = c;
+        if (held_[c] < 0 && (bytes_[c] == 0 || bytes_[c] == kRelease)) column = c;
     if (column < 0 && steal)
         for (int c = 0; c < columns_; ++c)
-            if (bytes_[c] == 0 && (column < 0 || since_[c] < since_[column])) column = c;
+            if (started_[c] < 0 && (column < 0 || since_[c] < since_[column])) column = c;
     if (column < 0) return -1;
     held_[column] = key;
     started_[column] = key;
@@ -56,6 +56,23 @@ int NoteColumns::noteOff(int key) {
         bytes_[column] = kRelease;
     }
     return column;
+}
+
+void NoteColumns::place(const Event* events, int count, bool steal, int* columns) {
+    beginRow();
+    count = std::min(count, kMaxRowEvents);
+    std::array<bool, kMaxRowEvents> heldBefore{};
+    for (int i = 0; i < count; ++i) {
+        columns[i] = -1;
+        if (events[i].on) continue;
+        for (int c = 0; c < columns_; ++c) heldBefore[i] = heldBefore[i] || held_[c] == events[i].key;
+    }
+    for (int i = 0; i < count; ++i)
+        if (!events[i].on && heldBefore[i]) columns[i] = noteOff(events[i].key);
+    for (int i = 0; i < count; ++i)
+        if (events[i].on) columns[i] = noteOn(events[i].key, steal);
+    for (int i = 0; i < count; ++i)
+        if (!events[i].on && !heldBefore[i]) columns[i] = noteOff(events[i].key);
 }
 
 void NoteColumns::releaseAll() {

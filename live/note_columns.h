@@ -1,9 +1,15 @@
 #pragma once
 // Notes from a keyboard or a MIDI file placed in a device's note columns, one row at a time,
-// as a song holds them: a note-on takes the lowest column that holds no note and has nothing
-// written in this row; a note-off writes the release into the column that holds the key. A
-// column carries one byte per row, so a note that ends in the row it started in is released
-// one row later.
+// as a song holds them: a note-on takes the lowest column that holds no note and has no note
+// started in this row (a release written there in this row gives way to the note, which
+// releases the column's previous voice anyway); a note-off writes the release into the column
+// that holds the key. A column carries one byte per row, so a note that ends in the row it
+// started in is released one row later.
+//
+// The events of one row are placed together (place): first the note-offs of notes held from
+// earlier rows, then the note-ons in order, then the note-offs of notes started in this row.
+// So a line played legato (the next note a little before or after the end of the last one,
+// within the row) stays in one column.
 #include <array>
 #include <cstdint>
 
@@ -18,6 +24,13 @@ std::uint8_t noteByteForKey(int key);
 class NoteColumns {
 public:
     static constexpr std::uint8_t kRelease = 0xFF;
+
+    struct Event {
+        bool on = true;
+        int key = 0;
+        int velocity = 0;
+        int channel = 0;
+    };
 
     explicit NoteColumns(int columns = 0) { reset(columns); }
     void reset(int columns);
@@ -34,6 +47,11 @@ public:
     int noteOff(int key);
     // Releases every held note in this row (or the next, for notes started in this row).
     void releaseAll();
+    // Starts a row and places its events (at most kMaxRowEvents; the rest are left out) in the
+    // order above. `columns[i]` receives the column of event i: for a note-on the column it
+    // starts in, or -1 when it found none.
+    static constexpr int kMaxRowEvents = 256;
+    void place(const Event* events, int count, bool steal, int* columns);
 
     // What the current row holds in a column: 0 nothing, kRelease, else a note started here
     // (startedKey gives its key).

@@ -18,7 +18,7 @@
 #include "live/device_block.h"
 #include "live/live_device.h"
 #include "lv2/port_layout.h"
-#include "lv2/sample_services.h"
+#include "platform/samples/installed_samples.h"
 
 namespace vexa::lv2 {
 namespace {
@@ -57,7 +57,8 @@ struct Plugin {
     Plugin(const synth::DeviceType& t, const LV2_URID_Map* map)
         : type(&t), layout(portLayout(t)), uris(map), ports(static_cast<std::size_t>(layout.count), nullptr),
           name(t.name) {
-        device = std::make_unique<live::LiveDevice>(t.number, pluginVoiceColumns(t), extra, sampleServices());
+        device = std::make_unique<live::LiveDevice>(t.number, pluginVoiceColumns(t), extra,
+                                                    platform::installedSampleServices());
     }
 };
 
@@ -189,7 +190,8 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
     if (!s || s->type != p.type->number) return LV2_STATE_ERR_BAD_TYPE;
     try {
         if (s->voiceColumns != p.device->voiceColumns() || s->extra != p.extra) {
-            auto device = std::make_unique<live::LiveDevice>(s->type, s->voiceColumns, s->extra, sampleServices());
+            auto device = std::make_unique<live::LiveDevice>(s->type, s->voiceColumns, s->extra,
+                                                             platform::installedSampleServices());
             p.device = std::move(device);
             p.extra = s->extra;
         }

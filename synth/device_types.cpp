@@ -27,7 +27,7 @@ using enum RenderRule;
 
 // number, name, rule, parameters, fixed note columns, bytes per voice column, factory.
 // The sample kit has no parameters: every voice column is a 5-byte cell.
-constexpr std::array<DeviceType, 20> kTypes = {{
+constexpr DeviceType kTypes[] = {
     {1, "percussion", instrument, PercussionSynth::columnNames, 0, 0, makePercussionSynth},
     {2, "clipper", onInput, Clipper::columnNames, 0, 0, makeClipper},
     {3, "mono", instrument, MonoSynth::columnNames, 1, 0, makeMonoSynth},
@@ -48,13 +48,15 @@ constexpr std::array<DeviceType, 20> kTypes = {{
     {23, "bankGranular", instrument, BankGranularSampler::columnNames, 0, 1, makeBankGranularSampler},
     {24, "chorus", onInput, Chorus::columnNames, 0, 0, makeChorus},
     {25, "combFilter", onInput, CombFilter::columnNames, 0, 0, makeCombFilter},
-}};
+};
 
-// Position in kTypes of each type number, -1 for the numbers without a device.
-constexpr std::array<int, kDeviceTypeCount> kPositions = [] {
-    std::array<int, kDeviceTypeCount> positions{};
+// Position in kTypes of each type number a song can hold (a byte), -1 for the numbers without
+// a device.
+constexpr int kTypeNumbers = 256;
+constexpr std::array<int, kTypeNumbers> kPositions = [] {
+    std::array<int, kTypeNumbers> positions{};
     positions.fill(-1);
-    for (std::size_t i = 0; i < kTypes.size(); ++i) positions[kTypes[i].number] = static_cast<int>(i);
+    for (std::size_t i = 0; i < std::size(kTypes); ++i) positions[kTypes[i].number] = static_cast<int>(i);
     return positions;
 }();
 
@@ -63,7 +65,7 @@ constexpr std::array<int, kDeviceTypeCount> kPositions = [] {
 std::span<const DeviceType> deviceTypes() { return kTypes; }
 
 const DeviceType* findDeviceType(int type) {
-    if (type < 0 || type >= kDeviceTypeCount || kPositions[type] < 0) return nullptr;
+    if (type < 0 || type >= kTypeNumbers || kPositions[type] < 0) return nullptr;
     return &kTypes[kPositions[type]];
 }
 

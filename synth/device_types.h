@@ -13,10 +13,8 @@ namespace vexa::synth {
 class Device;
 struct DeviceInit;
 
-constexpr int kDeviceTypeCount = 26;  // type numbers 0..25
-
 enum class RenderRule {
-    none,          // creates no device (types 0, 10..14, above 25)
+    none,          // creates no device (type 0, and the numbers without a descriptor)
     instrument,    // renders inside its row range or when it has input
     alwaysRenders, // renders in every block (its tail continues)
     onInput,       // renders only in blocks where something is routed into it
@@ -45,7 +43,8 @@ struct DeviceType {
 
 // The descriptors of the types that create a device, in type order.
 std::span<const DeviceType> deviceTypes();
-// The descriptor of a type number; null for the numbers that create no device (0, 10..14, above 25).
+// The descriptor of a type number; null for the numbers that create no device (0, and those
+// without a descriptor: 10..14 and above 25 today).
 const DeviceType* findDeviceType(int type);
 
 // Shorthands over the descriptor; every one answers neutrally (false, none, 0) for a type

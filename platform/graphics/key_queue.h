@@ -5,7 +5,7 @@
 
 namespace vexa::platform {
 
-enum class Key : std::uint8_t { None, Space, Left, Right, Home, L, S };
+enum class Key : std::uint8_t { None, Space, Left, Right, Home, L, S, Comma, Period };
 
 struct KeyPress {
     Key key = Key::None;

@@ -113,6 +113,8 @@ void Win32Window::queueKey(std::uint32_t virtualKey, bool shift) {
     case VK_HOME: key = Key::Home; break;
     case 'L': key = Key::L; break;
     case 'S': key = Key::S; break;
+    case VK_OEM_COMMA: key = Key::Comma; break;
+    case VK_OEM_PERIOD: key = Key::Period; break;
     default: return;
     }
     keys_.push({key, shift});

@@ -123,6 +123,12 @@ TEST(DemoDriver, ControlsActOnTheMusicAtTheClockOfTheFrame) {
         {10000, {Control::Loop, Control::Loop}, {"loop 0 18640", "loop 0 0"}},
         {25000, {Control::Loop}, {"loop 23300 32621"}},
         {135000, {Control::Loop}, {"loop 132815 " + std::to_string(endTime)}},
+        // Frame steps act while paused only, and steps given before the clock shows the
+        // first go on from where it went (frame 30 starts at 1000, 31 at 1033, 32 at 1066).
+        {1000, {Control::FrameForward, Control::FrameBack}, {}},
+        {1000, {Control::Pause, Control::FrameForward, Control::FrameForward}, {"pause", "seek 1033", "seek 1066"}},
+        {1000, {Control::Pause, Control::FrameBack, Control::FrameBack}, {"pause", "seek 966", "seek 933"}},
+        {1010, {Control::Pause, Control::FrameBack, Control::FrameForward}, {"pause", "seek 1000", "seek 1033"}},
     };
     for (const Case& c : cases) {
         RecordingSystem system;
@@ -188,4 +194,17 @@ TEST(DemoDriver, PauseAndSeekMoveThePicturesWithTheMusic) {
 }
 
 }  // namespace
+TEST(FrameSteps, FramesAreACaptureAt30FpsAndStepsStopAtTheEnds) {
+    EXPECT_EQ(frameTime(1), 33u);
+    EXPECT_EQ(frameTime(3), 100u);
+    struct Case { std::uint32_t t, frame, back, forward; };
+    const Case cases[] = {{0, 0, 0, 33}, {32, 0, 0, 33}, {33, 1, 0, 66}, {34, 1, 33, 66},
+                          {endTime - 1, 4194, frameTime(4194), endTime - 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(frameAt(c.t), c.frame) << c.t;
+        EXPECT_EQ(frameStep(c.t, false, endTime), c.back) << c.t;
+        EXPECT_EQ(frameStep(c.t, true, endTime), c.forward) << c.t;
+    }
+}
+
 }  // namespace vexa::test

@@ -34,6 +34,12 @@ TEST(SetupOptions, ThePlayersOwnOptions) {
     EXPECT_EQ(player.fromMs, 139804u);
     EXPECT_TRUE(player.stats);
     EXPECT_TRUE(player.fixedResolution);
+    EXPECT_EQ(parse({"--timeline", "t.txt", "--song", "s.song", "--programs", "dir", "--watch"}, s, error, &player),
+              SetupChoice::Run);
+    EXPECT_EQ(player.timelineFile, "t.txt");
+    EXPECT_EQ(player.songFile, "s.song");
+    EXPECT_EQ(player.programsDir, "dir");
+    EXPECT_TRUE(player.watch);
 }
 
 TEST(SetupOptions, BadValuesAreRefusedWithOneLine) {
@@ -41,6 +47,7 @@ TEST(SetupOptions, BadValuesAreRefusedWithOneLine) {
         {"--size"}, {"--size", "1920"}, {"--size", "0x1080"}, {"--size", "1920x"}, {"--size", "x1080"},
         {"--size", "-5x10"}, {"--size", "99999x10"}, {"--size", "20x10x5"}, {"--style", "tiled"},
         {"--fullscreen"}, {"extra"}, {"--from", "139805"}, {"--from", "-1"}, {"--from", "12s"}, {"--from"},
+        {"--timeline"}, {"--song", ""}, {"--watch"}, {"--programs"},
     };
     for (const auto& args : bad) {
         StartupSettings s;

@@ -24,6 +24,7 @@ TEST(StatsText, TheMusicStateHasALineOfItsOwnAndFitsAtItsLongest) {
     quiet.musicMs = 12862;
     EXPECT_EQ(line(quiet, 0), "FPS 24.3  FRAME 41.2 MS  RES 640x360 (1/2)");
     EXPECT_EQ(line(quiet, 1), "MUSIC 12.862 S");
+    EXPECT_EQ(line(quiet, 2), "FRAME 0 (30 FPS)");
 
     // Every state at once, with the widest figures a run can show: nothing is cut.
     StatsFigures busy;
@@ -38,8 +39,13 @@ TEST(StatsText, TheMusicStateHasALineOfItsOwnAndFitsAtItsLongest) {
     busy.loopEndMs = 132815;
     busy.rendering = true;
     busy.renderedMs = 141804;
+    busy.frame = 4194;
+    busy.entryKind = "SCENE";
+    busy.entryNumber = 7;
+    busy.entryMs = 20970;
     EXPECT_EQ(line(busy, 0), "FPS 999.9  FRAME 99999.9 MS  RES 1920x1080 (FULL)");
     EXPECT_EQ(line(busy, 1), "MUSIC 139.804 S  PAUSED  LOOP 121.165-132.815  SONG RENDERED TO 141 S");
+    EXPECT_EQ(line(busy, 2), "FRAME 4194 (30 FPS)  SCENE 7 AT 20.970 S");
     for (int n = 0; n < statsLineCount; ++n)
         EXPECT_LT(line(busy, n).size(), static_cast<std::size_t>(StatsOverlay::maxColumns)) << n;
 }

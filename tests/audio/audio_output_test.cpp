@@ -226,6 +226,37 @@ TEST(AudioOutput, ARefusedPlayLeavesTheClockOnTime) {
     o.output.stopMusic();  // returns although the thread has already ended
 }
 
+// A new song takes over at a row start shortly after it is given, the frames before that row
+// the old song's, the frames from it the new song's at the same song time.
+TEST_F(OneSecondIn, AnotherSongTakesOverAtTheNextRowStartAndTheClockGoesOn) {
+    const auto other = playingSong(0x40);
+    const auto otherOffline = offlineRender(other, 40 * 5512 + platform::kStreamFrames);
+    const std::int64_t givenAt = p.heardFrames();
+    ASSERT_TRUE(p.output.replaceSong(other));
+    EXPECT_FALSE(p.output.replaceSong(std::vector<std::uint8_t>{1, 2, 3}))
+        << "a malformed song is refused";
+    // The small song renders in a few milliseconds; the music stands meanwhile.
+    for (int i = 0; i < 100 && p.output.renderedSong().ready() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bool changed = false;
+    for (int i = 0; i < 40 && !changed; ++i) {
+        changed = p.output.songChanged();
+        p.play(1024);
+    }
+    ASSERT_TRUE(changed);
+    p.play(44100);
+    // The song frame heard at `givenAt` is 44100 on: the change lies at a row start after it.
+    const std::int64_t songAtGiven = 44100 + (givenAt - (platform::kStreamFrames + 44100));
+    std::int64_t row = (songAtGiven / 5512 + 1) * 5512;
+    while (row < songAtGiven + 2 * 44100 && !p.heardSong(givenAt + row - songAtGiven, otherOffline, row, 5512)) row += 5512;
+    ASSERT_LT(row, songAtGiven + 2 * 44100) << "the new song is never heard";
+    EXPECT_GT(row - songAtGiven, lead) << "not before the lead";
+    EXPECT_TRUE(p.heardSong(givenAt, offline, songAtGiven, row - songAtGiven)) << "the old song up to the row";
+    const std::int64_t rest = p.heardFrames() - (givenAt + row - songAtGiven);
+    EXPECT_TRUE(p.heardSong(givenAt + row - songAtGiven, otherOffline, row, rest)) << "the new one from there";
+    EXPECT_NEAR(p.output.musicTime(), (songAtGiven + p.heardFrames() - givenAt) / 44.1, 25);
+}
+
 TEST(AudioOutput, TheRenderThreadStopsTheBuffer) {
     Output o;
     ASSERT_TRUE(o.output.startMusic(silentSong()));

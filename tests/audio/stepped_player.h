@@ -65,8 +65,8 @@ public:
 };
 
 // Five seconds of a poly synth changing its note every other row, through a reverb: no
-// stretch of it repeats another.
-inline std::vector<std::uint8_t> playingSong() {
+// stretch of it repeats another. `firstNote` moves the melody (another song of the same length).
+inline std::vector<std::uint8_t> playingSong(std::uint8_t firstNote = 0x30) {
     synth::SongBuilder b;
     b.tempo(120, 4);  // 5512 frames per row
     b.length(40);
@@ -74,7 +74,7 @@ inline std::vector<std::uint8_t> playingSong() {
     for (std::uint8_t r = 0; r < 40; ++r) {
         std::vector<std::uint8_t> row(18, 0xFF);
         if (r == 0) row = {128, 2, 0, 200, 150, 135, 1, 10, 150, 0, 5, 1, 80, 100, 40, 200, 40, 0};
-        row[17] = r % 2 == 0 ? static_cast<std::uint8_t>(0x30 + r) : 0xFF;
+        row[17] = r % 2 == 0 ? static_cast<std::uint8_t>(firstNote + r) : 0xFF;
         rows.push_back(row);
     }
     synth::DeviceRecipe poly;

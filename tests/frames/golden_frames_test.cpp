@@ -16,8 +16,14 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "content/frame_composition.h"
+#include "content/program_files.h"
 #include "content/startup_build.h"
+#include "content/timeline_file.h"
+#include "content/timeline_text.h"
 #include "gpu/graphics_device.h"
 #include "tools/common/png_file.h"
 
@@ -74,22 +80,15 @@ Difference compare(const Pixels& a, const Pixels& b) {
     return d;
 }
 
-TEST(GoldenFrames, MatchTheReferences) {
-    GraphicsDevice device;
-    std::string error;
-    if (!device.createHeadless(frameWidth, frameHeight, error)) GTEST_SKIP() << "no headless device: " << error;
-    auto objects = std::make_unique<StartupBuild>(device);
-    objects->build(renderSizeFor(frameWidth, frameHeight));
-    FrameComposition composition(*objects);
-    composition.warmUp();
-
+// Composes every instant and compares it with its reference; `label` names the run.
+void expectGoldenFrames(GraphicsDevice& device, FrameComposition& composition, const char* label) {
     const char* out = std::getenv("VEXA_FRAMES_OUT");
     if (out != nullptr) std::filesystem::create_directories(out);
     const std::string references = std::string(VEXA_SOURCE_DIR) + "/tests/frames/reference/";
     const std::uint32_t pixelCount = frameWidth * frameHeight;
     Pixels frame(pixelCount * 4), reference;
     for (const Instant& instant : instants) {
-        SCOPED_TRACE(std::string(instant.name) + " at " + std::to_string(instant.t) + " ms");
+        SCOPED_TRACE(std::string(label) + ": " + instant.name + " at " + std::to_string(instant.t) + " ms");
         composition.compose(instant.t - precedingFrameMs);
         composition.compose(instant.t);
         ASSERT_TRUE(device.readBackBuffer(frame.data(), frame.size()));
@@ -108,6 +107,81 @@ TEST(GoldenFrames, MatchTheReferences) {
         EXPECT_LE(d.largest, 4u);
         EXPECT_LE(d.pixelsAboveOne * 1000, pixelCount) << d.pixelsAboveOne << " pixels more than 1 level off";
     }
+}
+
+TEST(GoldenFrames, MatchTheReferences) {
+    GraphicsDevice device;
+    std::string error;
+    if (!device.createHeadless(frameWidth, frameHeight, error)) GTEST_SKIP() << "no headless device: " << error;
+    auto objects = std::make_unique<StartupBuild>(device);
+    objects->build(renderSizeFor(frameWidth, frameHeight));
+    FrameComposition composition(*objects);
+    composition.warmUp();
+    expectGoldenFrames(device, composition, "compiled in");
+    objects->releasePipelineStates();
+    objects->releaseAll();
+}
+
+// The programs and the timeline written out as files and read back draw the same frames,
+// and so does the output program after an edit, an edit that does not compile and the
+// original text saved again.
+TEST(GoldenFrames, TheTextsWrittenOutReadBackAndReloadedGiveThemAgain) {
+    GraphicsDevice device;
+    std::string error;
+    if (!device.createHeadless(frameWidth, frameHeight, error)) GTEST_SKIP() << "no headless device: " << error;
+    const std::string folder = testing::TempDir() + "/golden-texts";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(writeProgramFiles(folder, error)) << error;
+    ProgramFiles files(folder);
+    ASSERT_TRUE(files.load(error)) << error;
+    {
+        std::FILE* f = std::fopen((folder + "/timeline.txt").c_str(), "wb");
+        const std::string text = writeTimelineText(compiledTimeline());
+        ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+        std::fclose(f);
+    }
+    Timeline timeline;
+    ASSERT_TRUE(loadTimelineFile(folder + "/timeline.txt", timeline, error)) << error;
+
+    auto objects = std::make_unique<StartupBuild>(device);
+    for (const shaders::ProgramRow& row : shaders::programs()) {
+        ASSERT_TRUE(files.fromFolder(row.id)) << row.name;
+        ASSERT_NE(files.text(row.id).data(), row.text().data()) << "the file's text, not the embedded one";
+        objects->programTexts[shaders::index(row.id)] = files.text(row.id);
+    }
+    objects->build(renderSizeFor(frameWidth, frameHeight));
+    EXPECT_TRUE(objects->programFailures.empty());
+    FrameComposition composition(*objects);
+    composition.warmUp();
+    composition.setTimeline(timeline);
+    expectGoldenFrames(device, composition, "from files");
+
+    // An output program that draws one colour changes the very next frame.
+    const std::uint32_t t = 45000;
+    const std::string red = "float4 vs_main(float4 p : POSITION) : SV_Position { return p; }\n"
+                            "float4 ps_main() : SV_Target0 { return float4(1, 0, 0, 1); }\n";
+    std::string log;
+    std::vector<std::string> dropped;
+    ASSERT_TRUE(objects->replaceProgram(shaders::Program::Output, red, log, dropped)) << log;
+    EXPECT_NE(std::find(dropped.begin(), dropped.end(), "fBlend"), dropped.end()) << "the names it no longer declares";
+    Pixels frame(frameWidth * frameHeight * 4), after(frame.size());
+    composition.compose(t);
+    ASSERT_TRUE(device.readBackBuffer(frame.data(), frame.size()));
+    const std::size_t middle = (frameHeight / 2 * frameWidth + frameWidth / 2) * 4;
+    EXPECT_EQ(frame[middle], 255);
+    EXPECT_EQ(frame[middle + 1], 0);
+    EXPECT_EQ(frame[middle + 2], 0);
+
+    // A text that does not compile is refused with the compiler's log; red goes on.
+    EXPECT_FALSE(objects->replaceProgram(shaders::Program::Output, "float4 ps_main( { return 1 }", log, dropped));
+    EXPECT_NE(locatedCompilerMessage("output.hlsl", log).find("output.hlsl:1:"), std::string::npos) << log;
+    composition.compose(t);
+    ASSERT_TRUE(device.readBackBuffer(after.data(), after.size()));
+    EXPECT_EQ(after, frame);
+
+    ASSERT_TRUE(objects->replaceProgram(shaders::Program::Output, files.text(shaders::Program::Output), log, dropped)) << log;
+    EXPECT_TRUE(dropped.empty());
+    expectGoldenFrames(device, composition, "restored");
     objects->releasePipelineStates();
     objects->releaseAll();
 }

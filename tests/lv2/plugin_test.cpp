@@ -57,9 +57,9 @@ struct Note {
 const std::vector<Note> kNotes = {
     {100, 60, true},     // row 1, column 0
     {4410, 64, true},    // row 1 (the event is at the row start), column 1
-    {9000, 67, true},    // row 3, column 2
+    {9000, 67, true},    // row 3, column 0: the release of 60 in the same row gives way to it
     {9100, 60, false},   // row 3
-    {14000, 72, true},   // row 4, column 0 again
+    {14000, 72, true},   // row 4, column 2
     {14100, 72, false},  // row 5: a column takes one byte per row
     {31000, 64, false},  // row 8
     {31000, 67, false},  // row 8
@@ -70,8 +70,8 @@ std::string notePattern(const std::string& type) {
     if (type == "percussion") return "  1: aHit=200\n  4: aHit=200\n";  // C keys play the first voice
     if (type == "mono")  // one column: the later notes take it over, releases of taken-over notes do nothing
         return "  1: C-4\n  3: G-4\n  4: C-5\n  5: ===\n";
-    if (type == "sampleKit") return "  1: C-4/0/200 E-4/0/200\n  3: === ... G-4/0/200\n  4: C-5/0/200\n  5: ===\n  8: ... === ===\n";
-    return "  1: C-4 E-4\n  3: === ... G-4\n  4: C-5\n  5: ===\n  8: ... === ===\n";
+    if (type == "sampleKit") return "  1: C-4/0/200 E-4/0/200\n  3: G-4/0/200\n  4: ... ... C-5/0/200\n  5: ... ... ===\n  8: === ===\n";
+    return "  1: C-4 E-4\n  3: G-4\n  4: ... ... C-5\n  5: ... ... ===\n  8: === ===\n";
 }
 
 struct Change {

@@ -206,7 +206,7 @@ TEST(SongSourceCompiler, ErrorsNameLineAndColumn) {
 }
 
 TEST(SongSourceCompiler, EveryParameterColumnHasAName) {
-    for (int type = 1; type < kDeviceTypeCount; ++type) {
+    for (int type = 1; type < 256; ++type) {
         if (!createsDevice(type)) continue;
         const int expected = type == 18 ? 0 : parameterColumns(type);
         EXPECT_EQ(static_cast<int>(parameterNames(type).size()), expected) << "type " << type;

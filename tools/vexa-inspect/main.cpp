@@ -9,8 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "content/program_files.h"
 #include "content/scene_builders.h"
 #include "content/timeline.h"
+#include "content/timeline_text.h"
 #include "content/title_cards.h"
 #include "tools/common/output_file.h"
 #include "tools/common/png_file.h"
@@ -36,6 +38,10 @@ const char* const usage =
     "  scenes [N]             print each scene's tree (or scene N's) and, per pass, the meshes\n"
     "                         drawn and the triangles submitted\n"
     "  timeline T             print the timeline entries active at T milliseconds\n"
+    "  timeline --all [-o FILE]  write the whole timeline as text (what each entry shows, from,\n"
+    "                         to, its parameters), the file vexa --timeline reads (default -)\n"
+    "  programs -o DIR        write every GPU program text as compiled in (NAME.hlsl) and\n"
+    "                         index.txt (what uses each), the folder vexa --programs reads\n"
     "  card N -o FILE.png     write title card N (1-3) as an RGBA PNG\n"
     "  mesh N -o FILE.obj     write scene N's (1-7) geometry in world space as OBJ\n"
     "                         (faces counter-clockwise from outside, with normals)\n"
@@ -99,7 +105,21 @@ const char* contentName(const TimelineEntry& e, char* buffer, std::size_t size) 
     return buffer;
 }
 
+int writeTimeline(int argc, char** argv) {
+    std::string path = "-";
+    if (argc == 5 && std::strcmp(argv[3], "-o") == 0)
+        path = argv[4];
+    else if (argc != 3)
+        return fail(exitBadInput, "'timeline --all' takes only -o FILE");
+    const std::string text = writeTimelineText(compiledTimeline());
+    tools::writeOutput(path, text.data(), text.size());
+    if (path != "-")
+        std::printf("wrote the timeline's %u entries to %s\n", compiledTimeline().count, tools::printable(path).c_str());
+    return 0;
+}
+
 int runTimeline(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[2], "--all") == 0) return writeTimeline(argc, argv);
     unsigned long t;
     if (argc != 3 || !parseNumber(argv[2], 0, 0xFFFFFFFFul, t))
         return fail(exitBadInput, "'timeline' needs one time in milliseconds (0 to 4294967295)");
@@ -124,6 +144,14 @@ int runTimeline(int argc, char** argv) {
         ++active;
     }
     if (!active) std::printf("  no entry is active\n");
+    return 0;
+}
+
+int runPrograms(int argc, char** argv) {
+    if (argc != 4 || std::strcmp(argv[2], "-o") != 0) return fail(exitBadInput, "'programs' needs -o DIR");
+    std::string error;
+    if (!writeProgramFiles(argv[3], error)) return fail(exitFailure, error);
+    std::printf("wrote %zu programs and index.txt to %s\n", shaders::programCount, tools::printable(argv[3]).c_str());
     return 0;
 }
 
@@ -161,6 +189,7 @@ int runCommand(int argc, char** argv) {
     if (command == "scenes") return runScenes(argc, argv);
     if (command == "timeline") return runTimeline(argc, argv);
     if (command == "card") return runCard(argc, argv);
+    if (command == "programs") return runPrograms(argc, argv);
     if (command == "mesh") return runMesh(argc, argv);
     return fail(exitBadInput, "unknown command '" + command + "' (try --help)");
 }

@@ -33,7 +33,7 @@
 #include "tools/vexa-song/commands.h"
 #include "tools/vexa-song/live_output.h"
 #include "tools/vexa-song/named_song.h"
-#include "tools/vexa-song/installed_samples.h"
+#include "platform/samples/installed_samples.h"
 #include "tools/vexa-song/song_input.h"
 
 namespace vexa::tools::song {
@@ -58,7 +58,7 @@ void noteStopSignals() {
 }
 
 std::unique_ptr<synth::SongRenderer> rendererFor(const synth::Song& song) {
-    auto renderer = std::make_unique<synth::SongRenderer>(song, installedSamples());
+    auto renderer = std::make_unique<synth::SongRenderer>(song, platform::installedSampleServices());
     renderer->allocateBuffers();
     return renderer;
 }

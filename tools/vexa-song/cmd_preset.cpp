@@ -17,6 +17,7 @@
 #include "live/device_block.h"
 #include "live/live_device.h"
 #include "lv2/port_layout.h"
+#include "tools/vexa-song/slot_settings.h"
 #include "synth/device_types.h"
 #endif
 
@@ -44,34 +45,17 @@ std::string longString(const std::string& text) {
 
 void writePreset(const PresetOptions& o) {
     const NamedSong named = loadNamedSong(o.song);
-    int slot = -1;
-    for (std::size_t s = 1; s < named.slots.size(); ++s)
-        if (named.slots[s].name == o.slot) slot = static_cast<int>(s);
-    if (slot < 0) throw badInput("the song has no device slot '" + o.slot + "'");
-    const synth::DeviceBlock& block = named.song.blocks[static_cast<std::size_t>(slot)];
-    const synth::DeviceType* type = synth::findDeviceType(block.type);
-    if (!type) throw badInput("slot '" + o.slot + "' holds no device");
-
-    live::DeviceSettings s;
-    s.name = o.slot;
-    s.type = block.type;
-    s.voiceColumns = block.voiceColumns;
-    const auto extra = named.song.extra(block);
-    s.extra.assign(extra.begin(), extra.end());
-    const auto rows = named.song.rows(block);
-    const live::LiveDevice fresh(block.type, 1, {});
+    const std::optional<live::DeviceSettings> found = slotSettings(named, o.slot);
+    if (!found) throw badInput("the song has no device slot '" + o.slot + "'");
+    const live::DeviceSettings& s = *found;
+    const synth::DeviceType* type = synth::findDeviceType(s.type);
+    const live::LiveDevice fresh(s.type, 1, {});
     std::string ports;
-    const lv2::PortLayout layout = lv2::portLayout(*type);
     for (int j = 0; j < type->parameterCount(); ++j) {
-        const std::size_t at = static_cast<std::size_t>(j) * block.rowCount;
-        const int stored = block.rowCount > 0 && at < rows.size() ? rows[at] : 0xFF;
-        s.values[j] = stored;
-        if (stored == 0xFF) s.values[j] = -1;
-        const int value = stored == 0xFF ? fresh.defaultValue(j) : stored;
+        const int value = s.values[j] < 0 ? fresh.defaultValue(j) : s.values[j];
         ports += std::string(ports.empty() ? "" : " , ") + "[\n    lv2:symbol \"" + std::string(type->parameters[j]) +
                  "\" ;\n    pset:value " + std::to_string(value) + ".0\n  ]";
     }
-    (void)layout;
     const std::string uri = lv2::pluginUri(*type);
     const std::string prefixes =
         "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"

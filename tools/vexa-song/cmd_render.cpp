@@ -10,7 +10,7 @@
 #include "tools/vexa-song/song_wav.h"
 #include "tools/vexa-song/stems_render.h"
 #include "tools/vexa-song/commands.h"
-#include "tools/vexa-song/installed_samples.h"
+#include "platform/samples/installed_samples.h"
 #include "tools/vexa-song/song_input.h"
 
 namespace vexa::tools::song {
@@ -43,7 +43,7 @@ int render(const RenderOptions& o) {
     if (!o.stems.empty()) return renderStems(o.song, o.stems, o.output, {o.frames, o.seconds}, o.block, format);
     synth::Song song = loadSong(o.song);
     const std::int64_t frames = framesToRender({o.frames, o.seconds}, song);
-    synth::SongRenderer renderer(std::move(song), installedSamples());
+    synth::SongRenderer renderer(std::move(song), platform::installedSampleServices());
     renderer.allocateBuffers();
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     renderer.setThreads(o.threads > 0 ? o.threads : (cores > 0 ? cores : 1));

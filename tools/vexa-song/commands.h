@@ -15,5 +15,6 @@ Runner addDecompileCommand(CLI::App& app);
 Runner addGsmEncodeCommand(CLI::App& app);
 Runner addPlayCommand(CLI::App& app);
 Runner addPresetCommand(CLI::App& app);
+Runner addFromMidiCommand(CLI::App& app);
 
 }  // namespace vexa::tools::song

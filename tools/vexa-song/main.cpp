@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     add(song::addDecompileCommand);
     add(song::addGsmEncodeCommand);
     add(song::addPresetCommand);
+    add(song::addFromMidiCommand);
 
     auto known = [&](const char* name) {
         for (auto& [command, run] : commands)

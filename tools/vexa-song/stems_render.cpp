@@ -14,7 +14,7 @@
 #include "tools/common/progress.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-song/named_song.h"
-#include "tools/vexa-song/installed_samples.h"
+#include "platform/samples/installed_samples.h"
 #include "tools/vexa-song/song_wav.h"
 #include "tools/vexa-song/stems.h"
 
@@ -67,7 +67,8 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
     auto work = [&] {
         for (std::size_t k; !failed && (k = next++) < jobs.size();) {
             try {
-                synth::SongRenderer renderer(std::move(*synth::readSong(jobs[k]->blob).song), installedSamples());
+                synth::SongRenderer renderer(std::move(*synth::readSong(jobs[k]->blob).song),
+                                             platform::installedSampleServices());
                 renderer.allocateBuffers();
                 renderToWav(renderer, jobs[k]->path, frames, blockFrames, format,
                             [&, k](std::int64_t done) { jobs[k]->done = done; });

@@ -75,6 +75,8 @@ private:
         case SDLK_HOME: return Key::Home;
         case SDLK_l: return Key::L;
         case SDLK_s: return Key::S;
+        case SDLK_COMMA: return Key::Comma;
+        case SDLK_PERIOD: return Key::Period;
         default: return Key::None;
         }
     }

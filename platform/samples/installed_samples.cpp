@@ -1,18 +1,18 @@
-#include "lv2/sample_services.h"
+#include "platform/samples/installed_samples.h"
 
 #if HAVE_VEXA_PLATFORM_SOUNDBANK
 #include "platform/soundbank/default_sample_services.h"
 #endif
 
-namespace vexa::lv2 {
+namespace vexa::platform {
 
-const synth::SampleServices& sampleServices() {
+const synth::SampleServices& installedSampleServices() {
 #if HAVE_VEXA_PLATFORM_SOUNDBANK
-    return platform::defaultSampleServices();
+    return defaultSampleServices();
 #else
     static const synth::SampleServices none{};  // no codec, no bank: sample devices stay silent
     return none;
 #endif
 }
 
-}  // namespace vexa::lv2
+}  // namespace vexa::platform

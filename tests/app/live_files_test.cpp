@@ -1,0 +1,167 @@
+// The files a run is watching: saved ones take effect at the next look, refused ones leave
+// what was playing and put their message on the picture until they load.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/live_files.h"
+#include "app/setup_options.h"
+#include "content/program_files.h"
+#include "content/timeline_text.h"
+
+namespace vexa::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Saved as editors save: a new file renamed over the old one.
+void save(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".swp";
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    fs::rename(temporary, path);
+}
+
+struct RecordingTarget final : LiveTarget {
+    std::vector<std::vector<std::uint8_t>> songs;
+    std::vector<std::string> programs;
+    bool compiles = true;
+    void songSaved(std::vector<std::uint8_t> blob) override { songs.push_back(std::move(blob)); }
+    bool programSaved(shaders::Program program, std::string_view text, std::string& messages,
+                      std::vector<std::string>& dropped) override {
+        programs.push_back(std::string(shaders::row(program).name) + ": " + std::string(text));
+        if (!compiles) messages = "ERROR: 0:3: 'ps_mian' : no such entry point\nERROR: 1 compilation errors.";
+        dropped = {"fBlend"};
+        return compiles;
+    }
+};
+
+std::string shown(const LiveFiles& live) {
+    int count = 0;
+    const char* const* lines = live.messageLines(count);
+    std::string text;
+    for (int i = 0; i < count; ++i) text += lines[i];  // a long message goes on over lines
+    return text;
+}
+
+// Polls until something was applied (the system delivers the events a moment later).
+bool pollUntilChanged(LiveFiles& live, LiveTarget& target) {
+    for (int i = 0; i < 200; ++i) {
+        if (live.poll(target)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class LiveFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = testing::TempDir() + "/live-files-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(folder);
+        fs::create_directories(folder + "/programs");
+        options.timelineFile = folder + "/timeline.txt";
+        options.programsDir = folder + "/programs";
+        options.watch = true;
+        save(options.timelineFile, writeTimelineText(compiledTimeline()));
+    }
+    std::string folder;
+    PlayerOptions options;
+    RecordingTarget target;
+};
+
+TEST_F(LiveFilesTest, ASavedTimelineTakesOverAndABadOneIsShownWhileTheOldOneStays) {
+    LiveFiles live(options);
+    std::string error;
+    ASSERT_TRUE(live.load(error)) << error;
+    ASSERT_TRUE(live.watch(error)) << error;
+    EXPECT_FALSE(live.poll(target)) << "nothing saved yet";
+    const Timeline* shownTimeline = &live.timeline();
+
+    save(options.timelineFile, "scene 4 from=0 to=139805 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
+                               "envRotation=0,0 fadeIn=0 fadeOut=0\n");
+    ASSERT_TRUE(pollUntilChanged(live, target));
+    EXPECT_EQ(&live.timeline(), shownTimeline) << "replaced in place: the frames keep their pointer";
+    ASSERT_EQ(live.timeline().count, 1u);
+    EXPECT_EQ(live.timeline().entries[0].scene, 4);
+    EXPECT_EQ(shown(live), "");
+
+    save(options.timelineFile, "scene 4 from=0 to=200000\n");
+    ASSERT_TRUE(pollUntilChanged(live, target));
+    EXPECT_EQ(live.timeline().count, 1u) << "the old timeline goes on";
+    EXPECT_NE(shown(live).find(options.timelineFile + ":1:"), std::string::npos) << shown(live);
+
+    save(options.timelineFile, writeTimelineText(compiledTimeline()));
+    ASSERT_TRUE(pollUntilChanged(live, target));
+    EXPECT_EQ(live.timeline().count, compiledTimeline().count);
+    EXPECT_EQ(shown(live), "") << "the message goes when the file loads";
+}
+
+TEST_F(LiveFilesTest, ASavedProgramGoesToTheBuildAndItsErrorIsLocatedInTheFolder) {
+    save(options.programsDir + "/output.hlsl", "first");
+    LiveFiles live(options);
+    std::string error;
+    ASSERT_TRUE(live.load(error)) << error;
+    EXPECT_EQ(live.programsLine(), "programs from " + options.programsDir + ": output");
+    EXPECT_EQ(live.programs().text(shaders::Program::Output), "first");
+    EXPECT_EQ(live.programs().text(shaders::Program::Blur), shaders::text(shaders::Program::Blur));
+    ASSERT_TRUE(live.watch(error)) << error;
+
+    target.compiles = false;
+    save(options.programsDir + "/output.hlsl", "second");
+    save(options.programsDir + "/notes.txt", "not a program");
+    ASSERT_TRUE(pollUntilChanged(live, target));
+    EXPECT_EQ(target.programs, std::vector<std::string>{"output: second"});
+    EXPECT_EQ(live.programs().text(shaders::Program::Output), "first") << "the last text that compiled";
+    EXPECT_NE(shown(live).find(options.programsDir + "/output.hlsl:3:1: 'ps_mian' : no such entry point"),
+              std::string::npos)
+        << shown(live);
+
+    target.compiles = true;
+    save(options.programsDir + "/output.hlsl", "third");
+    ASSERT_TRUE(pollUntilChanged(live, target));
+    EXPECT_EQ(live.programs().text(shaders::Program::Output), "third");
+    EXPECT_NE(shown(live).find("no longer declares: fBlend"), std::string::npos) << shown(live);
+}
+
+TEST_F(LiveFilesTest, FilesThatDoNotLoadAtStartAreRefusedWithTheirPlace) {
+    options.songFile = folder + "/song.txt";
+    save(options.songFile, "song oops\n");
+    LiveFiles refused(options);
+    std::string error;
+    EXPECT_FALSE(refused.load(error));
+    EXPECT_EQ(error.rfind(options.songFile + ":1:", 0), 0u) << error;
+
+    options.songFile.clear();
+    options.timelineFile = folder + "/missing.txt";
+    LiveFiles missing(options);
+    EXPECT_FALSE(missing.load(error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+TEST(LocatedCompilerMessage, TheFirstErrorWithItsPlaceInEitherCompilersForm) {
+    struct Case {
+        const char* log;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ERROR: 0:41: ';' : Expected \nERROR: 1 compilation errors.", "f.hlsl:41:1: ';' : Expected "},
+        {"ERROR: 0:169: '' : Could not perform\nERROR: 0:169: 'declaration' : Expected\n(169): error at column 32, "
+         "HLSL parsing failed.\n",
+         "f.hlsl:169:32: '' : Could not perform"},
+        {"C:\\src\\memory(12,5-9): error X3004: undeclared identifier 'colour'\n",
+         "f.hlsl:12:5: error X3004: undeclared identifier 'colour'"},
+        {"the program uses more slots than the backend provides\n", "f.hlsl: the program uses more slots than the backend provides"},
+        {"", "f.hlsl: does not compile"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(locatedCompilerMessage("f.hlsl", c.log), c.expected) << c.log;
+}
+
+}  // namespace
+}  // namespace vexa::test
