@@ -90,6 +90,7 @@ void Presentation::build(RenderSize renderSize) {
     // it the compiled-in program draws and the message stays on the picture until it compiles.
     startFailed_ = !objects_->programFailures.empty() && !options_.watch;
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->setPassObserver(&windowEvents_);
     composition_->warmUp();
     composition_->setTimeline(live_.timeline());
     std::string watchError;
@@ -121,7 +122,6 @@ void Presentation::composeFrame(std::uint32_t t) {
     // Saved files take effect here, between two frames.
     live_.poll(*this);
     if (audio_) audio_->songChanged();
-    device_.pumpMessage();  // at most one window event per frame
     composition_->compose(t);
     if (showStats_) drawStats(t);
     int count = 0;
@@ -138,9 +138,17 @@ bool Presentation::programSaved(shaders::Program program, std::string_view text,
     return objects_->replaceProgram(program, text, messages, dropped);
 }
 
+void Presentation::waitForInput(std::uint32_t ms) {
+    const double start = nowSeconds();
+    if (device_.gpu() != nullptr) device_.gpu()->waitForMessage(ms);
+    waitedSeconds_ += nowSeconds() - start;
+}
+
 void Presentation::present() {
     device_.present();
-    const double frameMs = stats_.presented(nowSeconds());
+    // The frame statistics run on a clock that stops while a paused still waits, so the
+    // frame after the pause counts only its own time (and the resolution stays).
+    const double frameMs = stats_.presented(nowSeconds() - waitedSeconds_);
     if (stats_.frames() > 1) framesAtStep_[governor_.step()] += 1;
     governor_.frameDone(frameMs);
 }

@@ -61,6 +61,7 @@ void WindowsPresentation::build(RenderSize renderSize) {
     objects_->build(renderSize);
     endMeshGeneration();
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->setPassObserver(&windowEvents_);
     composition_->warmUp();
 }
 
@@ -76,7 +77,6 @@ void WindowsPresentation::startMusic() {
 std::uint32_t WindowsPresentation::musicTime() { return audio_ ? audio_->musicTime() : 0; }
 
 void WindowsPresentation::composeFrame(std::uint32_t t) {
-    device_.pumpMessage();  // at most one window event per frame
     composition_->compose(t);
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/demo_driver.h"
 #include "audio/audio_output.h"
+#include "app/window_events.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
@@ -44,6 +45,8 @@ public:
     void seekMusicBy(std::int32_t ms, std::uint32_t limitMs) override { if (audio_) audio_->seekBy(ms, limitMs); }
     void pauseMusic(bool paused) override { if (audio_) audio_->setPaused(paused); }
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override { if (audio_) audio_->setLoop(startMs, endMs); }
+    void waitForInput(std::uint32_t ms) override { if (device_.gpu() != nullptr) device_.gpu()->waitForMessage(ms); }
+    bool repaintNeeded() override { return device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest(); }
 
     bool deviceFailed() const { return deviceFailed_; }
     const std::string& deviceError() const { return error_; }
@@ -61,6 +64,7 @@ private:
     bool quitByWindow_ = false;
     bool withSound_ = false;
     std::unique_ptr<StartupBuild> objects_;
+    WindowEventsBetweenPasses windowEvents_{device_};
     std::unique_ptr<FrameComposition> composition_;
     platform::PerformanceCounterTimeSource time_;
     std::unique_ptr<audio::AudioOutput> audio_;

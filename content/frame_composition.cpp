@@ -92,6 +92,7 @@ void FrameComposition::renderScene(const TimelineEntry& entry, float progress, f
     issued("sky");
     o.device().bindBackBuffer();  // unbinds the G-buffer targets
     const RenderTarget* picture = postProcess(entry);
+    o.device().bindBackBuffer();  // after the chain's drawn steps
     o.alphaBlend->apply();
     drawOutput(*picture, fade);
     o.opaqueBlend->apply();
@@ -209,7 +210,24 @@ void FrameComposition::runPostStep(const PostStep& step, const TimelineEntry& en
             while (inputCount > 0) pass.setTexture(step.inputs[--inputCount].name, nullptr);
             break;
         }
-        case shaders::Stage::VertexPixel: break;  // no step of the chain draws yet
+        case shaders::Stage::VertexPixel: {
+            // The target first: Direct3D drops an input that is still bound as the target.
+            GraphicsDevice& device = objects_.device();
+            const platform::RenderTargetViewHandle view = output->renderTargetView();
+            device.gpu()->setRenderTargets(1, &view, {});
+            setViewport(device, output->width(), output->height());
+            Effect& effect = objects_.effect(step.program);
+            setPostConstants(effect, step, entry, objects_, camera_);
+            const float targetSize[2] = {static_cast<float>(output->width()), static_cast<float>(output->height())};
+            effect.setFloat2("v2TargetSize", targetSize);
+            effect.setSampler("smp", objects_.clampSampler.get());
+            std::uint32_t inputCount = bindPostInputs(effect, step, picture);
+            effect.apply();
+            objects_.outputQuad->bind();
+            objects_.outputQuad->draw();
+            while (inputCount > 0) effect.setTexture(step.inputs[--inputCount].name, nullptr);
+            break;
+        }
     }
 }
 

@@ -21,7 +21,7 @@ const Timeline& compiledTimeline();
 
 // Told each time a pass of the frame has been issued (its name: "clears", "shadow",
 // "shadow mips", "G-buffer", "sky", "SSAO", ...). The per-pass benchmark waits for the GPU
-// there and reads the clock; the presentation sets none, so a pass costs one null test.
+// there and reads the clock; the presentations handle the window's events there.
 class PassObserver {
 public:
     virtual void passIssued(const char* pass) = 0;
@@ -34,8 +34,9 @@ class FrameComposition {
 public:
     explicit FrameComposition(StartupBuild& objects) : objects_(objects) {}
 
-    // Clears the back buffer and draws the frame for t milliseconds. The caller handles the
-    // window's events and presents.
+    // Clears the back buffer and draws the frame for t milliseconds, telling the pass
+    // observer after every pass. The caller handles the window's events (between the passes
+    // through its observer, see app/window_events.h) and presents.
     void compose(std::uint32_t t);
 
     // Composes two frames that are not shown and waits for the GPU: a driver translates a

@@ -36,7 +36,7 @@ public:
     std::uint32_t height() const { return gpu_ ? gpu_->height() : 0; }
     bool quitRequested() const { return gpu_ && gpu_->quitRequested(); }
 
-    // Handles at most one window event (a quit request is remembered).
+    // Handles the waiting window events (a quit request is remembered).
     void pumpMessage();
     // Clears the back buffer to `colour` (four floats) or to opaque black.
     void clearBackBuffer(const float* colour = nullptr);

@@ -8,6 +8,7 @@
 #include "synth/audio_format.h"
 #include "synth/block_plan.h"
 #include "synth/device_factory.h"
+#include "synth/sample_budget.h"
 #include "synth/device_types.h"
 #include "synth/non_finite.h"
 
@@ -23,10 +24,16 @@ SongRenderer::SongRenderer(Song song, const SampleServices& services, const Devi
     rowsPerBeat_ = song_.rowsPerBeat;
     samplesPerRow_ = samplesPerRowFor(tempo_, rowsPerBeat_);
     devices_.resize(song_.deviceCount);
+    // Bank waves come out of what the stored samples leave of the song's budget.
+    services_ = services;
+    if (services.soundBank) {
+        bank_ = std::make_unique<BudgetedSoundBank>(*services.soundBank, sampleUse(song_, nullptr).stored);
+        services_.soundBank = bank_.get();
+    }
     for (int slot = 1; slot < song_.deviceCount; ++slot) {
         const DeviceBlock& block = song_.blocks[slot];
         DeviceInit init{*env_, block.type, block.rowCount, block.voiceColumns, block.recordSize, song_.rows(block),
-                        song_.extra(block), services};
+                        song_.extra(block), services_};
         devices_[slot] = factory ? factory(init) : createDevice(init);
     }
     for (const Connection& c : song_.connections) gains_.push_back(static_cast<float>(c.amount) / 255.0f);

@@ -18,6 +18,7 @@ namespace vexa::synth {
 using DeviceFactory = std::function<std::unique_ptr<Device>(const DeviceInit&)>;
 
 class BlockPlan;
+class BudgetedSoundBank;
 
 class SongRenderer {
 public:
@@ -76,6 +77,8 @@ private:
     int samplesLeftInRow_ = 0;
     std::uint8_t masterVolume_ = 254;
     std::unique_ptr<BlockPlan> plan_;  // set while rendering on several threads
+    std::unique_ptr<BudgetedSoundBank> bank_;  // the services' bank, within the sample budget
+    SampleServices services_;                  // what the devices were given: the decoder and bank_
 };
 
 }  // namespace vexa::synth

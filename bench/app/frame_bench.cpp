@@ -1,5 +1,5 @@
 // Cost of one presentation frame, composed and waited for, on the headless device: the
-// flat fade colour, a scene entry (two scene renders, the sky, seven compute passes, the
+// flat fade colour, a scene entry (two scene renders, the sky, seven post-processing draws, the
 // output draw) and a scene with its title card, at 1280 x 720 and 1920 x 1080; and the
 // start-up build. On llvmpipe the time is the rasteriser's, so it scales with the size.
 // `--passes` prints the cost of each pass instead (bench/app/pass_report.h).

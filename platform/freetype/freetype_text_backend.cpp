@@ -9,6 +9,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -221,7 +222,8 @@ FreeTypeTextBackend::Face* FreeTypeTextBackend::openFace(const FontDescription& 
         face->face = nullptr;
     }
     if (!face->face)
-        std::fprintf(stderr, "vexa: no usable font for face \"%s\"; its text stays empty\n",
+        // Named as the program that runs (vexa, vexa-inspect, vexa-capture) names itself.
+        std::fprintf(stderr, "%s: no usable font for face \"%s\"; its text stays empty\n", program_invocation_short_name,
                      face->faceName);
     if (faceCount_ == kCachedFaces) {  // the oldest entry makes room
         if (faces_[0]->face) FT_Done_Face(faces_[0]->face);

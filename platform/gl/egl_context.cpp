@@ -1,5 +1,8 @@
 #include "platform/gl/gl_context.h"
 
+#include <chrono>
+#include <thread>
+
 #include <epoxy/egl.h>
 
 #include <dlfcn.h>
@@ -21,6 +24,9 @@ public:
     bool hasWindow() const override { return false; }
     void swapBuffers(std::uint32_t) override {}
     void pumpMessage() override {}
+    void waitForMessage(std::uint32_t timeoutMs) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));  // no window sends any
+    }
     bool quitRequested() const override { return false; }
     void drawableSize(std::uint32_t& width, std::uint32_t& height) const override { width = height = 0; }
 

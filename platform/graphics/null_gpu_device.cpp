@@ -242,6 +242,15 @@ bool NullGpuDevice::quitRequested() const {
     return false;
 }
 
+void NullGpuDevice::waitForMessage(std::uint32_t timeoutMs) {
+    if (inner_ != nullptr) inner_->waitForMessage(timeoutMs);
+}
+
+bool NullGpuDevice::takeRepaintRequest() {
+    if (inner_ != nullptr) return inner_->takeRepaintRequest();
+    return false;
+}
+
 KeyPress NullGpuDevice::nextKeyPress() {
     if (inner_ != nullptr) return inner_->nextKeyPress();
     return {};

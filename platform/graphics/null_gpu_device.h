@@ -79,6 +79,8 @@ public:
     void present(std::uint32_t syncInterval) override;
     void pumpMessage() override;
     bool quitRequested() const override;
+    void waitForMessage(std::uint32_t timeoutMs) override;
+    bool takeRepaintRequest() override;
     KeyPress nextKeyPress() override;
     std::string rendererName() const override;
     std::uint32_t refreshRate() const override;

@@ -5,6 +5,7 @@
 // song renderer; without them the devices stay silent, as with a missing codec or bank.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
     // Reads the wave whose data chunk's 4-byte length field is at byte `offset`: L = length / 2
     // samples. False when there is no bank, or the offset or the length runs past its end.
     virtual bool readWave(std::uint32_t offset, std::vector<std::int16_t>& samples) const = 0;
+    // L for the wave at `offset`, nothing where readWave would fail; a bank that can read
+    // the length field alone overrides this reading of the whole wave.
+    virtual std::optional<std::uint32_t> waveLength(std::uint32_t offset) const {
+        std::vector<std::int16_t> samples;
+        if (!readWave(offset, samples)) return std::nullopt;
+        return static_cast<std::uint32_t>(samples.size());
+    }
 };
 
 struct SampleServices {

@@ -15,21 +15,36 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// The file positioned just past the count at `offset`, and L; nothing where the count or the
+// samples run past the end of the file or L exceeds the longest sample.
+std::optional<std::uint32_t> openWave(const std::filesystem::path& path, std::uint32_t offset, File& file) {
+    file.reset(std::fopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size < 4 || offset > size - 4) return std::nullopt;
+    if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) return std::nullopt;
+    unsigned char count[4];
+    if (std::fread(count, 1, 4, file.get()) != 4) return std::nullopt;
+    const std::uint32_t bytes = count[0] | (count[1] << 8) | (count[2] << 16) | (static_cast<std::uint32_t>(count[3]) << 24);
+    const std::uint32_t length = bytes / 2;
+    if (length > synth::kMaxDecodedSamples || 2ull * length > size - 4 - offset) return std::nullopt;
+    return length;
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> FileSoundBank::waveLength(std::uint32_t offset) const {
+    File file;
+    return openWave(path_, offset, file);
+}
 
 bool FileSoundBank::readWave(std::uint32_t offset, std::vector<std::int16_t>& samples) const {
     samples.clear();
-    File file(std::fopen(path_.c_str(), "rb"));
-    if (!file) return false;
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path_, ec);
-    if (ec || size < 4 || offset > size - 4) return false;
-    if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) return false;
-    unsigned char count[4];
-    if (std::fread(count, 1, 4, file.get()) != 4) return false;
-    const std::uint32_t bytes = count[0] | (count[1] << 8) | (count[2] << 16) | (static_cast<std::uint32_t>(count[3]) << 24);
-    const std::uint32_t length = bytes / 2;
-    if (length > synth::kMaxDecodedSamples || 2ull * length > size - 4 - offset) return false;
+    File file;
+    const auto wave = openWave(path_, offset, file);
+    if (!wave) return false;
+    const std::uint32_t length = *wave;
     std::vector<unsigned char> raw(2ull * length);
     if (std::fread(raw.data(), 1, raw.size(), file.get()) != raw.size()) return false;
     samples.resize(length);

@@ -27,6 +27,8 @@ public:
     // count or the samples run past the end of the file, or when L exceeds the longest
     // sample the synthesizer accepts. Never reads outside the file.
     bool readWave(std::uint32_t offset, std::vector<std::int16_t>& samples) const override;
+    // The same checks, reading only the count.
+    std::optional<std::uint32_t> waveLength(std::uint32_t offset) const override;
     const std::filesystem::path& path() const { return path_; }
 
 private:

@@ -84,15 +84,17 @@ TEST_F(StartupOrderTest, TargetsThenProgramsInTableOrderThenMeshesThenStates) {
     // The twelve targets come first, before any program.
     EXPECT_EQ(between(0, firstCompile, ""), std::vector<std::string>(12, "texture"));
 
-    // Every program of the table, in its order, at its stage's entry points (an effect
-    // compiles its pixel stage first); the lookup table is dispatched once, right after its
-    // program, and before the next one.
+    // Every program of the table at its stage's entry points: the compute passes first, then
+    // the effects (an effect compiles its pixel stage first), each in table order; the lookup
+    // table is dispatched once, right after its program, and before the next one.
     std::vector<std::string> expected;
     for (const shaders::ProgramRow& row : shaders::programs()) {
-        if (row.stage == shaders::Stage::Compute) expected.push_back("compile main");
-        else expected.insert(expected.end(), {"compile ps_main", "compile vs_main"});
+        if (row.stage != shaders::Stage::Compute) continue;
+        expected.push_back("compile main");
         if (row.id == shaders::Program::BrdfLut) expected.push_back("dispatch");
     }
+    for (const shaders::ProgramRow& row : shaders::programs())
+        if (row.stage == shaders::Stage::VertexPixel) expected.insert(expected.end(), {"compile ps_main", "compile vs_main"});
     EXPECT_EQ(between(0, firstState, "compile ").size() + 1, expected.size());
     std::vector<std::string> programsAndDispatches;
     for (std::size_t i = 0; i < firstState; ++i)
@@ -113,9 +115,12 @@ TEST_F(StartupOrderTest, TheWarmUpFramesDrawEveryPassAndMakeNothing) {
     composition.warmUp();
     const std::size_t draws = between(0, calls.size(), "draw").size();
     const std::size_t dispatches = between(0, calls.size(), "dispatch").size();
-    EXPECT_GT(draws, 0u);
-    // One scene frame runs each step of the post chain once.
-    EXPECT_EQ(dispatches, std::size(postChain));
+    // One scene frame runs each step of the post chain once, dispatched or drawn as its
+    // program's row says.
+    std::size_t dispatchedSteps = 0;
+    for (const PostStep& step : postChain) dispatchedSteps += shaders::row(step.program).stage == shaders::Stage::Compute;
+    EXPECT_EQ(dispatches, dispatchedSteps);
+    EXPECT_GT(draws, std::size(postChain) - dispatchedSteps);
     EXPECT_EQ(calls.size(), draws + dispatches) << "a composed frame creates nothing";
 }
 

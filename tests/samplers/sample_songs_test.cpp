@@ -8,6 +8,7 @@
 #include "synth/device_types.h"
 #include "synth/devices/granular_sampler.h"
 #include "synth/devices/sample_kit.h"
+#include "synth/sample_budget.h"
 #include "tests/samplers/sampler_fixture.h"
 #include "tests/synth/song_fixture.h"
 
@@ -161,6 +162,59 @@ TEST(SampleSongs, DefaultServicesDecodeGsmAndFollowTheBankLookup) {
     const auto nothing = renderSong(blob, 4096, 1024, {});
     EXPECT_EQ(peak(nothing), 0.0);
     std::filesystem::remove(path);
+}
+
+// A bank whose waves have the lengths it is given, by offset; counts whole-wave reads.
+class LengthBank : public SoundBank {
+public:
+    explicit LengthBank(std::vector<std::uint32_t> lengths) : lengths_(std::move(lengths)) {}
+    bool readWave(std::uint32_t offset, std::vector<std::int16_t>& samples) const override {
+        ++reads;
+        if (offset >= lengths_.size()) return false;
+        samples.assign(lengths_[offset], 1);
+        return true;
+    }
+    std::optional<std::uint32_t> waveLength(std::uint32_t offset) const override {
+        if (offset >= lengths_.size()) return std::nullopt;
+        return lengths_[offset];
+    }
+    mutable int reads = 0;
+
+private:
+    std::vector<std::uint32_t> lengths_;
+};
+
+// Every bank granular device holds its own copy of its wave: the copies count in the song's
+// decoded-sample budget with its stored samples, asked of the bank by length alone.
+TEST(SampleSongs, BankWavesCountInTheSongsSampleBudget) {
+    const auto songOf = [](int devices, std::uint32_t offset) {
+        SongBuilder b;
+        for (int k = 0; k < devices; ++k) {
+            DeviceRecipe d = device(23, {std::vector<std::uint8_t>(recordSizeFor(23), 0)}, 1);
+            d.extra = bankExtra({0, 60, offset, 0, 10});
+            b.connect(b.add(d), 0);
+        }
+        return *readSong(b.build()).song;
+    };
+    const LengthBank huge({kMaxDecodedSamples});
+    EXPECT_EQ(sampleBudgetError(songOf(4, 0), {nullptr, &huge}), "");  // 64 Mi exactly
+    const std::string error = sampleBudgetError(songOf(5, 0), {nullptr, &huge});
+    EXPECT_NE(error.find("83886080 samples (0 stored, 83886080 read from the sound bank by 5 bank granular devices"),
+              std::string::npos) << error;
+    EXPECT_NE(error.find("more than 67108864 (128 MiB), the limit for one song"), std::string::npos) << error;
+    EXPECT_EQ(huge.reads, 0);
+    EXPECT_EQ(sampleBudgetError(songOf(5, 1), {nullptr, &huge}), "");  // waves the bank lacks cost nothing
+    EXPECT_EQ(sampleBudgetError(songOf(5, 0), {}), "");
+
+    // Whoever renders, the devices past the budget get no wave: 25 samples left, waves of 10.
+    const LengthBank small({10});
+    const BudgetedSoundBank budgeted(small, kMaxSongDecodedSamples - 25);
+    std::vector<std::int16_t> wave;
+    EXPECT_TRUE(budgeted.readWave(0, wave));
+    EXPECT_TRUE(budgeted.readWave(0, wave));
+    EXPECT_FALSE(budgeted.readWave(0, wave));
+    EXPECT_TRUE(wave.empty());
+    EXPECT_EQ(small.reads, 2);
 }
 
 }  // namespace

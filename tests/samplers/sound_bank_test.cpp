@@ -46,9 +46,11 @@ TEST(FileSoundBank, ReadsOutsideTheFileFailWithNothing) {
         writeBytes(path, b);
         std::vector<std::int16_t> samples(3, 7);
         EXPECT_EQ(FileSoundBank(path).readWave(c.offset, samples), c.ok) << c.name;
+        EXPECT_EQ(FileSoundBank(path).waveLength(c.offset).has_value(), c.ok) << c.name;
         if (c.ok) {
             const std::size_t n = c.lengthField ? c.lengthField / 2 : wave.size();
             EXPECT_EQ(samples, std::vector<std::int16_t>(wave.begin(), wave.begin() + n)) << c.name;
+            EXPECT_EQ(FileSoundBank(path).waveLength(c.offset), n) << c.name;
         } else {
             EXPECT_TRUE(samples.empty()) << c.name;
         }

@@ -147,6 +147,27 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     EXPECT_EQ(dir.entries().size(), 7u);
 }
 
+// Five bank granular devices over one 16 Mi-sample wave would hold five copies of it: the
+// song is refused, naming the budget, before any wave is read.
+TEST(VexaSong, BankWavesPastTheSampleBudgetAreRefused) {
+    TempDir dir;
+    std::vector<std::uint8_t> bank = {0, 0, 0, 2};  // 2^25 bytes of samples follow
+    writeBytes(dir.file("bank.dls"), bank);
+    std::filesystem::resize_file(dir.file("bank.dls"), 4 + (1u << 25));
+    std::string source = "song\n";
+    for (int k = 0; k < 5; ++k)
+        source += "device g" + std::to_string(k) + " bankGranular\n  extra 003c00000000000000000a000000\n  set C-4\nend\n";
+    writeBytes(dir.file("bank.song"), {source.begin(), source.end()});
+    ::setenv("VEXA_SOUND_BANK", dir.file("bank.dls").c_str(), 1);
+    const RunResult r = runTool("vexa-song", "render " + dir.file("bank.song") + " --frames 10 -o " + dir.file("out.wav"));
+    ::unsetenv("VEXA_SOUND_BANK");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("read from the sound bank by 5 bank granular devices, each its own copy), more than 67108864 "
+                            "(128 MiB), the limit for one song"),
+              std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.wav")));
+}
+
 // A crafted file name or source line cannot send escape sequences to the terminal.
 TEST(VexaSong, MessagesShowControlCharactersEscaped) {
     TempDir dir;

@@ -68,6 +68,9 @@ public:
     void pauseMusic(bool paused) override { presentation_.pauseMusic(paused); }
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override { presentation_.loopMusic(startMs, endMs); }
     void toggleStats() override { presentation_.toggleStats(); }
+    void waitForInput(std::uint32_t ms) override { presentation_.waitForInput(ms); }
+    bool repaintNeeded() override { return presentation_.repaintNeeded(); }
+    const Timeline& timeline() override { return presentation_.timeline(); }
 
 private:
     WindowsPresentation& presentation_;

@@ -1,6 +1,7 @@
 #pragma once
-// A device over another that compiles every compute program as output_size_variant.h makes
-// it, and hands everything else on unchanged.
+// A device over another that compiles every program as output_size_variant.h makes it (a
+// text compiled for another stage still holds its compute entry point), and hands everything
+// else on unchanged.
 #include <memory>
 #include <string>
 
@@ -21,8 +22,7 @@ public:
 
     platform::ShaderHandle compileShader(const platform::ShaderSource& source, platform::ShaderReflection& reflection,
                                          std::string* messages) override {
-        if (source.stage != platform::ShaderStage::Compute || source.text == nullptr)
-            return NullGpuDevice::compileShader(source, reflection, messages);
+        if (source.text == nullptr) return NullGpuDevice::compileShader(source, reflection, messages);
         const std::string variant = withOutputSizeConstant(std::string_view(source.text, source.length));
         platform::ShaderSource sized = source;
         sized.text = variant.data();

@@ -89,6 +89,21 @@ void copyInto(int fd, const std::string& from, const std::string& name) {
     ::close(in);
 }
 
+// Makes `temporary` as a new, empty file of this process, never through a link planted
+// there: an OUT.part-PID that is already there is taken away only when it is a file of this
+// user (left by a killed run that had this process id); anything else stops the output.
+int createTemporary(const std::string& temporary, const std::string& path) {
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary.c_str(), flags, 0666);
+    struct stat s {};
+    if (fd < 0 && errno == EEXIST && ::lstat(temporary.c_str(), &s) == 0 && S_ISREG(s.st_mode) && s.st_uid == ::geteuid() &&
+        ::unlink(temporary.c_str()) == 0)
+        fd = ::open(temporary.c_str(), flags, 0666);
+    if (fd < 0 && errno == EEXIST) throw failure("cannot write " + path + ": " + temporary + " is in the way (not a file of this user)");
+    if (fd < 0) throw failure("cannot write " + path + ": " + systemError());
+    return fd;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
@@ -113,14 +128,16 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
         temporary = target_ + ".part-" + std::to_string(::getpid());
     }
     temporary_ = TemporaryPath(temporary);
+    fd_ = createTemporary(temporary, path_);
 }
 
 OutputFile::~OutputFile() {
     if (file_) std::fclose(file_);
+    else if (fd_ >= 0) ::close(fd_);
 }
 
 std::FILE* OutputFile::open() {
-    if (!file_) file_ = std::fopen(temporaryPath().c_str(), "wb");
+    if (!file_) file_ = ::fdopen(fd_, "wb");
     if (!file_) throw failure("cannot write " + path_ + ": " + systemError());
     return file_;
 }
@@ -130,7 +147,11 @@ void OutputFile::commit() {
         const bool failed = std::ferror(file_) != 0;
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
+        fd_ = -1;
         if (failed || !closed) throw failure("cannot write " + path_ + ": " + systemError());
+    } else if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
     if (!direct_) {
         if (std::rename(temporaryPath().c_str(), target_.c_str()) != 0)

@@ -11,6 +11,7 @@
 //     into it. A folder is refused.
 // The temporary is registered with temporaries.h, so SIGINT and SIGTERM remove it, and an
 // OUT.part-PID left by a killed run (its process gone) is removed by the next OutputFile for OUT.
+// It is made as a new file when the OutputFile is, never through a link someone planted.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -27,7 +28,8 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Where writers put the bytes (a library may create the file itself).
+    // Where writers put the bytes: a file made empty for this output (a library may open it
+    // again by its name).
     const std::string& temporaryPath() const { return temporary_.path(); }
     // The path as the user gave it, for messages.
     const std::string& finalPath() const { return path_; }
@@ -41,6 +43,7 @@ private:
     std::string target_;  // the symbolic links resolved; empty for standard output
     bool direct_ = false; // written into, not renamed over
     TemporaryPath temporary_;
+    int fd_ = -1;  // the temporary, made when the output is; `file_` once opened
     std::FILE* file_ = nullptr;
 };
 

@@ -77,25 +77,51 @@ long pidAfter(const std::string& name, const std::string& prefix) {
     return std::strtol(digits.c_str(), nullptr, 10);
 }
 
-bool isStale(const std::string& name, const std::string& prefix) {
-    const long pid = pidAfter(name, prefix);
-    return pid > 0 && pid != ::getpid() && !processAlive(pid);
+bool isStalePid(long pid) { return pid > 0 && pid != ::getpid() && !processAlive(pid); }
+
+bool isStale(const std::string& name, const std::string& prefix) { return isStalePid(pidAfter(name, prefix)); }
+
+constexpr const char* runFolderPrefix = "vexa-tmp-";
+
+// The process id in a run folder's name, vexa-tmp-PID-XXXXXX (mkdtemp's six characters; older
+// versions made vexa-tmp-PID), or -1 for another name.
+long runFolderPid(const std::string& name) {
+    const std::size_t dash = name.find('-', std::strlen(runFolderPrefix));
+    if (dash == std::string::npos) return pidAfter(name, runFolderPrefix);
+    const std::string suffix = name.substr(dash + 1);
+    if (suffix.size() != 6 || suffix.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") !=
+                                  std::string::npos)
+        return -1;
+    return pidAfter(name.substr(0, dash), runFolderPrefix);
+}
+
+// Removes the run folders that killed runs left in `base`: only folders of this user, never
+// what a link points to (a link of that name is left alone).
+void removeStaleRunFolders(const std::filesystem::path& base) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ignored)) {
+        if (!isStalePid(runFolderPid(entry.path().filename().string()))) continue;
+        struct stat s {};
+        if (::lstat(entry.path().c_str(), &s) != 0 || !S_ISDIR(s.st_mode) || s.st_uid != ::geteuid()) continue;
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
 }
 
 struct RunFolder {
     std::string path;
     TemporaryPath registration;
 
+    // A new folder of a name no one else has made, readable by this user alone (mkdtemp):
+    // nothing already there, a planted link least of all, is taken for it.
     RunFolder() {
         const char* tmp = std::getenv("TMPDIR");
         const std::filesystem::path base = tmp && *tmp ? tmp : "/tmp";
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(base, ignored))
-            if (isStale(entry.path().filename().string(), "vexa-tmp-")) std::filesystem::remove_all(entry.path(), ignored);
-        path = (base / ("vexa-tmp-" + std::to_string(::getpid()))).string();
+        removeStaleRunFolders(base);
+        std::string name = (base / (runFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+        if (!::mkdtemp(name.data())) throw failure("cannot make a temporary folder in " + base.string() + ": " + std::strerror(errno));
+        // A signal before the registration leaves an empty folder, which a later run removes.
+        path = name;
         registration = TemporaryPath(path, true);
-        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-            throw failure("cannot make the temporary folder " + path + ": " + std::strerror(errno));
     }
     ~RunFolder() {
         std::error_code ignored;

@@ -11,8 +11,9 @@
 // A SIGKILL cannot be caught; what it leaves behind carries the dead process's id in its name
 // and a later run removes it:
 //   - OUT.part-PID beside an output: removed by the next OutputFile for OUT (output_file.h);
-//   - the run folder TMPDIR/vexa-tmp-PID (`runTemporaryFolder`): removed, with its contents,
-//     by the next run that asks for a run folder.
+//   - the run folder TMPDIR/vexa-tmp-PID-XXXXXX (`runTemporaryFolder`): removed, with its
+//     contents, by the next run that asks for a run folder, when it is a folder of this user
+//     (a link of that name is left alone, and never followed).
 // Both are removed only when no process of that id is alive.
 //
 // Use from a tool:
@@ -55,9 +56,10 @@ private:
     bool folder_ = false;
 };
 
-// TMPDIR/vexa-tmp-PID (TMPDIR defaults to /tmp), made on first use and removed with its
-// contents at exit or on SIGINT/SIGTERM. Stale run folders of dead processes are removed
-// when it is made. Throws ToolError when it cannot be made.
+// TMPDIR/vexa-tmp-PID-XXXXXX (TMPDIR defaults to /tmp), a new folder only this user can
+// enter (mkdtemp), made on first use and removed with its contents at exit or on
+// SIGINT/SIGTERM. Stale run folders of dead processes are removed when it is made. Throws
+// ToolError when it cannot be made.
 const std::string& runTemporaryFolder();
 
 // A helper process to stop (SIGKILL, then waited for) before the temporaries are removed.

@@ -115,22 +115,29 @@ int ChildProcess::wait() {
     while (got < 0 && errno == EINTR);
     tools::unregisterChildProcess(pid_);
     pid_ = -1;
-    if (got < 0) return 128;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    status_ = got < 0 ? 0xff00 : status;  // lost sight of: as an exit code 255
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+}
+
+std::string ChildProcess::endMessage(const std::string& who) const {
+    if (WIFSIGNALED(status_))
+        return who + " was ended by signal " + std::to_string(WTERMSIG(status_)) + " (" + strsignal(WTERMSIG(status_)) + ")";
+    return who + " failed with exit code " + std::to_string(WEXITSTATUS(status_)) + " (see its message above)";
 }
 
 namespace {
 
-void checkExit(int code, const std::string& program, const std::string& what) {
+void checkExit(const ChildProcess& child, int code, const std::string& program, const std::string& what) {
     if (code == 127) throw tools::failure(cannotRunMessage(program, "not found"));
-    if (code != 0) throw tools::failure(what + " failed (see the message above)");
+    if (code != 0) throw tools::failure(what + ": " + child.endMessage(program));
 }
 
 }  // namespace
 
 void runToEnd(const std::vector<std::string>& args, const std::string& what) {
     ChildProcess child(args);
-    checkExit(child.wait(), args[0], what);
+    const int code = child.wait();
+    checkExit(child, code, args[0], what);
 }
 
 std::string outputOf(const std::vector<std::string>& args, const std::string& what) {
@@ -146,7 +153,8 @@ std::string outputOf(const std::vector<std::string>& args, const std::string& wh
         text.append(buffer, static_cast<std::size_t>(n));
     }
     child.closeStdout();
-    checkExit(child.wait(), args[0], what);
+    const int code = child.wait();
+    checkExit(child, code, args[0], what);
     return text;
 }
 

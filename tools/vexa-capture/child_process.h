@@ -34,15 +34,20 @@ public:
     // Waits for the end; returns the exit code, or 128 + the signal that ended it. A missing
     // program shows as 127.
     int wait();
+    // After wait(): "WHO was ended by signal 9 (Killed)", or "WHO failed with exit code N (see
+    // its message above)" (our programs and ffmpeg say what went wrong before they exit).
+    std::string endMessage(const std::string& who) const;
 
 private:
     pid_t pid_ = -1;
+    int status_ = 0;  // waitpid's, after wait()
     int stdin_ = -1, stdout_ = -1;
 };
 
 // "cannot run PROGRAM: REASON", with what to do when the program is ffmpeg or ffprobe.
 std::string cannotRunMessage(const std::string& program, const std::string& reason);
-// Runs a program to its end; throws ToolError naming `what` unless it exits with code 0.
+// Runs a program to its end; throws ToolError naming `what` unless it exits with code 0 (for a
+// program ended by a signal, the message names the signal).
 void runToEnd(const std::vector<std::string>& args, const std::string& what);
 // Runs a program and returns what it printed on standard output; throws like runToEnd.
 std::string outputOf(const std::vector<std::string>& args, const std::string& what);

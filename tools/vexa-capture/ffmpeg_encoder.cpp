@@ -48,7 +48,12 @@ void ChunkEncoder::writeFrame(const std::uint8_t* rgba, std::size_t bytes) {
     while (bytes > 0) {
         const ssize_t n = ::write(ffmpeg_.stdinPipe(), rgba, bytes);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw tools::failure("ffmpeg stopped taking frames (see its message above)");
+        if (n <= 0) {
+            // It has ended: say how.
+            ffmpeg_.closeStdin();
+            ffmpeg_.wait();
+            throw tools::failure("ffmpeg stopped taking frames: " + ffmpeg_.endMessage("it"));
+        }
         rgba += n;
         bytes -= static_cast<std::size_t>(n);
     }
@@ -59,7 +64,7 @@ void ChunkEncoder::finish() {
     const int code = ffmpeg_.wait();
     // posix_spawnp reports a missing program only through the child's exit code 127.
     if (code == 127) throw tools::failure(cannotRunMessage("ffmpeg", "not found"));
-    if (code != 0) throw tools::failure("ffmpeg failed (see its message above)");
+    if (code != 0) throw tools::failure(ffmpeg_.endMessage("ffmpeg"));
 }
 
 void joinVideos(const std::vector<std::string>& parts, const std::string& audioPath, const std::string& container,

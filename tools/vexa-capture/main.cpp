@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -63,7 +65,8 @@ private:
     tools::TemporaryPath partList_{folder_ + "/parts.txt"};
 };
 
-// The soundtrack renders on a thread of its own while the frames render.
+// The soundtrack renders on a thread of its own while the frames render; a failure of it (a
+// full disk) stops the frames at the next check.
 class SoundtrackThread {
 public:
     SoundtrackThread(std::string path, const CaptureSettings& settings)
@@ -72,18 +75,24 @@ public:
                   writeSoundtrack(path, settings);
               } catch (...) {
                   error_ = std::current_exception();
+                  failed_ = true;
               }
           }) {}
     ~SoundtrackThread() {
         if (thread_.joinable()) thread_.join();
     }
+    // Throws the soundtrack's failure once it has failed; may be called while it renders.
+    void check() {
+        if (failed_) wait();
+    }
     void wait() {
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
         if (error_) std::rethrow_exception(error_);
     }
 
 private:
     std::exception_ptr error_;
+    std::atomic<bool> failed_{false};
     std::thread thread_;
 };
 
@@ -113,13 +122,13 @@ std::int64_t framesIn(const FrameSchedule& schedule, FrameRange chunks) {
     return schedule.chunk(chunks.end - 1).end - schedule.chunk(chunks.begin).begin;
 }
 
-void render(const RenderJob& job, const std::string& label) {
+void render(const RenderJob& job, const std::string& label, const std::function<void()>& check = [] {}) {
     const std::int64_t frames = framesIn(job.schedule, job.chunks);
     std::fprintf(stderr, "%s: %lld frames at %ux%u, %d renderer(s)\n", tools::printable(label).c_str(), static_cast<long long>(frames),
                  job.settings.width, job.settings.height, job.jobs);
     const auto start = Clock::now();
     tools::Progress progress(label, frames);
-    renderChunks(job, progress);
+    renderChunks(job, progress, check);
     progress.finish();
     const double seconds = secondsSince(start);
     std::fprintf(stderr, "%lld frames in %.1f s (%.1f fps)\n", static_cast<long long>(frames), seconds,
@@ -146,7 +155,7 @@ void writeVideo(const CaptureOptions& o, const FrameSchedule& schedule) {
         joinVideos(scratch.chunkFiles(), "", containerFor(o.output), scratch.partList(), output.temporaryPath());
     } else {
         SoundtrackThread soundtrack(scratch.soundtrack(), o.settings);
-        render(job, "capturing " + o.output);
+        render(job, "capturing " + o.output, [&] { soundtrack.check(); });
         soundtrack.wait();
         joinVideos(scratch.chunkFiles(), scratch.soundtrack(), containerFor(o.output), scratch.partList(),
                    output.temporaryPath());

@@ -16,16 +16,22 @@ namespace vexa::capture {
 
 namespace {
 
-void writeAll(int fd, const std::string& text, const char* failure) {
+// False when the reader has gone.
+bool tryWriteAll(int fd, const std::string& text) {
     const char* p = text.data();
     std::size_t left = text.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw tools::failure(failure);
+        if (n <= 0) return false;
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+void writeAll(int fd, const std::string& text, const char* failure) {
+    if (!tryWriteAll(fd, text)) throw tools::failure(failure);
 }
 
 std::vector<std::string> workerArguments(const RenderJob& job) {
@@ -44,29 +50,37 @@ struct Worker {
     bool open = true;  // its standard output has not ended
 };
 
-void renderHere(const RenderJob& job, tools::Progress& progress) {
+void renderHere(const RenderJob& job, tools::Progress& progress, const std::function<void()>& check) {
     FrameCapture capture(job.settings);
     ChunkRenderer renderer(capture, job.schedule, job.output);
     std::int64_t done = 0;
-    for (std::int64_t c = job.chunks.begin; c < job.chunks.end; ++c) renderer.render(c, [&] { progress.update(++done); });
+    for (std::int64_t c = job.chunks.begin; c < job.chunks.end; ++c)
+        renderer.render(c, [&] {
+            progress.update(++done);
+            check();
+        });
     renderer.finish();
 }
 
-void renderInWorkers(const RenderJob& job, tools::Progress& progress) {
+void renderInWorkers(const RenderJob& job, tools::Progress& progress, const std::function<void()>& check) {
     ChildOptions options{true, true, {}, true};
     if (job.threadsPerJob > 0 && !std::getenv("LP_NUM_THREADS"))
         options.environment.push_back("LP_NUM_THREADS=" + std::to_string(job.threadsPerJob));
     const std::vector<std::string> args = workerArguments(job);
     std::vector<Worker> workers;
     std::int64_t next = job.chunks.begin, chunksDone = 0, framesDone = 0;
-    auto handOut = [&](Worker& w) {
-        if (next < job.chunks.end)
-            writeAll(w.process.stdinPipe(), std::to_string(next++) + "\n", "a renderer stopped taking work (see its message above)");
-        else
-            w.process.closeStdin();
-    };
     auto stopAll = [&] {
         for (Worker& w : workers) w.process.terminate();
+    };
+    auto handOut = [&](Worker& w) {
+        if (next >= job.chunks.end) return w.process.closeStdin();
+        if (tryWriteAll(w.process.stdinPipe(), std::to_string(next++) + "\n")) return;
+        // It has ended: say how.
+        w.process.closeStdin();
+        w.process.closeStdout();
+        w.process.wait();
+        stopAll();
+        throw tools::failure(w.process.endMessage("a renderer"));
     };
     for (int i = 0; i < job.jobs; ++i) {
         workers.push_back({ChildProcess(args, options)});
@@ -76,7 +90,15 @@ void renderInWorkers(const RenderJob& job, tools::Progress& progress) {
         std::vector<pollfd> fds;
         for (Worker& w : workers)
             if (w.open) fds.push_back({w.process.stdoutPipe(), POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        const int ready = ::poll(fds.data(), fds.size(), 100);
+        try {
+            check();
+        } catch (...) {
+            stopAll();
+            throw;
+        }
+        if (ready == 0) continue;
+        if (ready < 0) {
             if (errno == EINTR) continue;
             stopAll();
             throw tools::failure("cannot wait for the renderers");
@@ -103,7 +125,7 @@ void renderInWorkers(const RenderJob& job, tools::Progress& progress) {
             w.process.closeStdout();
             if (w.process.wait() != 0) {
                 stopAll();
-                throw tools::failure("a renderer failed (see its message above)");
+                throw tools::failure(w.process.endMessage("a renderer"));
             }
         }
     }
@@ -112,11 +134,11 @@ void renderInWorkers(const RenderJob& job, tools::Progress& progress) {
 
 }  // namespace
 
-void renderChunks(const RenderJob& job, tools::Progress& progress) {
+void renderChunks(const RenderJob& job, tools::Progress& progress, const std::function<void()>& check) {
     if (job.jobs <= 1)
-        renderHere(job, progress);
+        renderHere(job, progress, check);
     else
-        renderInWorkers(job, progress);
+        renderInWorkers(job, progress, check);
 }
 
 void serveChunks(const RenderJob& job) {

@@ -5,6 +5,7 @@
 // standard output after each frame and "c" after each chunk. Chunks are handed out in
 // order as renderers become free, so a slow part of the presentation holds up no one.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "tools/common/progress.h"
@@ -23,8 +24,10 @@ struct RenderJob {
     int threadsPerJob = 0;  // LP_NUM_THREADS of each renderer process (0: the driver's default)
 };
 
-// Renders the job's chunks; throws ToolError when a renderer fails.
-void renderChunks(const RenderJob& job, tools::Progress& progress);
+// Renders the job's chunks; throws ToolError when a renderer fails. `check` is called after
+// every frame and at least every 0.1 s while renderer processes work: what it throws ends
+// the render there (the renderers are stopped) and is thrown on.
+void renderChunks(const RenderJob& job, tools::Progress& progress, const std::function<void()>& check = [] {});
 
 // The worker mode: renders the chunks named on standard input (see above).
 void serveChunks(const RenderJob& job);

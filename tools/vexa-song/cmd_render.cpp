@@ -42,6 +42,7 @@ int render(const RenderOptions& o) {
     useVectorPath(o.vectorPath);
     if (!o.stems.empty()) return renderStems(o.song, o.stems, o.output, {o.frames, o.seconds}, o.block, format);
     synth::Song song = loadSong(o.song);
+    checkSampleBudget(o.song, song);
     const std::int64_t frames = framesToRender({o.frames, o.seconds}, song);
     synth::SongRenderer renderer(std::move(song), platform::installedSampleServices());
     renderer.allocateBuffers();

@@ -11,6 +11,7 @@ namespace {
 NamedSong fromBlob(const std::string& label, std::vector<std::uint8_t> blob) {
     synth::SongReadResult result = synth::readSong(blob);
     if (!result) rejectSong(label == "compiled-in song" ? std::string() : label, blob, result.error.describe());
+    checkSampleBudget(label == "compiled-in song" ? std::string() : label, *result.song);
     NamedSong named{std::move(*result.song), {}};
     for (std::string& name : synth::source::defaultSlotNames(named.song)) named.slots.push_back({std::move(name), {}});
     return named;

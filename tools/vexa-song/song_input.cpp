@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include "data/compiled_song.h"
+#include "platform/samples/installed_samples.h"
+#include "synth/sample_budget.h"
 #include "tools/common/output_file.h"
 #include "tools/common/tool_error.h"
 #if HAVE_VEXA_SONGSRC
@@ -84,6 +86,11 @@ void rejectSong(const std::string& path, const std::vector<std::uint8_t>& bytes,
 #endif
     (void)bytes;
     throw badInput((path.empty() ? std::string("compiled-in song") : path) + ": " + error);
+}
+
+void checkSampleBudget(const std::string& label, const synth::Song& song) {
+    const std::string error = synth::sampleBudgetError(song, platform::installedSampleServices());
+    if (!error.empty()) throw badInput((label.empty() ? std::string("compiled-in song") : label) + ": " + error);
 }
 
 synth::Song loadSong(const std::string& path) {

@@ -33,6 +33,10 @@ std::vector<std::uint8_t> songBlob(const std::string& path);
 // blob, and compile, render, info and play all say why in the same words).
 [[noreturn]] void rejectSong(const std::string& path, const std::vector<std::uint8_t>& bytes, const std::string& error);
 
+// Throws ToolError (exit 2) naming the budget when the song's stored samples and the bank
+// waves it reads from the installed bank pass the one song's decoded-sample budget.
+void checkSampleBudget(const std::string& label, const synth::Song& song);
+
 // songBlob, read and validated; a malformed song throws ToolError (exit 2) naming the
 // input, the byte offset and the field.
 synth::Song loadSong(const std::string& path);

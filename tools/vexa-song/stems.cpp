@@ -47,7 +47,10 @@ std::vector<int> orderPositions(const synth::Song& song) {
     return position;
 }
 
-std::vector<std::uint8_t> stemSong(const synth::Song& song, const std::vector<int>& owner, int instrument) {
+}  // namespace
+
+std::vector<std::uint8_t> stemSong(const synth::Song& song, const StemsPlan& plan, int instrument) {
+    const std::vector<int>& owner = plan.owner;
     std::vector<std::uint8_t> bytes = song.bytes;
     const std::vector<int> position = orderPositions(song);
     const std::size_t connectionList = 12 + 2 * static_cast<std::size_t>(song.deviceCount);
@@ -74,15 +77,14 @@ std::vector<std::uint8_t> stemSong(const synth::Song& song, const std::vector<in
     return bytes;
 }
 
-}  // namespace
-
 StemsPlan planStems(const synth::Song& song) {
-    const std::vector<int> owner = owners(song);
     StemsPlan plan;
+    plan.owner = owners(song);
+    const std::vector<int>& owner = plan.owner;
     for (int s = 1; s < song.deviceCount; ++s) {
         if (!isInstrument(song, s) && owner[s] == kShared) plan.sharedEffects.push_back(s);
         if (!isInstrument(song, s)) continue;
-        StemPlan stem{s, {s}, stemSong(song, owner, s)};
+        StemPlan stem{s, {s}};
         for (int e = 1; e < song.deviceCount; ++e)
             if (e != s && owner[e] == s && !isInstrument(song, e)) stem.chain.push_back(e);
         plan.stems.push_back(std::move(stem));

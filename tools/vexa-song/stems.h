@@ -17,14 +17,18 @@ namespace vexa::tools::song {
 struct StemPlan {
     int instrument = 0;               // its slot
     std::vector<int> chain;           // the slots of its own chain, the instrument first
-    std::vector<std::uint8_t> blob;   // the song that plays this stem alone
 };
 
 struct StemsPlan {
     std::vector<StemPlan> stems;      // in slot order
     std::vector<int> sharedEffects;   // effects fed by more than one instrument
+    std::vector<int> owner;           // per slot: the instrument whose signal alone reaches it
 };
 
 StemsPlan planStems(const synth::Song& song);
+
+// The song that plays the stem of `instrument` alone: made when that stem renders, so the
+// plan holds no copy of the song per stem.
+std::vector<std::uint8_t> stemSong(const synth::Song& song, const StemsPlan& plan, int instrument);
 
 }  // namespace vexa::tools::song

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "synth/device_types.h"
+#include "synth/sample_budget.h"
 #include "synth/song_renderer.h"
 #include "tools/common/progress.h"
 #include "tools/common/tool_error.h"
@@ -23,10 +24,13 @@ namespace vexa::tools::song {
 namespace {
 
 struct Job {
-    std::vector<std::uint8_t> blob;
+    int instrument = 0;  // 0: the full mix
     std::string path;
     std::atomic<std::int64_t> done{0};
 };
+
+// Songs and samples held by the renderers working at once, at most (one always works).
+constexpr std::uint64_t kStemsMemory = std::uint64_t{512} << 20;
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -48,18 +52,20 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
     if (error) throw failure("cannot create " + dir + ": " + error.message());
 
     std::vector<std::unique_ptr<Job>> jobs;
-    auto add = [&](std::vector<std::uint8_t> blob, std::string path) {
+    auto add = [&](int instrument, std::string path) {
         jobs.push_back(std::make_unique<Job>());
-        jobs.back()->blob = std::move(blob);
+        jobs.back()->instrument = instrument;
         jobs.back()->path = std::move(path);
     };
-    add(named.song.bytes, (std::filesystem::path(dir) / "mix.wav").string());
-    if (!mixOutput.empty()) add(named.song.bytes, mixOutput);
+    add(0, (std::filesystem::path(dir) / "mix.wav").string());
+    if (!mixOutput.empty()) add(0, mixOutput);
     for (const StemPlan& stem : plan.stems)
-        add(stem.blob, (std::filesystem::path(dir) / (twoDigits(stem.instrument) + "-" + named.slots[stem.instrument].name + ".wav")).string());
+        add(stem.instrument, (std::filesystem::path(dir) / (twoDigits(stem.instrument) + "-" + named.slots[stem.instrument].name + ".wav")).string());
 
-    // Each file has a renderer of its own, so they render side by side; the bytes are those
-    // of a render on its own.
+    // Each file has a renderer of its own, made when its turn comes and freed when it is
+    // written, so they render side by side and the bytes are those of a render on its own.
+    // What is held at once depends on how many render together, never on how many stems
+    // there are: as many as there are cores, fewer when the song's samples make one large.
     std::atomic<std::size_t> next{0};
     std::exception_ptr firstError;
     std::atomic<bool> failed{false};
@@ -67,8 +73,10 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
     auto work = [&] {
         for (std::size_t k; !failed && (k = next++) < jobs.size();) {
             try {
-                synth::SongRenderer renderer(std::move(*synth::readSong(jobs[k]->blob).song),
-                                             platform::installedSampleServices());
+                const int instrument = jobs[k]->instrument;
+                synth::SongReadResult read =
+                    instrument == 0 ? synth::readSong(named.song.bytes) : synth::readSong(stemSong(named.song, plan, instrument));
+                synth::SongRenderer renderer(std::move(*read.song), platform::installedSampleServices());
                 renderer.allocateBuffers();
                 renderToWav(renderer, jobs[k]->path, frames, blockFrames, format,
                             [&, k](std::int64_t done) { jobs[k]->done = done; });
@@ -78,7 +86,14 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
         }
         ++finished;
     };
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, jobs.size());
+    // A renderer holds its song, its samples and, per slot, a mix buffer and the device's own
+    // (about half a MiB together: measured on a song of 104 unison synths).
+    const std::uint64_t perRender = named.song.bytes.size() +
+                                    2 * synth::sampleUse(named.song, platform::installedSampleServices().soundBank).total() +
+                                    (std::uint64_t{512} << 10) * static_cast<std::uint64_t>(named.song.deviceCount);
+    const std::size_t byMemory = std::max<std::uint64_t>(1, kStemsMemory / perRender);
+    const std::size_t threads =
+        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), byMemory), 1, jobs.size());
     std::vector<std::thread> workers;
     for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
     Progress progress("rendering " + std::to_string(jobs.size()) + " files into " + dir, frames * static_cast<std::int64_t>(jobs.size()),

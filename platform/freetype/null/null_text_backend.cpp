@@ -1,5 +1,6 @@
 // Built instead of the FreeType backend when FreeType, fontconfig or GLU is missing: every
 // text stays empty, and the first use says why.
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/text/text_backend.h"
@@ -17,7 +18,8 @@ public:
 private:
     bool warn() {
         if (!warned_)
-            std::fprintf(stderr, "vexa: built without FreeType/fontconfig/GLU; text stays empty\n");
+            std::fprintf(stderr, "%s: built without FreeType/fontconfig/GLU; text stays empty\n",
+                         program_invocation_short_name);  // the program's own name
         warned_ = true;
         return false;
     }

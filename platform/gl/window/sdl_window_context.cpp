@@ -41,14 +41,17 @@ public:
     }
     void pumpMessage() override {
         SDL_Event event;
-        if (SDL_PollEvent(&event) == 0) return;
-        if (event.type == SDL_QUIT) quit_ = true;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-        if (event.type == SDL_KEYDOWN) {
-            if (event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
-            const Key key = keyFor(event.key.keysym.sym);
-            if (key != Key::None) keys_.push({key, (event.key.keysym.mod & KMOD_SHIFT) != 0});
-        }
+        while (SDL_PollEvent(&event) != 0) handle(event);
+    }
+    void waitForMessage(std::uint32_t timeoutMs) override {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) != 0) handle(event);
+        pumpMessage();
+    }
+    bool takeRepaintRequest() override {
+        const bool asked = repaint_;
+        repaint_ = false;
+        return asked;
     }
     bool quitRequested() const override { return quit_; }
     KeyPress nextKeyPress() override { return keys_.pop(); }
@@ -65,6 +68,20 @@ public:
     }
 
 private:
+    void handle(const SDL_Event& event) {
+        if (event.type == SDL_QUIT) quit_ = true;
+        if (event.type == SDL_WINDOWEVENT) {
+            const Uint8 what = event.window.event;
+            if (what == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) repaint_ = true;
+        }
+        if (event.type == SDL_KEYDOWN) {
+            if (event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+            const Key key = keyFor(event.key.keysym.sym);
+            if (key != Key::None) keys_.push({key, (event.key.keysym.mod & KMOD_SHIFT) != 0});
+        }
+    }
+
     SDL_Window* window_;
     SDL_GLContext context_;
     static Key keyFor(SDL_Keycode code) {
@@ -83,6 +100,7 @@ private:
 
     std::uint32_t syncInterval_ = 0xFFFFFFFFu;
     bool quit_ = false;
+    bool repaint_ = false;
     KeyQueue keys_;
 };
 
@@ -129,7 +147,7 @@ std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint
         return nullptr;
     }
     if (style != 0) SDL_ShowCursor(SDL_DISABLE);
-    // One event is handled per frame: the ones nobody reads would only delay the keys.
+    // Events nobody reads are not queued: waking for them would only cost time.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
                         SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_FINGERMOTION})
         SDL_EventState(type, SDL_IGNORE);

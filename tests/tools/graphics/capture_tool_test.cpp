@@ -103,6 +103,53 @@ TEST(CaptureProgram, AnOutputThatCannotBeWrittenIsARunTimeFailure) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 
+// A soundtrack that cannot be written (its temporary folder on a full disk: a 1 MiB tmpfs in a
+// mount namespace of the test's own) stops the capture at once, by one renderer or by
+// several, instead of after the last frame; nothing is left behind.
+TEST(CaptureProgram, ASoundtrackThatCannotBeWrittenStopsTheCaptureAtOnce) {
+    if (!haveProgram("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+    if (testing::runCommand("unshare -m sh -c 'mount -t tmpfs -o size=1m tmpfs /mnt'").exitCode != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (unshare -m)";
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        TempDir dir;
+        std::filesystem::create_directories(dir.file("full"));
+        // 40 s at 5 fps: 200 frames; the soundtrack alone is 7 MB.
+        const auto r = testing::runCommand("unshare -m sh -c 'mount -t tmpfs -o size=1m tmpfs " + dir.file("full") +
+                                           " && TMPDIR=" + dir.file("full") + " " + testing::binDir() + "/vexa-capture -o " +
+                                           dir.file("clip.mp4") + " --size 160x90 --fps 5 --to 40000 --jobs " + jobs + "'");
+        if (!captureWorks(r)) GTEST_SKIP() << r.output;
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find("soundtrack.wav: "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("No space left on device"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("200 frames in"), std::string::npos) << r.output;  // the render did not go on to its end
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"full"});
+    }
+}
+
+// A renderer process or an encoder killed from outside is named with the signal that ended
+// it (it had no chance to print a message of its own).
+TEST(CaptureProgram, AKilledRendererOrEncoderIsNamedWithItsSignal) {
+    if (!haveProgram("ffmpeg") || !haveProgram("pgrep")) GTEST_SKIP() << "no ffmpeg or pgrep";
+    const struct { const char* target; const char* child; const char* message; } cases[] = {
+        {"--frames-dir D/frames --jobs 2", "-f -- --worker", "vexa-capture: a renderer was ended by signal 9 (Killed)"},
+        {"-o D/clip.mp4 --jobs 1", "ffmpeg", " was ended by signal 9 (Killed)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        TempDir dir;
+        std::string target = c.target;
+        target.replace(target.find("D/"), 1, dir.file(""));
+        const auto r = testing::runCommand(testing::binDir() + "/vexa-capture " + target + " --size 160x90 --fps 5 --to 60000 & p=$!; "
+                                           "for i in $(seq 300); do w=$(pgrep -P $p " + c.child + " | head -1); "
+                                           "[ -n \"$w\" ] && break; sleep 0.1; done; sleep 0.5; kill -9 $w; wait $p");
+        if (!captureWorks(r)) GTEST_SKIP() << r.output;
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("see its message above"), std::string::npos) << r.output;
+    }
+}
+
 // ffmpeg is only recommended by the package: without it a video capture, by one renderer or
 // by several, fails saying what to do and leaves nothing behind.
 TEST(CaptureProgram, WithoutFfmpegAVideoFailsAndSaysWhatToDo) {

@@ -148,3 +148,32 @@ TEST(InspectTool, CardWritesAPngOrSaysTextIsNotBuilt) {
 }
 
 }  // namespace
+
+namespace vexa::test {
+namespace {
+
+// Without any font (fontconfig given a configuration that names none), each program that
+// lays out text warns under its own name, and goes on.
+TEST(ProgramsWithoutFonts, WarnUnderTheirOwnNames) {
+    testing::TempDir dir;
+    {
+        std::ofstream conf(dir.file("fonts.conf"));
+        conf << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.file("none") << "</dir><cachedir>" << dir.file("cache")
+             << "</cachedir></fontconfig>\n";
+    }
+    const struct { const char* program; std::string arguments; } cases[] = {
+        {"vexa-inspect", "card 1 -o " + dir.file("card.png")},
+        {"vexa-capture", "--frames-dir " + dir.file("frames") + " --size 160x90 --from 9000 --to 9034"},
+    };
+    for (const auto& c : cases) {
+        const auto r = testing::runCommand("FONTCONFIG_FILE=" + dir.file("fonts.conf") + " " + testing::binDir() + "/" + c.program +
+                                           " " + c.arguments);
+        if (r.output.find("no graphics device") != std::string::npos) continue;
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find(std::string(c.program) + ": no usable font for face "), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("vexa: "), std::string::npos) << r.output;
+    }
+}
+
+}  // namespace
+}  // namespace vexa::test
