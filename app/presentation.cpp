@@ -69,7 +69,7 @@ bool Presentation::createDevice(const StartupSettings& settings) {
 }
 
 void Presentation::reportDeviceError() {
-    std::fprintf(stderr, "vexa: Error creating Vexa window / D3D11 device! (%s)\n", error_.c_str());
+    std::fprintf(stderr, "vexa: cannot open the presentation's window with OpenGL 4.5 (SDL): %s\n", error_.c_str());
 }
 
 void Presentation::destroyDevice() {
