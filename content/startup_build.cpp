@@ -163,20 +163,26 @@ void StartupBuild::compileStartupProgram(shaders::Program program) {
     compileProgram(program, shaders::text(program));
 }
 
-bool StartupBuild::replaceProgram(shaders::Program program, std::string_view text, std::string& log,
-                                  std::vector<std::string>& dropped) {
-    ProgramObject trial;
+bool StartupBuild::compileTrial(GraphicsDevice& device, shaders::Program program, std::string_view text,
+                                ProgramObject& trial, std::string& log) {
     const auto length = static_cast<std::uint32_t>(text.size());
     bool compiled = false;
+    trial.reset();
     if (shaders::row(program).stage == shaders::Stage::Compute) {
-        trial.pass = std::make_unique<ComputePass>(device_);
+        trial.pass = std::make_unique<ComputePass>(device);
         compiled = trial.pass->compile(text.data(), length, "main");
     } else {
-        trial.effect = std::make_unique<Effect>(device_);
+        trial.effect = std::make_unique<Effect>(device);
         compiled = trial.effect->compile(text.data(), length, EffectVertexStage | EffectPixelStage);
     }
     log = logOf(trial);
-    if (!compiled) return false;
+    return compiled;
+}
+
+bool StartupBuild::replaceProgram(shaders::Program program, std::string_view text, std::string& log,
+                                  std::vector<std::string>& dropped) {
+    ProgramObject trial;
+    if (!compileTrial(device_, program, text, trial, log)) return false;
     std::vector<std::string> before, after;
     declaredNames(programs[shaders::index(program)], before);
     declaredNames(trial, after);

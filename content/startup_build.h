@@ -119,6 +119,10 @@ public:
     // again when its program changes.
     bool replaceProgram(shaders::Program program, std::string_view text, std::string& log,
                         std::vector<std::string>& dropped);
+    // Compiles `text` as the program's stage says into `trial` on `device`; false with the
+    // compiler's `log` when it does not compile.
+    static bool compileTrial(GraphicsDevice& device, shaders::Program program, std::string_view text,
+                             ProgramObject& trial, std::string& log);
 
     // Meshes.
     std::unique_ptr<FullScreenQuad> outputQuad;
