@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/regular_file.h"
+
 namespace vexa {
 
 namespace {
@@ -80,6 +82,10 @@ bool ProgramFiles::programNamed(std::string_view fileName, shaders::Program& pro
 
 bool ProgramFiles::readFile(shaders::Program program, std::string& text, std::string& error) const {
     const std::string file = path(program);
+    if (const std::string kind = notRegularFile(file); !kind.empty()) {
+        error = file + ": " + kind;
+        return false;
+    }
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (f == nullptr) {
         error = file + ": cannot open: " + std::strerror(errno);

@@ -5,12 +5,17 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/regular_file.h"
 #include "synth/song.h"
 #include "synth/source/song_source.h"
 
 namespace vexa::synth::source {
 
 bool loadSongFile(const std::string& path, std::vector<std::uint8_t>& blob, std::string& message) {
+    if (const std::string kind = notRegularFile(path); !kind.empty()) {
+        message = path + ": " + kind;
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         message = path + ": cannot open: " + std::strerror(errno);

@@ -1,6 +1,7 @@
 // The files a run is watching: saved ones take effect at the next look, refused ones leave
 // what was playing and put their message on the picture until they load.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -101,6 +102,37 @@ TEST_F(LiveFilesTest, ASavedTimelineTakesOverAndABadOneIsShownWhileTheOldOneStay
     ASSERT_TRUE(pollUntilChanged(live, target));
     EXPECT_EQ(live.timeline().count, compiledTimeline().count);
     EXPECT_EQ(shown(live), "") << "the message goes when the file loads";
+}
+
+// What is put in a watched file's place and cannot be read without waiting (a FIFO no one
+// writes to, a folder) is refused at once: the loop goes on with the old files.
+TEST_F(LiveFilesTest, AFifoOrAFolderInAWatchedFilesPlaceIsRefusedWithoutWaiting) {
+    options.songFile = folder + "/song.txt";
+    save(options.songFile, "song\nlength 4\n");
+    save(options.programsDir + "/output.hlsl", "first");
+    LiveFiles live(options);
+    std::string error;
+    ASSERT_TRUE(live.load(error)) << error;
+    ASSERT_TRUE(live.watch(error)) << error;
+    const std::string fifo = folder + "/fifo";
+    for (const std::string& path : {options.timelineFile, options.songFile, options.programsDir + "/output.hlsl"}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        fs::rename(fifo, path);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(pollUntilChanged(live, target));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_NE(shown(live).find(path + ": a FIFO, not a regular file"), std::string::npos) << shown(live);
+    }
+    EXPECT_EQ(live.timeline().count, compiledTimeline().count) << "the old timeline goes on";
+    EXPECT_EQ(live.programs().text(shaders::Program::Output), "first");
+    EXPECT_TRUE(target.songs.empty());
+
+    fs::remove(options.timelineFile);
+    fs::create_directory(options.timelineFile);
+    LiveFiles folderInPlace(options);
+    EXPECT_FALSE(folderInPlace.load(error));
+    EXPECT_EQ(error, options.timelineFile + ": a folder, not a regular file");
 }
 
 TEST_F(LiveFilesTest, ASavedProgramGoesToTheBuildAndItsErrorIsLocatedInTheFolder) {
