@@ -66,12 +66,26 @@ int runDemo(DemoSystem& system) {
     system.startMusic();
 
     PlaybackState playback;
+    // Paused, the clock stands still: once its picture has been shown, it is not drawn again
+    // until a control, the clock moving (a seek is heard) or the window asks for it.
+    bool shown = false;
+    std::uint32_t shownT = 0;
     while (!system.quitRequested()) {
         const std::uint32_t t = system.musicTime();
         if (t >= endTime) break;
-        for (Control c = system.nextControl(); c != Control::None; c = system.nextControl()) playback.apply(c, t, system);
+        bool acted = false;
+        for (Control c = system.nextControl(); c != Control::None; c = system.nextControl()) {
+            playback.apply(c, t, system);
+            acted = true;
+        }
+        if (playback.paused && shown && t == shownT && !acted && !system.repaintNeeded()) {
+            system.waitForInput(pausedWaitMs);
+            continue;
+        }
         system.composeFrame(t);
         system.present();
+        shown = true;
+        shownT = t;
     }
 
     system.releasePipelineStates();

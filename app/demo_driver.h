@@ -44,9 +44,17 @@ public:
     // Playing on from endMs goes on at startMs; endMs <= startMs: no loop.
     virtual void loopMusic(std::uint32_t /*startMs*/, std::uint32_t /*endMs*/) {}
     virtual void toggleStats() {}
+    // While paused on a picture already shown: waits up to `ms` for the user (a key, the
+    // window), without drawing. True when the window needs the picture drawn again.
+    virtual void waitForInput(std::uint32_t /*ms*/) {}
+    virtual bool repaintNeeded() { return false; }
     // The timeline the frames follow (L loops its entries).
     virtual const Timeline& timeline() { return compiledTimeline(); }
 };
+
+// How long a paused run waits for the user before it looks at the music clock again (a
+// pause or a seek is heard some 50 ms after its key).
+constexpr std::uint32_t pausedWaitMs = 20;
 
 // 1 when the user cancels or the window or device cannot be made, 0 after a normal run
 // (ended by Escape, closing the window or the clock reaching endTime). The controls are

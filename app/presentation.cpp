@@ -69,7 +69,7 @@ bool Presentation::createDevice(const StartupSettings& settings) {
 }
 
 void Presentation::reportDeviceError() {
-    std::fprintf(stderr, "vexa: Error creating Vexa window / D3D11 device! (%s)\n", error_.c_str());
+    std::fprintf(stderr, "vexa: cannot open the presentation's window with OpenGL 4.5 (SDL): %s\n", error_.c_str());
 }
 
 void Presentation::destroyDevice() {
@@ -90,6 +90,8 @@ void Presentation::build(RenderSize renderSize) {
     // it the compiled-in program draws and the message stays on the picture until it compiles.
     startFailed_ = !objects_->programFailures.empty() && !options_.watch;
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->setPassObserver(&windowEvents_);
+    composition_->warmUp();
     composition_->setTimeline(live_.timeline());
     std::string watchError;
     if (!live_.watch(watchError)) std::fprintf(stderr, "vexa: %s; the files are not reloaded\n", watchError.c_str());
@@ -136,9 +138,17 @@ bool Presentation::programSaved(shaders::Program program, std::string_view text,
     return objects_->replaceProgram(program, text, messages, dropped);
 }
 
+void Presentation::waitForInput(std::uint32_t ms) {
+    const double start = nowSeconds();
+    if (device_.gpu() != nullptr) device_.gpu()->waitForMessage(ms);
+    waitedSeconds_ += nowSeconds() - start;
+}
+
 void Presentation::present() {
     device_.present();
-    const double frameMs = stats_.presented(nowSeconds());
+    // The frame statistics run on a clock that stops while a paused still waits, so the
+    // frame after the pause counts only its own time (and the resolution stays).
+    const double frameMs = stats_.presented(nowSeconds() - waitedSeconds_);
     if (stats_.frames() > 1) framesAtStep_[governor_.step()] += 1;
     governor_.frameDone(frameMs);
 }

@@ -14,6 +14,7 @@
 #include "app/stats_overlay.h"
 #include "app/stats_text.h"
 #include "audio/audio_output.h"
+#include "app/window_events.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
@@ -55,6 +56,8 @@ public:
     void pauseMusic(bool paused) override;
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override;
     void toggleStats() override { showStats_ = !showStats_; }
+    void waitForInput(std::uint32_t ms) override;
+    bool repaintNeeded() override { return device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest(); }
     const Timeline& timeline() override { return live_.timeline(); }
 
     bool deviceFailed() const { return deviceFailed_; }
@@ -71,6 +74,7 @@ private:
     std::string error_;
     bool deviceFailed_ = false;
     std::unique_ptr<StartupBuild> objects_;
+    WindowEventsBetweenPasses windowEvents_{device_};
     std::unique_ptr<FrameComposition> composition_;
     platform::SteadyTimeSource time_;
     std::unique_ptr<audio::AudioOutput> audio_;
@@ -92,6 +96,7 @@ private:
     std::uint32_t loopStart_ = 0, loopEnd_ = 0;
     double framesAtStep_[ResolutionGovernor::stepCount] = {};
     double statsUpdated_ = -1.0;
+    double waitedSeconds_ = 0.0;  // spent waiting while paused: not part of any frame
     StatsLines statsLines_ = {};
 };
 

@@ -27,6 +27,8 @@ public:
     bool create(const platform::WindowDesc& desc, std::string& error);
     bool createHeadless(std::uint32_t width, std::uint32_t height, std::string& error);
     void attach(std::unique_ptr<platform::GpuDevice> gpu) { gpu_ = std::move(gpu); }
+    // Takes the backend device back (to wrap it and attach the wrapper).
+    std::unique_ptr<platform::GpuDevice> detach() { return std::move(gpu_); }
     void destroy() { gpu_.reset(); }
     platform::GpuDevice* gpu() const { return gpu_.get(); }
 
@@ -34,7 +36,7 @@ public:
     std::uint32_t height() const { return gpu_ ? gpu_->height() : 0; }
     bool quitRequested() const { return gpu_ && gpu_->quitRequested(); }
 
-    // Handles at most one window event (a quit request is remembered).
+    // Handles the waiting window events (a quit request is remembered).
     void pumpMessage();
     // Clears the back buffer to `colour` (four floats) or to opaque black.
     void clearBackBuffer(const float* colour = nullptr);

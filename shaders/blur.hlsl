@@ -2,9 +2,7 @@
 // fBlurWidth in texture coordinates, so one program serves every level of the glow chain.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
+    float2 v2TargetSize;  // set for the draw
     float fBlurWidth;
 };
 
@@ -48,21 +46,42 @@ static const float2 poisson[32] =
     float2(-0.9345228, 0.1344223)
 };
 
-[numthreads(32, 16, 1)]
-void main(uint3 id : SV_DispatchThreadID)
+// One texel of the output (`size` texels), where a dispatch thread or a drawn pixel is.
+float4 blurredTexel(uint2 id, uint2 size)
 {
-    uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
-    gOutputBuffer.GetDimensions(width, height);
-#endif
-    float2 uv = float2(id.xy) / float2(width - 1, height - 1);
+    float2 uv = float2(id) / float2(size - 1);
 
     float4 colour = 0;
     [unroll]
     for (int i = 0; i < 32; ++i)
         colour += gInputBuffer.SampleLevel(smp, uv + poisson[i] * fBlurWidth, 0);
-    gOutputBuffer[id.xy] = colour / 32;
+    return colour / 32;
+}
+
+// As a compute pass, one thread per texel.
+[numthreads(32, 16, 1)]
+void main(uint3 id : SV_DispatchThreadID)
+{
+    uint width, height;
+    gOutputBuffer.GetDimensions(width, height);
+    gOutputBuffer[id.xy] = blurredTexel(id.xy, uint2(width, height));
+}
+
+// As a full-screen draw into a target of v2TargetSize (which llvmpipe spreads over more of
+// its threads than a dispatch): the same texels.
+struct PostPixel
+{
+    float4 position : SV_Position;
+};
+
+PostPixel vs_main(float3 position : POSITION0)
+{
+    PostPixel output;
+    output.position = float4(position, 1);
+    return output;
+}
+
+float4 ps_main(PostPixel input) : SV_Target0
+{
+    return blurredTexel(uint2(input.position.xy), uint2(v2TargetSize));
 }

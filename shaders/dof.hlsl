@@ -3,9 +3,7 @@
 // foreground does not bleed into the background behind it.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
+    float2 v2TargetSize;  // set for the draw
     float fDOFBlurWidth;
     float fDOFFocalDistance;
 };
@@ -60,17 +58,10 @@ float blurWidth(float depth)
     return min(fDOFBlurWidth * abs(fDOFFocalDistance - depth) * widthMultiplier, maxWidth);
 }
 
-[numthreads(32, 16, 1)]
-void main(uint3 id : SV_DispatchThreadID)
+// One texel of the output (`size` texels), where a dispatch thread or a drawn pixel is.
+float4 focusedTexel(uint2 id, uint2 size)
 {
-    uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
-    gOutputBuffer.GetDimensions(width, height);
-#endif
-    float2 uv = float2(id.xy) / float2(width - 1, height - 1);
+    float2 uv = float2(id) / float2(size - 1);
 
     float4 centre = texInput.SampleLevel(smp, uv, 0);
     float centreDepth = centre.a;
@@ -89,5 +80,33 @@ void main(uint3 id : SV_DispatchThreadID)
     }
     // A pixel in the focal plane has no blur and no weights: it shows itself.
     float3 colour = total > 0 ? sum / total : centre.rgb;
-    gOutputBuffer[id.xy] = float4(max(colour, 0), 1);
+    return float4(max(colour, 0), 1);
+}
+
+// As a compute pass, one thread per texel.
+[numthreads(32, 16, 1)]
+void main(uint3 id : SV_DispatchThreadID)
+{
+    uint width, height;
+    gOutputBuffer.GetDimensions(width, height);
+    gOutputBuffer[id.xy] = focusedTexel(id.xy, uint2(width, height));
+}
+
+// As a full-screen draw into a target of v2TargetSize (which llvmpipe spreads over more of
+// its threads than a dispatch): the same texels.
+struct PostPixel
+{
+    float4 position : SV_Position;
+};
+
+PostPixel vs_main(float3 position : POSITION0)
+{
+    PostPixel output;
+    output.position = float4(position, 1);
+    return output;
+}
+
+float4 ps_main(PostPixel input) : SV_Target0
+{
+    return focusedTexel(uint2(input.position.xy), uint2(v2TargetSize));
 }

@@ -1,11 +1,9 @@
-// Anti-aliasing: FXAA 3.11, quality variant, as a compute pass. Luma is the green channel;
+// Anti-aliasing: FXAA 3.11, quality variant. Luma is the green channel;
 // the end-of-edge search takes up to five steps of 1, 1.5, 2, 4 and 12 texels.
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
 cbuffer globals
 {
-    uint2 uOutputSize;  // set by the compute pass
+    float2 v2TargetSize;  // set for the draw
 };
-#endif
 Texture2D gInputBuffer;
 Texture2D texDepth;  // the camera distance, passed on in the picture's alpha for depth of field
 SamplerState smp;
@@ -172,18 +170,39 @@ float4 fxaaPixel(float2 posM, float2 rcpFrame)
     return float4(gInputBuffer.SampleLevel(smp, posM, 0).rgb, lumaM);
 }
 
+// One texel of the output (`size` texels), where a dispatch thread or a drawn pixel is.
+float4 antialiasedTexel(uint2 id, uint2 size)
+{
+    float2 rcpFrame = 1.0 / float2(size - 1);
+    float2 position = float2(id) * rcpFrame;
+    float4 colour = fxaaPixel(position, rcpFrame);
+    return float4(max(colour.rgb, 0), texDepth.Load(int3(id, 0)).r);
+}
+
+// As a compute pass, one thread per texel.
 [numthreads(32, 16, 1)]
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
-    float2 rcpFrame = 1.0 / float2(width - 1, height - 1);
-    float2 position = float2(id.xy) * rcpFrame;
-    float4 colour = fxaaPixel(position, rcpFrame);
-    gOutputBuffer[id.xy] = float4(max(colour.rgb, 0), texDepth.Load(int3(id.xy, 0)).r);
+    gOutputBuffer[id.xy] = antialiasedTexel(id.xy, uint2(width, height));
+}
+
+// As a full-screen draw into a target of v2TargetSize (which llvmpipe spreads over more of
+// its threads than a dispatch): the same texels.
+struct PostPixel
+{
+    float4 position : SV_Position;
+};
+
+PostPixel vs_main(float3 position : POSITION0)
+{
+    PostPixel output;
+    output.position = float4(position, 1);
+    return output;
+}
+
+float4 ps_main(PostPixel input) : SV_Target0
+{
+    return antialiasedTexel(uint2(input.position.xy), uint2(v2TargetSize));
 }

@@ -3,9 +3,7 @@
 // this pixel's (beyond a bias), the direction counts as occluded.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
+    float2 v2TargetSize;  // set for the draw
     float4x4 matViewProjection;  // the camera's view then projection, multiplied once per frame
     float fSSAOSampleSize;
     float fSSAOStrength;
@@ -55,17 +53,10 @@ static const float2 poisson[32] =
     float2(-0.9345228, 0.1344223)
 };
 
-[numthreads(32, 16, 1)]
-void main(uint3 id : SV_DispatchThreadID)
+// One texel of the output (`size` texels), where a dispatch thread or a drawn pixel is.
+float4 occlusionTexel(uint2 id, uint2 size)
 {
-    uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
-    gOutputBuffer.GetDimensions(width, height);
-#endif
-    float2 uv = float2(id.xy) / float2(width - 1, height - 1);
+    float2 uv = float2(id) / float2(size - 1);
 
     float4 centre = texPositionDepth.SampleLevel(smp, uv, 0);
     float3 P = centre.xyz;
@@ -110,5 +101,33 @@ void main(uint3 id : SV_DispatchThreadID)
     // 33 weights: one per sample and one for the pixel itself, which adds no light (an open
     // pixel keeps 32/33 of its colour).
     float factor = sky ? 1 : occlusion / 33;
-    gOutputBuffer[id.xy] = texInput.SampleLevel(smp, uv, 0) * saturate(factor);
+    return texInput.SampleLevel(smp, uv, 0) * saturate(factor);
+}
+
+// As a compute pass, one thread per texel.
+[numthreads(32, 16, 1)]
+void main(uint3 id : SV_DispatchThreadID)
+{
+    uint width, height;
+    gOutputBuffer.GetDimensions(width, height);
+    gOutputBuffer[id.xy] = occlusionTexel(id.xy, uint2(width, height));
+}
+
+// As a full-screen draw into a target of v2TargetSize (which llvmpipe spreads over more of
+// its threads than a dispatch): the same texels.
+struct PostPixel
+{
+    float4 position : SV_Position;
+};
+
+PostPixel vs_main(float3 position : POSITION0)
+{
+    PostPixel output;
+    output.position = float4(position, 1);
+    return output;
+}
+
+float4 ps_main(PostPixel input) : SV_Target0
+{
+    return occlusionTexel(uint2(input.position.xy), uint2(v2TargetSize));
 }

@@ -1,5 +1,5 @@
 // Cost of one presentation frame, composed and waited for, on the headless device: the
-// flat fade colour, a scene entry (two scene renders, the sky, seven compute passes, the
+// flat fade colour, a scene entry (two scene renders, the sky, seven post-processing draws, the
 // output draw) and a scene with its title card, at 1280 x 720 and 1920 x 1080; and the
 // start-up build. On llvmpipe the time is the rasteriser's, so it scales with the size.
 // `--passes` prints the cost of each pass instead (bench/app/pass_report.h).
@@ -39,6 +39,7 @@ Presentation* presentationAt(std::uint32_t width, std::uint32_t height) {
         p->objects = std::make_unique<StartupBuild>(p->device);
         p->objects->build(renderSizeFor(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
         p->composition = std::make_unique<FrameComposition>(*p->objects);
+        p->composition->warmUp();
     }
     return p->objects ? p : nullptr;
 }
@@ -71,7 +72,7 @@ void StartupBuildAt720p(benchmark::State& state) {
     for (auto _ : state) {
         StartupBuild objects(p->device);
         objects.build(renderSizeFor(1280, 720));
-        p->device.gpu()->finish();
+        FrameComposition(objects).warmUp();
     }
 }
 

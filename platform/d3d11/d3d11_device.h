@@ -97,6 +97,8 @@ public:
     std::uint32_t height() const override { return height_; }
     void present(std::uint32_t syncInterval) override;
     void pumpMessage() override;
+    void waitForMessage(std::uint32_t timeoutMs) override;
+    bool takeRepaintRequest() override { return window_ && window_->takeRepaintRequest(); }
     bool quitRequested() const override { return window_ && window_->quitRequested(); }
     KeyPress nextKeyPress() override { return window_ ? window_->nextKeyPress() : KeyPress{}; }
     void setShaderLogging(bool on) override { shaderLogging_ = on; }

@@ -210,4 +210,9 @@ void D3D11Device::pumpMessage() {
     if (window_) window_->pumpMessage();
 }
 
+void D3D11Device::waitForMessage(std::uint32_t timeoutMs) {
+    if (window_) window_->waitForMessage(timeoutMs);
+    else Sleep(timeoutMs);
+}
+
 }  // namespace vexa::platform::d3d11

@@ -1,9 +1,13 @@
 #include "platform/gl/gl_context.h"
 
+#include <chrono>
+#include <thread>
+
 #include <epoxy/egl.h>
 
 #include <dlfcn.h>
 
+#include "platform/gl/driver_hint.h"
 #include "platform/libraries/keep_loaded.h"
 
 namespace vexa::platform::gl {
@@ -21,6 +25,9 @@ public:
     bool hasWindow() const override { return false; }
     void swapBuffers(std::uint32_t) override {}
     void pumpMessage() override {}
+    void waitForMessage(std::uint32_t timeoutMs) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));  // no window sends any
+    }
     bool quitRequested() const override { return false; }
     void drawableSize(std::uint32_t& width, std::uint32_t& height) const override { width = height = 0; }
 
@@ -32,12 +39,12 @@ private:
 // libepoxy aborts the process when it cannot load a library it needs; find out first.
 bool librariesPresent(std::string& error) {
     if (dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL) == nullptr) {
-        error = "libEGL.so.1 is not installed";
+        error = std::string("libEGL.so.1 is not installed") + kGlDriverHint;
         return false;
     }
     if (dlopen("libOpenGL.so.0", RTLD_NOW | RTLD_GLOBAL) == nullptr &&
         dlopen("libGL.so.1", RTLD_NOW | RTLD_GLOBAL) == nullptr) {
-        error = "neither libOpenGL.so.0 nor libGL.so.1 is installed";
+        error = std::string("neither libOpenGL.so.0 nor libGL.so.1 is installed") + kGlDriverHint;
         return false;
     }
     return true;
@@ -71,7 +78,7 @@ std::unique_ptr<GlContext> createEglSurfacelessContext(std::string& error) {
     }
     EGLDisplay display = headlessDisplay(getPlatformDisplay);
     if (display == EGL_NO_DISPLAY) {
-        error = "no headless EGL display (surfaceless or device platform)";
+        error = std::string("no headless EGL display (surfaceless or device platform)") + kGlDriverHint;
         return nullptr;
     }
     if (!eglBindAPI(EGL_OPENGL_API)) {
@@ -84,7 +91,7 @@ std::unique_ptr<GlContext> createEglSurfacelessContext(std::string& error) {
     EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT) {
         eglTerminate(display);
-        error = "EGL cannot create an OpenGL 4.5 core context";
+        error = std::string("EGL cannot create an OpenGL 4.5 core context") + kGlDriverHint;
         return nullptr;
     }
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {

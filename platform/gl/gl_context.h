@@ -15,6 +15,8 @@ public:
     virtual bool hasWindow() const = 0;
     virtual void swapBuffers(std::uint32_t syncInterval) = 0;
     virtual void pumpMessage() = 0;
+    virtual void waitForMessage(std::uint32_t timeoutMs) = 0;
+    virtual bool takeRepaintRequest() { return false; }
     virtual bool quitRequested() const = 0;
     virtual KeyPress nextKeyPress() { return {}; }
     virtual std::uint32_t refreshRate() const { return 0; }

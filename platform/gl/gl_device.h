@@ -102,6 +102,8 @@ public:
     std::uint32_t height() const override { return height_; }
     void present(std::uint32_t syncInterval) override;
     void pumpMessage() override { context_->pumpMessage(); }
+    void waitForMessage(std::uint32_t timeoutMs) override { context_->waitForMessage(timeoutMs); }
+    bool takeRepaintRequest() override { return context_->takeRepaintRequest(); }
     bool quitRequested() const override { return context_->quitRequested(); }
     KeyPress nextKeyPress() override { return context_->nextKeyPress(); }
     std::string rendererName() const override;

@@ -103,8 +103,14 @@ public:
     virtual std::uint32_t width() const = 0;
     virtual std::uint32_t height() const = 0;
     virtual void present(std::uint32_t syncInterval) = 0;
-    // Handles at most one pending window event; Escape and closing set the quit request.
+    // Handles every pending window event; Escape and closing set the quit request.
     virtual void pumpMessage() = 0;
+    // Waits until a window event arrives or `timeoutMs` pass, then handles the pending ones
+    // (devices without a window return at once).
+    virtual void waitForMessage(std::uint32_t /*timeoutMs*/) {}
+    // True once after the window lost what was shown in it (uncovered, resized): the
+    // picture must be drawn again even when nothing in it changed.
+    virtual bool takeRepaintRequest() { return false; }
     virtual bool quitRequested() const = 0;
     // The next key press the window reported (Key::None when there is none left).
     virtual KeyPress nextKeyPress() { return {}; }

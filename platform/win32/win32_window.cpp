@@ -122,10 +122,15 @@ void Win32Window::queueKey(std::uint32_t virtualKey, bool shift) {
 
 void Win32Window::pumpMessage() {
     MSG message;
-    if (PeekMessageW(&message, static_cast<HWND>(hwnd_), 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, static_cast<HWND>(hwnd_), 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+void Win32Window::waitForMessage(std::uint32_t timeoutMs) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
+    pumpMessage();
 }
 
 std::intptr_t Win32Window::handleMessage(void* window, std::uint32_t message, std::uintptr_t wParam,
@@ -139,6 +144,9 @@ std::intptr_t Win32Window::handleMessage(void* window, std::uint32_t message, st
         if (wParam == VK_ESCAPE) quitRequested_ = true;
         queueKey(static_cast<std::uint32_t>(wParam), GetKeyState(VK_SHIFT) < 0);
         break;
+    case WM_PAINT:
+        repaint_ = true;
+        break;  // default processing validates the window; the next frame draws it
     case WM_SYSCOMMAND:
         // Neither the screen saver nor monitor power-saving while the presentation runs.
         if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The presentation window: class "vexa", centred on the primary screen in one of three
-// styles, Escape and closing turned into a quit request that the main loop polls, window
-// messages handled one per frame. One window per process.
+// styles, Escape and closing turned into a quit request that the main loop polls, the
+// pending window messages handled whenever the frame code pumps. One window per process.
 #include <cstdint>
 #include <string>
 
@@ -28,8 +28,16 @@ public:
     // Destroys the window if it still exists and unregisters the class; safe at any time.
     void destroy();
 
-    // Retrieves, translates and dispatches at most one pending message of the window.
+    // Retrieves, translates and dispatches every pending message of the window.
     void pumpMessage();
+    // Waits until a message arrives or `timeoutMs` pass, then pumps.
+    void waitForMessage(std::uint32_t timeoutMs);
+    // True once after the window was asked to paint (uncovered): the picture is drawn again.
+    bool takeRepaintRequest() {
+        const bool asked = repaint_;
+        repaint_ = false;
+        return asked;
+    }
     bool quitRequested() const { return quitRequested_; }
     KeyPress nextKeyPress() { return keys_.pop(); }
     void* handle() const { return hwnd_; }  // HWND
@@ -47,6 +55,7 @@ private:
     bool registered_ = false;
     bool cursorHidden_ = false;
     bool quitRequested_ = false;
+    bool repaint_ = false;
     KeyQueue keys_;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;

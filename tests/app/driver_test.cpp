@@ -47,6 +47,8 @@ public:
         calls.push_back("loop " + std::to_string(start) + " " + std::to_string(end));
     }
     void toggleStats() override { calls.push_back("stats"); }
+    void waitForInput(std::uint32_t) override { ++frames, ++waits; }  // a tick without a frame
+    bool repaintNeeded() override { return frames == repaintAt; }
 
     std::int32_t width = 1920, height = 1080;
     bool cancel = false, deviceFails = false;
@@ -57,6 +59,8 @@ public:
     std::size_t frames = 0;
     std::vector<std::uint32_t> composed;
     std::vector<std::string> calls;
+    std::size_t waits = 0;
+    std::size_t repaintAt = SIZE_MAX;  // the tick at which the window asks to be drawn again
     std::size_t controlsAt = 0;  // the frame whose controls these are
     std::vector<Control> controls;
 };
@@ -144,6 +148,17 @@ TEST(DemoDriver, ControlsActOnTheMusicAtTheClockOfTheFrame) {
     }
 }
 
+TEST(DemoDriver, APausedStillIsComposedOnceAndAgainOnlyWhenTheWindowAsks) {
+    RecordingSystem system;
+    system.clock = {5000};  // the music stands still once paused
+    system.controls = {Control::Pause};
+    system.repaintAt = 4;
+    system.quitAfterFrames = 10;
+    ASSERT_EQ(runDemo(system), 0);
+    EXPECT_EQ(system.composed, (std::vector<std::uint32_t>{5000, 5000}));
+    EXPECT_EQ(system.waits, 8u);
+}
+
 // The driver on the real music output, stepped as its threads would run: each frame the
 // device plays 1024 frames (23 ms).
 class SteppedMusicSystem : public RecordingSystem {
@@ -153,9 +168,21 @@ public:
 
     void startMusic() override { player.start(audio::testing::playingSong()); }
     std::uint32_t musicTime() override { return player.output.musicTime(); }
+    // What the window shows at each tick of 1024 frames: a presented frame, or while the
+    // driver waits for the user, the picture presented last.
+    std::vector<std::uint32_t> shown;
+    std::size_t waits = 0;
+
     void present() override {
         ++frames;
         player.play(1024);
+        shown.push_back(composed.back());
+    }
+    void waitForInput(std::uint32_t) override {
+        ++frames;
+        ++waits;
+        player.play(1024);
+        shown.push_back(shown.back());
     }
     Control nextControl() override {
         for (auto it = script.begin(); it != script.end(); ++it) {
@@ -176,10 +203,14 @@ TEST(DemoDriver, PauseAndSeekMoveThePicturesWithTheMusic) {
     system.script = {{music + 43, Control::Pause}, {music + 86, Control::Pause}, {music + 129, Control::Forward}};
     system.quitAfterFrames = music + 172;
     ASSERT_EQ(runDemo(system), 0);
-    const auto& t = system.composed;
-    // Paused about a second in: the pictures stand still until the second Space.
+    const auto& t = system.shown;
+    ASSERT_EQ(t.size(), system.quitAfterFrames);
+    // Paused about a second in: the pictures stand still until the second Space, and the
+    // still is composed once: the driver waits for the user instead of drawing it again.
     EXPECT_NEAR(t[music + 50], 1000, 80);
     EXPECT_EQ(t[music + 50], t[music + 86]);
+    EXPECT_GE(system.waits, 30u);
+    EXPECT_EQ(system.composed.size() + system.waits, system.quitAfterFrames);
     EXPECT_GT(t[music + 90], t[music + 86]);
     // Forward: five seconds on, from where the music was when the seek was heard.
     EXPECT_NEAR(t[music + 140] - t[music + 128], 5000 + 11 * 23, 60);

@@ -173,11 +173,13 @@ void checkWindow() {
     }
     check(!gpu->quitRequested(), "window: no quit request while nothing was pressed");
     PostMessageW(window, WM_KEYDOWN, 'A', 0);
-    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
-    gpu->pumpMessage();  // one message per frame: the A
+    gpu->pumpMessage();
     const bool afterA = gpu->quitRequested();
-    for (int frame = 0; frame < 50 && !gpu->quitRequested(); ++frame) gpu->pumpMessage();
-    check(!afterA && gpu->quitRequested(), "window: another key does nothing, Escape asks to quit");
+    PostMessageW(window, WM_KEYDOWN, 'L', 0);
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    gpu->waitForMessage(1000);  // both waiting messages are handled in one pump
+    check(!afterA && gpu->quitRequested() && gpu->nextKeyPress().key == Key::L,
+          "window: another key does nothing, the waiting keys are all taken, Escape asks to quit");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gl/driver_hint.h"
 #include "platform/libraries/keep_loaded.h"
 
 namespace vexa::platform::gl {
@@ -41,14 +42,17 @@ public:
     }
     void pumpMessage() override {
         SDL_Event event;
-        if (SDL_PollEvent(&event) == 0) return;
-        if (event.type == SDL_QUIT) quit_ = true;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-        if (event.type == SDL_KEYDOWN) {
-            if (event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
-            const Key key = keyFor(event.key.keysym.sym);
-            if (key != Key::None) keys_.push({key, (event.key.keysym.mod & KMOD_SHIFT) != 0});
-        }
+        while (SDL_PollEvent(&event) != 0) handle(event);
+    }
+    void waitForMessage(std::uint32_t timeoutMs) override {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutMs)) != 0) handle(event);
+        pumpMessage();
+    }
+    bool takeRepaintRequest() override {
+        const bool asked = repaint_;
+        repaint_ = false;
+        return asked;
     }
     bool quitRequested() const override { return quit_; }
     KeyPress nextKeyPress() override { return keys_.pop(); }
@@ -65,6 +69,20 @@ public:
     }
 
 private:
+    void handle(const SDL_Event& event) {
+        if (event.type == SDL_QUIT) quit_ = true;
+        if (event.type == SDL_WINDOWEVENT) {
+            const Uint8 what = event.window.event;
+            if (what == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) repaint_ = true;
+        }
+        if (event.type == SDL_KEYDOWN) {
+            if (event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+            const Key key = keyFor(event.key.keysym.sym);
+            if (key != Key::None) keys_.push({key, (event.key.keysym.mod & KMOD_SHIFT) != 0});
+        }
+    }
+
     SDL_Window* window_;
     SDL_GLContext context_;
     static Key keyFor(SDL_Keycode code) {
@@ -83,6 +101,7 @@ private:
 
     std::uint32_t syncInterval_ = 0xFFFFFFFFu;
     bool quit_ = false;
+    bool repaint_ = false;
     KeyQueue keys_;
 };
 
@@ -90,17 +109,28 @@ private:
 
 std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint32_t height, std::uint32_t style,
                                                   const char* title, std::string& error) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool x11 = display != nullptr && *display != 0, haveWayland = wayland != nullptr && *wayland != 0;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::string named = (x11 ? std::string("DISPLAY=") + display : std::string()) + (x11 && haveWayland ? ", " : "") +
+                              (haveWayland ? std::string("WAYLAND_DISPLAY=") + wayland : std::string());
+    const std::string noDisplayAnswers = "no display answers (" + named + "); vexa-capture renders without one";
+    // Without a display named, SDL would still try Wayland's default socket (libwayland then
+    // prints its own XDG_RUNTIME_DIR complaint first); with X alone it tries X alone.
+    if (asked == nullptr || *asked == 0) {
+        if (!x11 && !haveWayland) {
+            error = "no display (DISPLAY and WAYLAND_DISPLAY are not set); vexa-capture renders without one";
+            return nullptr;
+        }
+        if (!haveWayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        error = x11 && !haveWayland ? noDisplayAnswers : std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }
     if (invisibleDriver(SDL_GetCurrentVideoDriver())) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        error = (display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0)
-                    ? "no display (DISPLAY and WAYLAND_DISPLAY are not set); vexa-capture renders without one"
-                    : std::string("no display answers (DISPLAY=") + (display ? display : "") +
-                          "); vexa-capture renders without one";
+        error = noDisplayAnswers;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -122,14 +152,14 @@ std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0) {
-        error = std::string("cannot create an OpenGL 4.5 core context: ") + SDL_GetError();
+        error = std::string("cannot create an OpenGL 4.5 core context: ") + SDL_GetError() + kGlDriverHint;
         if (context != nullptr) SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     if (style != 0) SDL_ShowCursor(SDL_DISABLE);
-    // One event is handled per frame: the ones nobody reads would only delay the keys.
+    // Events nobody reads are not queued: waking for them would only cost time.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
                         SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_FINGERMOTION})
         SDL_EventState(type, SDL_IGNORE);
