@@ -10,6 +10,14 @@
 namespace vexa {
 
 class RenderTarget;
+
+// What the post-processing chain may leave out, below what the eye notices first: the first
+// steps down of the player's quality. Depth of field and ambient occlusion then take every
+// second sample of their discs.
+struct PostQuality {
+    bool fewerFocusSamples = false;
+    bool fewerOcclusionSamples = false;
+};
 class StartupBuild;
 enum class PostTarget : std::uint8_t;
 struct PostStep;
@@ -45,6 +53,7 @@ public:
     // frames composed with it.
     void setTimeline(const Timeline& timeline) { timeline_ = &timeline; }
     const Timeline& timeline() const { return *timeline_; }
+    void setPostQuality(PostQuality quality) { postQuality_ = quality; }
 
 private:
     void setUpFrame();
@@ -69,6 +78,7 @@ private:
     float sizes_[2] = {1.0f, 1.0f};
     PassObserver* observer_ = nullptr;
     const Timeline* timeline_ = &compiledTimeline();
+    PostQuality postQuality_;
 };
 
 }  // namespace vexa
