@@ -1,5 +1,7 @@
 #include "bench/app/ladder_report.h"
 
+#include "bench/app/frame_timing.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,21 +20,6 @@
 namespace vexa::bench {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
 
 constexpr std::uint32_t sceneInstants[] = {10000, 21000, 45000, 58000, 84000, 102000, 116000};
 constexpr std::size_t sceneCount = sizeof sceneInstants / sizeof sceneInstants[0];
