@@ -22,6 +22,7 @@ for arg in "$@"; do
   fi
 done
 
+source scripts/build-progress.sh
 scripts/ensure-packages.sh
 if [[ ! -f build/CMakeCache.txt ]]; then
   echo "Configuring the build in build/"
@@ -32,8 +33,7 @@ if [[ -t 1 ]]; then
   cmake --build build -j"$(nproc)" --target vexa vexa-capture
 else
   # In a log, one line every 10 % of the build steps instead of one per file.
-  cmake --build build -j"$(nproc)" --target vexa vexa-capture |
-    awk -F'[][/]' '/^\[[0-9]+\/[0-9]+\]/ { p = int(100 * $2 / $3 / 10) * 10; if (p != last) { print "  build " p "%"; last = p; fflush() } next } { print; fflush() }'
+  cmake --build build -j"$(nproc)" --target vexa vexa-capture | ninja_progress
 fi
 echo "  build/bin/vexa and build/bin/vexa-capture are up to date"
 

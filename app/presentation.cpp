@@ -65,7 +65,7 @@ bool Presentation::createDevice(const StartupSettings& settings) {
 }
 
 void Presentation::reportDeviceError() {
-    std::fprintf(stderr, "vexa: Error creating Vexa window / D3D11 device! (%s)\n", error_.c_str());
+    std::fprintf(stderr, "vexa: cannot open the presentation's window with OpenGL 4.5 (SDL): %s\n", error_.c_str());
 }
 
 void Presentation::destroyDevice() {
@@ -86,6 +86,8 @@ void Presentation::build(RenderSize renderSize) {
     // it the compiled-in program draws and the message stays on the picture until it compiles.
     startFailed_ = !objects_->programFailures.empty() && !options_.watch;
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->setPassObserver(&windowEvents_);
+    composition_->warmUp();
     composition_->setTimeline(live_.timeline());
     std::string watchError;
     if (!live_.watch(watchError)) std::fprintf(stderr, "vexa: %s; the files are not reloaded\n", watchError.c_str());

@@ -21,7 +21,7 @@ void formatStats(const StatsFigures& f, StatsLines& lines) {
     for (char* line : lines) line[0] = 0;
     append(lines[0], "FPS %.1f  FRAME %.1f MS  RES %ux%u (%s)", f.fps, f.frameMs, f.width, f.height, f.step);
     append(lines[1], "MUSIC %u.%03u S", f.musicMs / 1000, f.musicMs % 1000);
-    if (f.paused) append(lines[1], "  PAUSED");
+    if (f.paused) append(lines[1], "%s", "  PAUSED");
     if (f.loopEndMs > f.loopStartMs)
         append(lines[1], "  LOOP %u.%03u-%u.%03u", f.loopStartMs / 1000, f.loopStartMs % 1000, f.loopEndMs / 1000,
                f.loopEndMs % 1000);

@@ -32,10 +32,7 @@ WindowsPresentation::~WindowsPresentation() {
 
 bool WindowsPresentation::showSetup(StartupSettings& settings) {
     StartupSettings dialogSettings = settings;
-    observer_.setupShowing();
     const bool run = platform::SetupDialog().show(instance_, dialogSettings);
-    observer_.setupFinished(run, dialogSettings.width, dialogSettings.height,
-                            static_cast<std::int32_t>(dialogSettings.windowStyle));
     if (!run) return false;
     settings = dialogSettings;
     return true;
@@ -47,16 +44,10 @@ bool WindowsPresentation::createDevice(const StartupSettings& settings) {
     platform::createAuxiliaryDevice();
     device_.create(settings.windowDesc(platform::kDefaultWindowTitle), error_);
     deviceFailed_ = device_.gpu() == nullptr;
-    if (!deviceFailed_) {
-        const RenderSize render = renderSizeFor(settings.width, settings.height);
-        observer_.deviceCreated(device_.width(), device_.height(), render.width, render.height);
-    }
     return !deviceFailed_;
 }
 
-void WindowsPresentation::reportDeviceError() {
-    if (!observer_.deviceFailed(error_.c_str())) platform::showStartupError();
-}
+void WindowsPresentation::reportDeviceError() { platform::showStartupError(); }
 
 void WindowsPresentation::destroyDevice() {
     composition_.reset();
@@ -66,38 +57,30 @@ void WindowsPresentation::destroyDevice() {
 }
 
 void WindowsPresentation::build(RenderSize renderSize) {
-    observer_.buildStarted();
     objects_ = std::make_unique<StartupBuild>(device_);
     objects_->build(renderSize);
     endMeshGeneration();
     composition_ = std::make_unique<FrameComposition>(*objects_);
-    observer_.buildFinished(*objects_);
+    composition_->setPassObserver(&windowEvents_);
+    composition_->warmUp();
 }
 
 void WindowsPresentation::startMusic() {
     // The stream buffer cooperates with the foreground window, which is the presentation's.
     std::string why;
     auto buffer = platform::DirectSoundStreamBuffer::open(nullptr, &why);
-    const bool withSound = buffer != nullptr;
+    withSound_ = buffer != nullptr;
     audio_ = std::make_unique<audio::AudioOutput>(std::move(buffer), time_);
     audio_->startMusic(data::compiledSong(), platform::defaultSampleServices());
-    observer_.musicStarted(withSound);
 }
 
-std::uint32_t WindowsPresentation::musicTime() {
-    lastTime_ = observer_.musicTime(audio_ ? audio_->musicTime() : 0);
-    return lastTime_;
-}
+std::uint32_t WindowsPresentation::musicTime() { return audio_ ? audio_->musicTime() : 0; }
 
 void WindowsPresentation::composeFrame(std::uint32_t t) {
     composition_->compose(t);
-    observer_.frameComposed(*objects_, t);
 }
 
-void WindowsPresentation::present() {
-    device_.present();
-    observer_.framePresented(lastTime_);
-}
+void WindowsPresentation::present() { device_.present(); }
 
 void WindowsPresentation::releasePipelineStates() {
     quitByWindow_ = device_.quitRequested();

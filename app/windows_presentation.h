@@ -4,13 +4,14 @@
 // text meshes while the scenes are built, the start-up build and frame composition, and the
 // music through DirectSound on the performance counter with the ACM and system sound-bank
 // sample services. Without a sound device the music runs silently on the counter alone.
-// An observer (none in the shipping program) hears what happens and may steer the clock.
+// The checks under Wine (tests/windows) drive it through a DemoSystem of their own that
+// wraps this one and reads what it made through the accessors below.
 #include <memory>
 #include <string>
 
 #include "app/demo_driver.h"
-#include "app/presentation_observer.h"
 #include "audio/audio_output.h"
+#include "app/window_events.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
@@ -21,8 +22,7 @@ namespace vexa {
 class WindowsPresentation final : public DemoSystem {
 public:
     // `instance` is the executable's module handle (HINSTANCE), kept for the dialog.
-    explicit WindowsPresentation(void* instance, PresentationObserver* observer = nullptr)
-        : instance_(instance), observer_(observer != nullptr ? *observer : noObserver_) {}
+    explicit WindowsPresentation(void* instance) : instance_(instance) {}
     ~WindowsPresentation() override;
 
     bool showSetup(StartupSettings& settings) override;
@@ -31,7 +31,7 @@ public:
     void destroyDevice() override;
     void build(RenderSize renderSize) override;
     void startMusic() override;
-    bool quitRequested() override { return device_.quitRequested() || observer_.quitRequested(); }
+    bool quitRequested() override { return device_.quitRequested(); }
     std::uint32_t musicTime() override;
     void composeFrame(std::uint32_t t) override;
     void present() override;
@@ -49,22 +49,25 @@ public:
     bool repaintNeeded() override { return device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest(); }
 
     bool deviceFailed() const { return deviceFailed_; }
+    const std::string& deviceError() const { return error_; }
+    GraphicsDevice& device() { return device_; }
+    const StartupBuild& objects() const { return *objects_; }  // after build
+    bool withSound() const { return withSound_; }  // after startMusic: a sound device took the music
     // Whether the window asked to quit (Escape or closing), as it stood at shutdown.
     bool quitByWindow() const { return quitByWindow_; }
 
 private:
     void* instance_;
-    PresentationObserver noObserver_;
-    PresentationObserver& observer_;
     GraphicsDevice device_;
     std::string error_;
     bool deviceFailed_ = false;
     bool quitByWindow_ = false;
+    bool withSound_ = false;
     std::unique_ptr<StartupBuild> objects_;
+    WindowEventsBetweenPasses windowEvents_{device_};
     std::unique_ptr<FrameComposition> composition_;
     platform::PerformanceCounterTimeSource time_;
     std::unique_ptr<audio::AudioOutput> audio_;
-    std::uint32_t lastTime_ = 0;
 };
 
 }  // namespace vexa

@@ -5,18 +5,21 @@
 # Shared libraries the programs link are turned into dependencies by dpkg-shlibdeps; the
 # ones opened at run time (EGL and GL through libepoxy, the Mesa drivers of the headless
 # device) and the fonts are named here. ffmpeg only makes videos, so it is recommended.
+# The programs go in stripped (and without the compiler's .comment notes); their debug
+# information goes into vexa-dbgsym_VERSION_amd64.ddeb beside it (a build with -g).
 set(CPACK_PACKAGE_NAME vexa)
 set(CPACK_PACKAGE_VENDOR "Vexa developers")
-set(CPACK_PACKAGE_CONTACT "Vexa developers <dev@vexa.local>")
+set(CPACK_PACKAGE_CONTACT "${VEXA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time audiovisual presentation and its software synthesizer")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Vexa renders a fixed sequence of procedural 3D scenes through a deferred PBR renderer\n\
-while a software synthesizer plays its soundtrack. The package holds the presentation (vexa),\n\
-its offline capture to video (vexa-capture), the synthesizer's command-line tool (vexa-song)\n\
-and a content inspector (vexa-inspect).")
+    "Vexa renders a fixed sequence of procedural 3D scenes through a deferred\n\
+physically based renderer while a software synthesizer plays its soundtrack.\n\
+The package holds the presentation (vexa), its offline capture to video\n\
+(vexa-capture, and vexa-capture-cluster over ssh), the synthesizer's\n\
+command-line tool (vexa-song) and a content inspector (vexa-inspect).")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_STRIP_FILES ON)
 if(WIN32)
+  set(CPACK_STRIP_FILES ON)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME vexa-${PROJECT_VERSION}-windows-x64)
   include(CPack)
@@ -30,4 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libegl1, libgl1, libegl-mesa0, libgl1-mesa-dri, fonts-liberation2 | fonts-liberation, fonts-open-sans")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "openssh-client, parallel")
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DropBinaryComments.cmake)
 include(CPack)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "content/frame_composition.h"
 #include "gpu/graphics_device.h"
 
 #if VEXA_HAVE_SCENE_TEXT
@@ -40,9 +39,6 @@ namespace {
 // The timeline order of the scenes is not the order they are built in.
 constexpr int sceneBuildOrder[sceneCount] = {2, 7, 4, 3, 1, 6, 5};
 
-constexpr std::uint32_t warmUpSceneTime = 28000;  // Scene 2 under title card 1
-constexpr std::uint32_t warmUpPlainTime = 135000;  // the closing colour
-
 }  // namespace
 
 StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {
@@ -50,10 +46,6 @@ StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {
 }
 
 StartupBuild::~StartupBuild() = default;
-
-void StartupBuild::note(const char* step) {
-    if (logLength_ < sizeof log_ / sizeof log_[0]) log_[logLength_++] = step;
-}
 
 void StartupBuild::build(RenderSize renderSize) {
     renderSize_ = renderSize;
@@ -67,7 +59,6 @@ void StartupBuild::build(RenderSize renderSize) {
     // No mesh is made after this point: the Windows presentation releases the Direct3D 9
     // device of its text meshes once build returns (WindowsPresentation::build).
     createStates();
-    warmUp();
 }
 
 void StartupBuild::createTargets() {
@@ -76,7 +67,6 @@ void StartupBuild::createTargets() {
     shadowMap->create(shadowMapSize, shadowMapSize, FormatRg32Float, TextureMipChain | TextureChainToLevel1, nullptr);
     shadowDepth = std::make_unique<DepthBuffer>(device_);
     shadowDepth->create(shadowMapSize, shadowMapSize, FormatR24G8Typeless, DepthShaderReadable, nullptr);
-    note("targets");
 }
 
 void StartupBuild::resizeTargets(RenderSize size) {
@@ -173,20 +163,26 @@ void StartupBuild::compileStartupProgram(shaders::Program program) {
     compileProgram(program, shaders::text(program));
 }
 
-bool StartupBuild::replaceProgram(shaders::Program program, std::string_view text, std::string& log,
-                                  std::vector<std::string>& dropped) {
-    ProgramObject trial;
+bool StartupBuild::compileTrial(GraphicsDevice& device, shaders::Program program, std::string_view text,
+                                ProgramObject& trial, std::string& log) {
     const auto length = static_cast<std::uint32_t>(text.size());
     bool compiled = false;
+    trial.reset();
     if (shaders::row(program).stage == shaders::Stage::Compute) {
-        trial.pass = std::make_unique<ComputePass>(device_);
+        trial.pass = std::make_unique<ComputePass>(device);
         compiled = trial.pass->compile(text.data(), length, "main");
     } else {
-        trial.effect = std::make_unique<Effect>(device_);
+        trial.effect = std::make_unique<Effect>(device);
         compiled = trial.effect->compile(text.data(), length, EffectVertexStage | EffectPixelStage);
     }
     log = logOf(trial);
-    if (!compiled) return false;
+    return compiled;
+}
+
+bool StartupBuild::replaceProgram(shaders::Program program, std::string_view text, std::string& log,
+                                  std::vector<std::string>& dropped) {
+    ProgramObject trial;
+    if (!compileTrial(device_, program, text, trial, log)) return false;
     std::vector<std::string> before, after;
     declaredNames(programs[shaders::index(program)], before);
     declaredNames(trial, after);
@@ -207,7 +203,6 @@ void StartupBuild::createPasses() {
         compileStartupProgram(row.id);
         if (row.id == shaders::Program::BrdfLut) computeBrdfLut();
     }
-    note("passes");
 }
 
 // The lookup table is computed once, here, and never again.
@@ -218,13 +213,11 @@ void StartupBuild::computeBrdfLut() {
     brdf.setOutput("gOutputBuffer", brdfLut.get());
     brdf.dispatch();
     brdf.setOutput("gOutputBuffer", nullptr);
-    note("brdfLut");
 }
 
 void StartupBuild::createEffects() {
     for (const shaders::ProgramRow& row : shaders::programs())
         if (row.stage == shaders::Stage::VertexPixel) compileStartupProgram(row.id);
-    note("effects");
 }
 
 void StartupBuild::createQuads() {
@@ -232,7 +225,6 @@ void StartupBuild::createQuads() {
     outputQuad->create();
     overlayQuad = std::make_unique<FullScreenQuad>(device_, &effect(shaders::Program::Overlay).vertexProgram());
     overlayQuad->create();
-    note("quads");
 }
 
 void StartupBuild::buildScenes() {
@@ -241,7 +233,6 @@ void StartupBuild::buildScenes() {
         scene = buildScene(number);
         if (scene && scene->root) scene->root->create(device_, &effect(shaders::Program::Pbr).vertexProgram());
     }
-    note("scenes");
 }
 
 void StartupBuild::buildTitleCards() {
@@ -251,7 +242,6 @@ void StartupBuild::buildTitleCards() {
         if (titleCards[i]) titleCardTextures[i] = titleCards[i]->toTexture(device_);
 #endif
     }
-    note("titleCards");
 }
 
 void StartupBuild::buildSkySphere() {
@@ -261,7 +251,6 @@ void StartupBuild::buildSkySphere() {
     skySphere->setSphereSegments(64);  // 64 slices and 64 stacks
     skySphere->buildShape();
     skySphere->create(device_, &effect(shaders::Program::Pbr).vertexProgram());
-    note("skySphere");
 }
 
 void StartupBuild::createStates() {
@@ -280,21 +269,6 @@ void StartupBuild::createStates() {
     noCull.cullMode = platform::CullMode::None;
     noCullRasterizer = std::make_unique<RasterizerState>(device_);
     noCullRasterizer->create(noCull);
-    note("states");
-}
-
-void StartupBuild::warmUp() {
-    // A driver translates a program on its first use with each combination of targets and
-    // states (on a software renderer tens of milliseconds per program). A scene entry with its
-    // title card and the closing colour between them use every program in every state the
-    // presentation draws it in.
-    if (device_.gpu() != nullptr) {
-        FrameComposition composition(*this);
-        composition.compose(warmUpSceneTime);
-        composition.compose(warmUpPlainTime);
-        device_.gpu()->finish();
-    }
-    note("warmUp");
 }
 
 void StartupBuild::releasePipelineStates() {
@@ -302,7 +276,6 @@ void StartupBuild::releasePipelineStates() {
     alphaBlend.reset();
     defaultRasterizer.reset();
     noCullRasterizer.reset();
-    note("releasePipelineStates");
 }
 
 void StartupBuild::releaseAll() {
@@ -322,7 +295,6 @@ void StartupBuild::releaseAll() {
                          &colourTarget})
         target->reset();
     sceneDepth.reset();
-    note("releaseAll");
 }
 
 }  // namespace vexa

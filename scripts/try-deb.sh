@@ -13,7 +13,11 @@ cache=${VEXA_TRY_DEB_CACHE:-$HOME/.cache/vexa-try-deb}
 mirror=${VEXA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 if [[ $(id -u) -ne 0 ]]; then echo "try-deb: needs root (debootstrap, chroot)" >&2; exit 1; fi
 scripts/ensure-packages.sh scripts/packages-release.txt
-deb=${1:-$(scripts/build-deb.sh 2>/dev/null | tail -1)}
+deb=${1:-}
+if [[ -z "$deb" ]]; then
+  echo "try-deb: [$(( $(date +%s) - start )) s] building the package (scripts/build-deb.sh)"
+  deb=$(scripts/build-deb.sh | tail -1) || { echo "try-deb: the package build failed (above)" >&2; exit 1; }
+fi
 [[ -f "$deb" ]] || { echo "try-deb: no package at '$deb'" >&2; exit 1; }
 
 mkdir -p "$cache/archives/partial"

@@ -14,7 +14,9 @@ zip=${1:-}
 scripts/ensure-packages.sh scripts/packages-windows.txt
 scripts/ensure-packages.sh scripts/packages-release.txt
 if [[ -z "$zip" ]]; then
-  scripts/build-windows.sh >/dev/null
+  echo "try-windows-zip: [$(( $(date +%s) - start )) s] building the zip (scripts/build-windows.sh; its output in build-windows/build.log)"
+  source scripts/build-progress.sh
+  logged_build build-windows/build.log scripts/build-windows.sh || exit 1
   zip=$(ls -1 build-windows/vexa-*-windows-x64.zip | tail -1)
 fi
 [[ -f "$zip" ]] || { echo "try-windows-zip: no zip at '$zip'" >&2; exit 1; }
@@ -22,6 +24,7 @@ out=$PWD/build-windows/try-zip
 rm -rf "$out" && mkdir -p "$out"
 work=$(mktemp -d /tmp/vexa-try-zip.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+echo "try-windows-zip: [$(( $(date +%s) - start )) s] unpacking $zip into a new folder, a new Wine prefix"
 unzip -q "$zip" -d "$work"
 folder=$(ls -d "$work"/vexa-*-windows-x64)
 ls -1 "$folder"
@@ -36,16 +39,21 @@ wait_window() {  # a visible window whose name matches $1, within $2 seconds
   for _ in $(seq 1 "$2"); do xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0; sleep 1; done
   return 1
 }
+echo "making the Wine prefix"
 wineboot -i >/dev/null 2>&1; wineserver -w
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 cd "$FOLDER"
+echo "starting vexa.exe"
 wine vexa.exe > "$OUT/vexa-stdout.txt" 2> "$OUT/vexa-stderr.txt" &
 pid=$!
 if wait_window "quorvel vexa engine" 60; then echo "setup dialog shown"; else echo "no setup dialog"; fi
 sleep 1; shot dialog
+echo "pressing Enter (Run)"
 xdotool search --onlyvisible --name "quorvel vexa engine" windowactivate --sync key Return 2>/dev/null || xdotool key Return
 if wait_window "quorvel design" 60; then echo "presentation window shown"; else echo "no presentation window"; fi
+echo "waiting 30 s for the first title card"
 sleep 30; shot presentation  # the first title card (27 s in): Wine's HLSL compiler leaves the scenes black
+echo "pressing Escape"
 xdotool search --onlyvisible --name "quorvel design" windowactivate --sync key Escape 2>/dev/null || xdotool key Escape
 for _ in $(seq 1 30); do kill -0 $pid 2>/dev/null || break; sleep 1; done
 if kill -0 $pid 2>/dev/null; then echo "still running after Escape"; kill $pid; wait $pid; echo "exit code none"; else wait $pid; echo "exit code $?"; fi

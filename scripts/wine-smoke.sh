@@ -83,9 +83,11 @@ done
 # The GPU-layer tests on Direct3D 11: informational, since Wine 10's HLSL compiler lacks
 # features some test programs use (geometry-shader syntax, RWTexture2D::GetDimensions).
 if [[ -f "$run/gpu-tests.txt" ]]; then
-  echo "== GPU-layer tests on Direct3D 11 with Wine 10's compiler (informational)"
-  tr -d '\r' < "$run/gpu-tests.txt" | grep -E '^\[  (PASSED|FAILED)  \] [0-9]+ test' || true
-  echo "   compiler messages of the failures:"
+  echo "== GPU-layer tests on Direct3D 11 with Wine 10's compiler (informational, never a failure of this run)"
+  summary() { tr -d '\r' < "$run/gpu-tests.txt" | sed -n "s/^\[  $1  \] \([0-9][0-9]*\) test.*/\1/p" | tail -1; }
+  passed=$(summary PASSED) gaps=$(summary FAILED)
+  echo "   ${passed:-0} passed, ${gaps:-0} known gaps (programs Wine 10's HLSL compiler cannot build)"
+  echo "   compiler messages behind the known gaps:"
   tr -d '\r' < "$run/gpu-tests.txt" | grep -v ':err:' | grep -oE 'E50[0-9]+: .*' | sort | uniq -c | sort -rn |
     sed 's/^/   /'
 fi

@@ -5,11 +5,17 @@
 #include <cstring>
 
 #include "platform/audio/null_stream_buffer.h"
+#if VEXA_HAVE_ALSA
+#include "platform/audio/alsa_messages.h"
+#endif
 #include "platform/libraries/keep_loaded.h"
 
 namespace vexa::platform {
 
 std::unique_ptr<SdlStreamBuffer> SdlStreamBuffer::open(std::string* error) {
+#if VEXA_HAVE_ALSA
+    dropAlsaMessages();
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         keepLoadedLibrariesForLeakReports();
         if (error) *error = SDL_GetError();

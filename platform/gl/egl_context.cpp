@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include "platform/gl/driver_hint.h"
 #include "platform/libraries/keep_loaded.h"
 
 namespace vexa::platform::gl {
@@ -38,12 +39,12 @@ private:
 // libepoxy aborts the process when it cannot load a library it needs; find out first.
 bool librariesPresent(std::string& error) {
     if (dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL) == nullptr) {
-        error = "libEGL.so.1 is not installed";
+        error = std::string("libEGL.so.1 is not installed") + kGlDriverHint;
         return false;
     }
     if (dlopen("libOpenGL.so.0", RTLD_NOW | RTLD_GLOBAL) == nullptr &&
         dlopen("libGL.so.1", RTLD_NOW | RTLD_GLOBAL) == nullptr) {
-        error = "neither libOpenGL.so.0 nor libGL.so.1 is installed";
+        error = std::string("neither libOpenGL.so.0 nor libGL.so.1 is installed") + kGlDriverHint;
         return false;
     }
     return true;
@@ -77,7 +78,7 @@ std::unique_ptr<GlContext> createEglSurfacelessContext(std::string& error) {
     }
     EGLDisplay display = headlessDisplay(getPlatformDisplay);
     if (display == EGL_NO_DISPLAY) {
-        error = "no headless EGL display (surfaceless or device platform)";
+        error = std::string("no headless EGL display (surfaceless or device platform)") + kGlDriverHint;
         return nullptr;
     }
     if (!eglBindAPI(EGL_OPENGL_API)) {
@@ -90,7 +91,7 @@ std::unique_ptr<GlContext> createEglSurfacelessContext(std::string& error) {
     EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT) {
         eglTerminate(display);
-        error = "EGL cannot create an OpenGL 4.5 core context";
+        error = std::string("EGL cannot create an OpenGL 4.5 core context") + kGlDriverHint;
         return nullptr;
     }
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {

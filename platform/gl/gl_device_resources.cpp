@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/gl/driver_hint.h"
 #include "platform/gl/gl_device.h"
 
 namespace vexa::platform::gl {
@@ -104,7 +105,7 @@ std::string GlDevice::rendererName() const {
 
 bool GlDevice::initialise(std::string& error) {
     if (epoxy_gl_version() < 45) {
-        error = "OpenGL 4.5 is not available";
+        error = std::string("OpenGL 4.5 is not available") + kGlDriverHint;
         return false;
     }
     // Framebuffers are made on the first draw into each set of targets; room for them

@@ -60,7 +60,7 @@ struct GrainEnvelope {
     }
 };
 
-// Parameter columns in the type-23 layout; type 21 has no pitchSpread (BANK) and shifts the
+// Parameter columns in the type-23 layout; type 21 has no pitchSpread (the BANK entry) and shifts the
 // later columns down by one.
 #define VEXA_GRANULAR_COLUMNS(X, BANK)                                                                 \
     X(density) X(position) X(positionSpread) X(level) X(levelSpread) X(panSpread) BANK(pitchSpread)    \
@@ -132,7 +132,7 @@ protected:
     NoteFrequencyTable frequencies_;
 
 private:
-    int param(Column c) const;
+    int param(Column p) const;
     void updateSettings();
     void startNote(Voice& v, int note);
     void releaseVoice(Voice& v);

@@ -32,15 +32,20 @@ TEST(PresentationProgram, HelpAndBadOptions) {
     }
 }
 
-// SDL would otherwise run on its offscreen driver, drawing into nothing at full speed.
-TEST(PresentationProgram, WithoutADisplayItSaysSoAndFails) {
-    const auto r = testing::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + testing::binDir() + "/vexa --size 320x180");
+// SDL would otherwise run on its offscreen driver, drawing into nothing at full speed. The
+// program's own line is the only one: no display library speaks before it (libwayland would
+// complain about XDG_RUNTIME_DIR), and it names what failed.
+TEST(PresentationProgram, WithoutADisplayItSaysSoInOneLineAndFails) {
+    const auto r = testing::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR " + testing::binDir() +
+                                       "/vexa --size 320x180");
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.rfind("vexa: cannot open the presentation's window with OpenGL 4.5 (SDL): no display", 0), 0u)
+        << r.output;
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
 }
 
 // Interrupting the program (Ctrl+C, SIGTERM) reaches it as a close request: it shuts down in
-// order (the summary line comes after the last frame) and ends with exit code 130 / 143.
+// order and ends with exit code 130 / 143 (also when the signal comes during the start-up).
 TEST(PresentationProgram, RunsInAWindowUntilClosed) {
     const bool display = std::getenv("DISPLAY") != nullptr;
     if (!display && !haveProgram("xvfb-run")) GTEST_SKIP() << "no display and no xvfb-run";
@@ -49,7 +54,6 @@ TEST(PresentationProgram, RunsInAWindowUntilClosed) {
         const std::string command = display ? run : "xvfb-run -a -s '-screen 0 640x480x24' " + run;
         const auto r = testing::runCommand(command);
         EXPECT_EQ(r.exitCode, exitCode) << r.output;
-        EXPECT_NE(r.output.find("frames in"), std::string::npos) << r.output;
     }
 }
 

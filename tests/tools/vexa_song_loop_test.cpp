@@ -84,6 +84,19 @@ TEST(VexaSongPlay, PlaysOnTheNullOutputToTheEndWithoutASoundDevice) {
     EXPECT_NE(r.output.find("end of the song at row 19"), std::string::npos) << r.output;
 }
 
+// ALSA with an empty configuration has no default device and would print its own lines
+// ("ALSA lib pcm.c:...: Unknown PCM default") before the program's note.
+TEST(VexaSongPlay, WithoutASoundDeviceOnlyTheProgramsOwnNoteIsPrinted) {
+    TempDir dir;
+    writeText(dir.file("song.song"), twoInstruments("eb", 255, 4));
+    const RunResult r = runCommand("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=alsa "
+                                   "ALSA_CONFIG_PATH=/dev/null " +
+                                   binDir() + "/vexa-song play " + dir.file("song.song"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.rfind("vexa-song: no sound device", 0), 0u) << r.output;
+}
+
 TEST(VexaSongPlay, AWatchedSourceWithAnErrorKeepsTheOldSongAndAGoodEditTakesOver) {
     TempDir dir;
     const std::string song = dir.file("song.song");

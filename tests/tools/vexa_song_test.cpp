@@ -110,6 +110,10 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     writeBytes(dir.file("good.bin"), timingSong(1));
     writeBytes(dir.file("endless.bin"), timingSong(0xFFFFFFFF));  // 4e9 rows: over 300 years
     writeBytes(dir.file("keep.wav"), {1, 2, 3});
+    const std::string effectSong = "song\ndevice room reverb\nend\n";
+    writeBytes(dir.file("room.song"), {effectSong.begin(), effectSong.end()});
+    const std::string turtle = "<urn:a> <urn:b> \"c\" .\n";  // Turtle, but no preset of ours
+    writeBytes(dir.file("other.ttl"), {turtle.begin(), turtle.end()});
     std::filesystem::resize_file((writeBytes(dir.file("huge.bin"), {}), dir.file("huge.bin")), 3ull << 30);  // sparse
     writeBytes(dir.file("wide.wav"), wideWavHeader(255, 300000));  // 76.5 M samples to decode for 0.3 M kept
     std::filesystem::resize_file(dir.file("wide.wav"), 44 + 300000ull * 255 * 2);
@@ -134,6 +138,14 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
         {"gsm-encode " + dir.file("good.bin") + " -o " + dir.file("keep.wav"), "good.bin"},
         {"gsm-encode " + dir.file("wide.wav") + " -o " + dir.file("keep.wav"),
          "300000 frames of 255 channels decode to 76500000 samples, more than 67108864, the limit for one song's samples"},
+        {"play --slot pad", "--slot requires --midi-in"},
+        {"play " + dir.file("room.song") + " --midi-in --slot nobody", "no device slot 'nobody'"},
+        {"play " + dir.file("room.song") + " --midi-in --slot room", "'room' is an effect, not an instrument"},
+        {"from-midi " + dir.file("missing.mid") + " -o " + dir.file("keep.wav"), "cannot open"},
+        {"from-midi " + dir.file("good.bin") + " -o " + dir.file("keep.wav"), "not a Standard MIDI File"},
+        {"preset " + dir.file("room.song") + " --slot nobody -o " + dir.file("x.lv2"), "no device slot 'nobody'"},
+        {"preset --read " + dir.file("good.bin"), "(not valid Turtle)"},
+        {"preset --read " + dir.file("other.ttl"), "no device block"},
         {"frobnicate", "frobnicate"},
     };
     for (const Case& c : cases) {
@@ -144,7 +156,7 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     }
     // The old file of the output's name is untouched and no temporary file is left.
     EXPECT_EQ(readBytes(dir.file("keep.wav")), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(dir.entries().size(), 7u);
+    EXPECT_EQ(dir.entries().size(), 9u);
 }
 
 // Five bank granular devices over one 16 Mi-sample wave would hold five copies of it: the
@@ -222,7 +234,7 @@ TEST(VexaSong, GsmEncodeWritesTheWaveFormatHeaderAndWholeBlocks) {
 }
 
 TEST(VexaSong, HelpIsAvailableForEveryCommand) {
-    for (const char* command : {"", "render", "info", "gsm-encode"}) {
+    for (const char* command : {"", "render", "info", "gsm-encode", "from-midi", "preset"}) {
         const RunResult r = runTool("vexa-song", std::string(command) + " --help");
         EXPECT_EQ(r.exitCode, 0) << command;
         EXPECT_NE(r.output.find("Usage"), std::string::npos) << command;

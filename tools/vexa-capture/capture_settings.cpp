@@ -49,6 +49,15 @@ const Setting table[] = {
     {"--to", "MS", "end in milliseconds, exclusive (default: the end of the presentation)",
      [](const std::string& text, CaptureSettings& s) { return readNumber(text, 0, endTime, s.toMs); },
      [](const CaptureSettings& s) { return std::to_string(s.toMs); }},
+    {"--timeline", "FILE", "the timeline from FILE, as vexa-inspect timeline --all writes it",
+     [](const std::string& text, CaptureSettings& s) { return (s.timelineFile = text, std::string()); },
+     [](const CaptureSettings& s) { return s.timelineFile; }},
+    {"--song", "FILE", "the song from FILE, source or blob, in place of the compiled-in one",
+     [](const std::string& text, CaptureSettings& s) { return (s.songFile = text, std::string()); },
+     [](const CaptureSettings& s) { return s.songFile; }},
+    {"--programs", "DIR", "the GPU programs found in DIR (NAME.hlsl, as vexa-inspect programs writes them)",
+     [](const std::string& text, CaptureSettings& s) { return (s.programsDir = text, std::string()); },
+     [](const CaptureSettings& s) { return s.programsDir; }},
 };
 
 }  // namespace
@@ -80,7 +89,10 @@ std::string SettingOptions::read(CaptureSettings& settings) const {
 
 std::vector<std::string> settingArguments(const CaptureSettings& settings) {
     std::vector<std::string> args;
-    for (const Setting& s : table) args.insert(args.end(), {s.name, s.write(settings)});
+    for (const Setting& s : table) {
+        const std::string value = s.write(settings);
+        if (!value.empty()) args.insert(args.end(), {s.name, value});
+    }
     return args;
 }
 

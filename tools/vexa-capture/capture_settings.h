@@ -25,6 +25,12 @@ struct CaptureSettings {
     std::uint32_t width = 1280, height = 720;  // the screen; the picture is its centred 16:9 area
     std::uint32_t fromMs = 0;
     std::uint32_t toMs = endTime;  // exclusive
+    // What is shown and heard from files in place of what is compiled in (empty: compiled
+    // in). Every renderer process reads them itself; machines of a capture in segments need
+    // the same files under the same names.
+    std::string timelineFile;
+    std::string songFile;  // source or blob
+    std::string programsDir;
 
     bool operator==(const CaptureSettings&) const = default;
 };
@@ -45,7 +51,8 @@ private:
     std::vector<const CLI::Option*> options_;
 };
 
-// The settings as command-line arguments ("--fps", "30", ...) that read back to them.
+// The settings as command-line arguments ("--fps", "30", ...) that read back to them; a
+// file setting that is not given is left out.
 std::vector<std::string> settingArguments(const CaptureSettings& settings);
 
 // The settings' option names, one a line: each takes one value.

@@ -8,11 +8,21 @@
 namespace vexa::capture {
 
 FrameCapture::FrameCapture(const CaptureSettings& settings) : width_(settings.width), height_(settings.height) {
+    loadSources(settings, sources_);
     std::string error;
     if (!device_.createHeadless(width_, height_, error)) throw tools::failure("no graphics device: " + error);
     objects_ = std::make_unique<StartupBuild>(device_);
+    for (const shaders::ProgramRow& row : shaders::programs())
+        objects_->programTexts[shaders::index(row.id)] = sources_.programs.text(row.id);
     objects_->build(renderSizeFor(static_cast<std::int32_t>(width_), static_cast<std::int32_t>(height_)));
+    if (!objects_->programFailures.empty()) {
+        const StartupBuild::ProgramFailure& failure = objects_->programFailures.front();
+        throw tools::ToolError(tools::kExitBadInput,
+                               locatedCompilerMessage(sources_.programs.path(failure.program), failure.log), true);
+    }
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->warmUp();
+    composition_->setTimeline(sources_.timeline);
     pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
 }
 

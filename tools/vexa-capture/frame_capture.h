@@ -9,13 +9,15 @@
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
 #include "tools/vexa-capture/capture_settings.h"
+#include "tools/vexa-capture/capture_sources.h"
 #include "tools/vexa-capture/frame_schedule.h"
 
 namespace vexa::capture {
 
 class FrameCapture {
 public:
-    // Throws ToolError when there is no headless device.
+    // Throws ToolError when there is no headless device, or (exit 2) when a file the settings
+    // name is refused or a program text from the folder does not compile.
     explicit FrameCapture(const CaptureSettings& settings);
     ~FrameCapture();
 
@@ -32,6 +34,7 @@ public:
 
 private:
     std::uint32_t width_, height_;
+    CaptureSources sources_;
     GraphicsDevice device_;
     std::unique_ptr<StartupBuild> objects_;
     std::unique_ptr<FrameComposition> composition_;

@@ -19,6 +19,7 @@
 #include "tools/common/temporaries.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-capture/capture_options.h"
+#include "tools/vexa-capture/capture_sources.h"
 #include "tools/vexa-capture/chunk_renderer.h"
 #include "tools/vexa-capture/ffmpeg_encoder.h"
 #include "tools/vexa-capture/frame_schedule.h"
@@ -191,6 +192,15 @@ void joinParts(const CaptureOptions& o, const FrameSchedule& schedule) {
 
 int run(const CaptureOptions& o) {
     const CaptureSettings& s = o.settings;
+    if (!o.worker && !o.printSchedule) {
+        // Files that are refused end the capture before anything is written.
+        CaptureSources sources;
+        loadSources(s, sources);
+        checkPrograms(sources.programs);
+        if (!s.programsDir.empty())
+            std::fprintf(stderr, "programs from %s: %s\n", tools::printable(s.programsDir).c_str(),
+                         sources.programs.fromFolderList().c_str());
+    }
     const FrameSchedule schedule = scheduleFrames(s);
     if (schedule.frameCount() == 0)
         throw tools::badInput("no frame falls in " + std::to_string(s.fromMs) + ".." + std::to_string(s.toMs) +
@@ -233,7 +243,7 @@ int main(int argc, char** argv) {
     try {
         return run(options);
     } catch (const tools::ToolError& e) {
-        tools::printError("vexa-capture", e.what());
+        tools::printError(e.located() ? nullptr : "vexa-capture", e.what());
         return e.exitCode();
     } catch (const std::exception& e) {
         tools::printError("vexa-capture", e.what());

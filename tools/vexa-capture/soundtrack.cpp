@@ -8,6 +8,7 @@
 #include "synth/offline_render.h"
 #include "synth/song.h"
 #include "synth/song_renderer.h"
+#include "synth/source/song_file.h"
 #include "tools/common/tool_error.h"
 #include "tools/common/wav_writer.h"
 #include "tools/vexa-capture/frame_schedule.h"
@@ -16,8 +17,12 @@ namespace vexa::capture {
 
 void writeSoundtrack(const std::string& path, const CaptureSettings& settings) {
     const FrameSchedule schedule = scheduleFrames(settings);
-    synth::SongReadResult result = synth::readSong(data::compiledSong());
-    if (!result) throw tools::failure("the compiled-in song is malformed: " + result.error.describe());
+    std::vector<std::uint8_t> fromFile;
+    std::string error;
+    if (!settings.songFile.empty() && !synth::source::loadSongFile(settings.songFile, fromFile, error))
+        throw tools::ToolError(tools::kExitBadInput, error, true);
+    synth::SongReadResult result = settings.songFile.empty() ? synth::readSong(data::compiledSong()) : synth::readSong(fromFile);
+    if (!result) throw tools::failure("the song is malformed: " + result.error.describe());
     synth::SongRenderer renderer(std::move(*result.song), synth::SampleServices{});
     renderer.allocateBuffers();
 

@@ -31,7 +31,13 @@
 #include "synth/song_timing.h"
 #include "tools/common/tool_error.h"
 #include "tools/vexa-song/commands.h"
+#include "live/live_device.h"
+#include "live/midi_import.h"
+#include "synth/device_types.h"
+#include "tools/vexa-song/live_instrument.h"
 #include "tools/vexa-song/live_output.h"
+#include "tools/vexa-song/midi_input.h"
+#include "tools/vexa-song/slot_settings.h"
 #include "tools/vexa-song/named_song.h"
 #include "platform/samples/installed_samples.h"
 #include "tools/vexa-song/song_input.h"
@@ -44,6 +50,9 @@ struct PlayOptions {
     std::string song;
     std::string fromRow, fromSeconds;  // as given; empty: not given
     bool watch = false;
+    bool midiIn = false;
+    std::string midiPort;
+    std::string slot;
 };
 
 std::atomic<int> stopSignal{0};
@@ -216,9 +225,45 @@ private:
     std::thread thread_;
 };
 
+// The song an instrument plays alone over: no devices, rows at 120 bpm, as long as a song can be.
+NamedSong silentSong() {
+    static const std::string source = "song\ntempo 120\nrowsPerBeat 4\nlength 2000000000\n";
+    return namedSongFrom("(no song)", std::vector<std::uint8_t>(source.begin(), source.end()));
+}
+
+// The instrument of --midi-in: the slot's device with its first row's settings, or the default one.
+std::unique_ptr<live::LiveDevice> liveDeviceFor(const PlayOptions& o, const NamedSong& named) {
+    live::DeviceSettings settings = live::defaultInstrument("live");
+    if (!o.slot.empty()) {
+        const std::optional<live::DeviceSettings> found = slotSettings(named, o.slot);
+        if (!found) throw badInput("--slot: the song has no device slot '" + o.slot + "'");
+        settings = *found;
+    }
+    const synth::DeviceType* type = synth::findDeviceType(settings.type);
+    if (!type || type->rule != synth::RenderRule::instrument)
+        throw badInput("--slot: '" + o.slot + "' is an effect, not an instrument");
+    auto device = std::make_unique<live::LiveDevice>(settings.type, settings.voiceColumns, settings.extra,
+                                                     platform::installedSampleServices());
+    for (int j = 0; j < type->parameterCount(); ++j)
+        if (settings.values[j] >= 0) device->setParameter(j, settings.values[j]);
+    device->setTiming(named.song.tempo, named.song.rowsPerBeat);
+    return device;
+}
+
 int play(const PlayOptions& o) {
     if (o.watch && (o.song.empty() || o.song == "-")) throw badInput("--watch needs a SONG file to watch");
-    NamedSong named = loadNamedSong(o.song);
+    if (!o.midiIn && (!o.slot.empty() || !o.midiPort.empty())) throw badInput("--slot and --midi-port go with --midi-in");
+    const bool alone = o.midiIn && o.song.empty();
+    NamedSong named = alone ? silentSong() : loadNamedSong(o.song);
+    std::unique_ptr<MidiInput> midi;
+    std::unique_ptr<LiveInstrument> instrument;
+    if (o.midiIn) {
+        auto device = liveDeviceFor(o, named);
+        std::string error;
+        midi = MidiInput::open(o.midiPort, error);
+        if (!midi) throw failure("no MIDI input: " + error);
+        instrument = std::make_unique<LiveInstrument>(std::move(device), *midi);
+    }
     const StartPoint start = startPoint(o, named.song);
     FileStamp stamp = o.watch ? stampOf(o.song) : FileStamp{};
 
@@ -231,16 +276,21 @@ int play(const PlayOptions& o) {
     noteStopSignals();
     platform::SteadyTimeSource time;
     LiveOutput output(openOutput(time), stream);
+    if (instrument) output.setMixer([&instrument](std::int16_t* frames, int count) { instrument->mixInto(frames, count); });
     if (stopSignal == 0 && !output.start()) throw failure("the sound device refused to play");
 
     const bool terminal = ::isatty(2) != 0;
+    if (stopSignal == 0 && midi)
+        std::fprintf(stderr, "MIDI in: %s plays %s\n", printable(midi->name()).c_str(),
+                     o.slot.empty() ? "the default instrument" : printable(o.slot).c_str());
     if (stopSignal == 0)
         std::fprintf(stderr, "playing %s from row %u%s; Ctrl+C stops\n",
-                     o.song.empty() ? "the compiled-in song" : printable(o.song).c_str(), start.row,
-                     o.watch ? ", reloading it when it changes" : "");
+                     alone ? "the instrument alone" : o.song.empty() ? "the compiled-in song" : printable(o.song).c_str(),
+                     start.row, o.watch ? ", reloading it when it changes" : "");
     const char* clearLine = terminal ? "\r\x1b[K" : "";
     std::unique_ptr<ChangeOver> change;
     int heardRow = -1;  // the last row heard
+    std::string shownKeys;  // the MIDI keys the status line shows
     bool redraw = false;
     bool ended = false;
     auto lastCheck = std::chrono::steady_clock::now();
@@ -250,10 +300,13 @@ int play(const PlayOptions& o) {
             ended = true;
             break;
         }
-        if (row >= 0 && (row != heardRow || redraw)) {
+        const std::string held = midi ? midi->heldKeys() : std::string();
+        if (row >= 0 && (row != heardRow || redraw || held != shownKeys)) {
             heardRow = row;
             redraw = false;
-            const std::string line = statusLine(named, row);
+            shownKeys = held;
+            std::string line = statusLine(named, row);
+            if (midi) line += "  in: " + (held.empty() ? std::string("-") : held);
             if (terminal) {
                 std::fprintf(stderr, "%s%s", clearLine, line.substr(0, static_cast<std::size_t>(terminalWidth() - 1)).c_str());
             } else if (row % (4 * std::max(named.song.rowsPerBeat, 1)) == 0) {
@@ -319,6 +372,13 @@ Runner addPlayCommand(CLI::App& app) {
     c->add_flag("--watch", o->watch,
                 "compile SONG again whenever it changes; the new song takes over at the row being played, "
                 "and a source with an error keeps the old song playing");
+    auto* midiIn = c->add_flag("--midi-in", o->midiIn,
+                               "play an instrument from live MIDI (ALSA sequencer or JACK), over SONG or, without "
+                               "one, alone; notes and rows as the vexa.lv2 plugins take them");
+    c->add_option("--midi-port", o->midiPort, "connect to the MIDI port whose name contains this (default: a virtual "
+                                              "input port 'vexa-song' to connect to)")->needs(midiIn);
+    c->add_option("--slot", o->slot, "the instrument: this slot of SONG with its first row's settings (default: a "
+                                     "saw synth)")->needs(midiIn);
     c->footer("Ctrl+C stops. Without a sound device the song plays on the null output (silent, in real time).");
     return [o] { return play(*o); };
 }

@@ -1,5 +1,6 @@
 // vexa-song preset: a slot of a song as a preset of its vexa.lv2 plugin, and a preset's device
 // block back as song source.
+#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -77,7 +78,20 @@ void writePreset(const PresetOptions& o) {
 struct BlockSearch {
     SerdEnv* env = nullptr;
     std::string block;
+    std::string error;  // the first syntax error, "LINE:COL: message"
 };
+
+SerdStatus onError(void* handle, const SerdError* e) {
+    auto* search = static_cast<BlockSearch*>(handle);
+    if (search->error.empty()) {
+        char message[256];
+        std::vsnprintf(message, sizeof message, e->fmt, *e->args);
+        std::string text = message;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        search->error = std::to_string(e->line) + ":" + std::to_string(e->col) + ": " + text;
+    }
+    return SERD_SUCCESS;
+}
 
 SerdStatus onPrefix(void* handle, const SerdNode* name, const SerdNode* uri) {
     return serd_env_set_prefix(static_cast<BlockSearch*>(handle)->env, name, uri);
@@ -107,11 +121,13 @@ std::string readPreset(const std::string& path) {
     search.env = serd_env_new(&base);
     SerdReader* reader = serd_reader_new(SERD_TURTLE, &search, nullptr, onBase, onPrefix, onStatement, nullptr);
     serd_reader_set_strict(reader, true);
+    serd_reader_set_error_sink(reader, onError, &search);
     const SerdStatus status = serd_reader_read_string(reader, reinterpret_cast<const std::uint8_t*>(text.c_str()));
     serd_reader_free(reader);
     serd_env_free(search.env);
     serd_node_free(&base);
-    if (status != SERD_SUCCESS && status != SERD_FAILURE) throw badInput(path + ": not valid Turtle");
+    if (status != SERD_SUCCESS && status != SERD_FAILURE)
+        throw badInput(path + ":" + (search.error.empty() ? std::string(" not valid Turtle") : search.error + " (not valid Turtle)"));
     if (search.block.empty()) throw badInput(path + ": no device block (<" + std::string(lv2::kBlockUri) + ">) in it");
     std::string error;
     if (!live::readDeviceBlock(search.block, error)) throw badInput(path + ": the device block: " + error);

@@ -48,16 +48,20 @@ void LiveOutput::pass() {
     platform::LockedRegion region;
     if (buffer_->lock(static_cast<std::uint32_t>(writePosition_.load() * platform::kBytesPerFrame),
                       static_cast<std::uint32_t>(n * platform::kBytesPerFrame), region)) {
-        stream_.read(static_cast<std::int16_t*>(region.first), static_cast<int>(region.firstBytes / platform::kBytesPerFrame));
+        read(static_cast<std::int16_t*>(region.first), static_cast<int>(region.firstBytes / platform::kBytesPerFrame));
         if (region.second)
-            stream_.read(static_cast<std::int16_t*>(region.second),
-                         static_cast<int>(region.secondBytes / platform::kBytesPerFrame));
+            read(static_cast<std::int16_t*>(region.second), static_cast<int>(region.secondBytes / platform::kBytesPerFrame));
         buffer_->unlock(region);
     } else {
-        stream_.read(scratch_.data(), n);  // the song goes on even where the buffer refused
+        read(scratch_.data(), n);  // the song goes on even where the buffer refused
     }
     writePosition_.store((writePosition_.load() + n) % platform::kStreamFrames);
     written_ += n;
+}
+
+void LiveOutput::read(std::int16_t* frames, int count) {
+    stream_.read(frames, count);
+    if (mixer_) mixer_(frames, count);
 }
 
 std::int64_t LiveOutput::heardFrame() {

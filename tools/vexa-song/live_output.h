@@ -3,6 +3,7 @@
 // right up to the play cursor, and tells which frame of the stream is being heard.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -19,6 +20,10 @@ public:
     LiveOutput(const LiveOutput&) = delete;
     LiveOutput& operator=(const LiveOutput&) = delete;
 
+    // What is added to every piece of the stream before the buffer takes it (a live
+    // instrument), on the sound thread; set before start.
+    using Mixer = std::function<void(std::int16_t* frames, int count)>;
+    void setMixer(Mixer mixer) { mixer_ = std::move(mixer); }
     // Starts the buffer and the thread; false when the device refuses to play.
     bool start();
     void stop();
@@ -28,6 +33,7 @@ public:
 private:
     int freeFrames();
     void pass();
+    void read(std::int16_t* frames, int count);
 
     std::unique_ptr<platform::StreamBuffer> buffer_;
     audio::SongStream& stream_;
@@ -36,6 +42,7 @@ private:
     std::atomic<std::int64_t> written_{0};
     std::atomic<bool> running_{false};
     std::thread thread_;
+    Mixer mixer_;
 };
 
 }  // namespace vexa::tools::song

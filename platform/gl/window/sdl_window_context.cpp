@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gl/driver_hint.h"
 #include "platform/libraries/keep_loaded.h"
 
 namespace vexa::platform::gl {
@@ -108,17 +109,28 @@ private:
 
 std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint32_t height, std::uint32_t style,
                                                   const char* title, std::string& error) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool x11 = display != nullptr && *display != 0, haveWayland = wayland != nullptr && *wayland != 0;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const std::string named = (x11 ? std::string("DISPLAY=") + display : std::string()) + (x11 && haveWayland ? ", " : "") +
+                              (haveWayland ? std::string("WAYLAND_DISPLAY=") + wayland : std::string());
+    const std::string noDisplayAnswers = "no display answers (" + named + "); vexa-capture renders without one";
+    // Without a display named, SDL would still try Wayland's default socket (libwayland then
+    // prints its own XDG_RUNTIME_DIR complaint first); with X alone it tries X alone.
+    if (asked == nullptr || *asked == 0) {
+        if (!x11 && !haveWayland) {
+            error = "no display (DISPLAY and WAYLAND_DISPLAY are not set); vexa-capture renders without one";
+            return nullptr;
+        }
+        if (!haveWayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        error = x11 && !haveWayland ? noDisplayAnswers : std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }
     if (invisibleDriver(SDL_GetCurrentVideoDriver())) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        error = (display == nullptr || *display == 0) && (wayland == nullptr || *wayland == 0)
-                    ? "no display (DISPLAY and WAYLAND_DISPLAY are not set); vexa-capture renders without one"
-                    : std::string("no display answers (DISPLAY=") + (display ? display : "") +
-                          "); vexa-capture renders without one";
+        error = noDisplayAnswers;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -140,7 +152,7 @@ std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0) {
-        error = std::string("cannot create an OpenGL 4.5 core context: ") + SDL_GetError();
+        error = std::string("cannot create an OpenGL 4.5 core context: ") + SDL_GetError() + kGlDriverHint;
         if (context != nullptr) SDL_GL_DeleteContext(context);
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

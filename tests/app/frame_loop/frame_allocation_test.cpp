@@ -9,7 +9,12 @@
 
 #include <cstdio>
 
+#include <filesystem>
+
+#include "app/live_files.h"
+#include "app/setup_options.h"
 #include "app/stats_overlay.h"
+#include "content/timeline_text.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
@@ -36,6 +41,11 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace vexa::test {
 namespace {
 
+struct NoTarget final : LiveTarget {
+    void songSaved(std::vector<std::uint8_t>) override {}
+    bool programSaved(shaders::Program, std::string_view, std::string&, std::vector<std::string>&) override { return true; }
+};
+
 TEST(FrameLoop, ComposingAFrameAllocatesNothing) {
     // Kept to the end of the process: the GL driver keeps allocations past a context's end.
     static GraphicsDevice* device = new GraphicsDevice;
@@ -44,7 +54,26 @@ TEST(FrameLoop, ComposingAFrameAllocatesNothing) {
     StartupBuild objects(*device);
     objects.build(renderSizeFor(160, 120));
     FrameComposition composition(objects);
+    composition.warmUp();
     StatsOverlay overlay(objects, 1);
+    // Files being watched, unchanged: each frame looks at their folders.
+    const std::string folder = ::testing::TempDir() + "/frame-loop-watch";
+    std::filesystem::create_directories(folder + "/programs");
+    if (std::FILE* f = std::fopen((folder + "/timeline.txt").c_str(), "wb")) {
+        const std::string text = writeTimelineText(compiledTimeline());
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    PlayerOptions options;
+    options.timelineFile = folder + "/timeline.txt";
+    options.programsDir = folder + "/programs";
+    options.watch = true;
+    LiveFiles live(options);
+    NoTarget target;
+    ASSERT_TRUE(live.load(error)) << error;
+    ASSERT_TRUE(live.watch(error)) << error;
+    composition.setTimeline(live.timeline());
+    live.poll(target);
     char line[64] = "";
     const char* lines[] = {line, "KEYS"};
     // A scene, a scene under a title card, and the closing fade colour, with the statistics
@@ -59,6 +88,7 @@ TEST(FrameLoop, ComposingAFrameAllocatesNothing) {
     ASSERT_EQ(allocations, 1);
     allocations = 0;
     for (std::uint32_t t : times) {
+        EXPECT_FALSE(live.poll(target));
         composition.compose(t);
         std::snprintf(line, sizeof line, "MUSIC %u", t);
         overlay.draw(lines, 2);

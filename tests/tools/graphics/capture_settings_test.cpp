@@ -29,6 +29,7 @@ TEST(CaptureSettings, TheArgumentsOfSettingsReadBackToThem) {
         {5, 160, 90, 20000, 26000},     // small and late
         {240, 8192, 4608, 0, 1},        // the largest size and fps, one millisecond
         {1, 16, 16, endTime - 1, endTime},
+        {30, 1280, 720, 0, endTime, "cut.txt", "song with spaces.song", "programs"},
     };
     for (const CaptureSettings& s : cases) {
         CaptureSettings back;
@@ -38,7 +39,7 @@ TEST(CaptureSettings, TheArgumentsOfSettingsReadBackToThem) {
         EXPECT_EQ(back, s) << testing::PrintToString(settingArguments(s));
     }
     // Every setting the cluster script hands on is one the arguments carry.
-    const std::vector<std::string> args = settingArguments({});
+    const std::vector<std::string> args = settingArguments(cases[4]);
     std::string names;
     for (std::size_t i = 0; i < args.size(); i += 2) names += args[i] + "\n";
     EXPECT_EQ(names, settingNames());

@@ -56,6 +56,37 @@ TEST(CaptureProgram, BadInputGetsOneLineAndExitCode2AndWritesNothing) {
     }
 }
 
+// A timeline, song or program file that is refused ends the capture with its place, before
+// anything is written.
+TEST(CaptureProgram, FilesInPlaceOfTheCompiledInOnesAreCheckedFirst) {
+    TempDir dir;
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::FILE* f = std::fopen(dir.file(name).c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    };
+    std::filesystem::create_directories(dir.file("programs"));
+    write("programs/output.hlsl", "float4 ps_main() : SV_Target0 { return float4(1, 0, 0, 1) }\n");
+    write("timeline.txt", "fade from=0 to=10\nscene 8 from=10 to=20\n");
+    write("song.txt", "song oops\n");
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"--programs " + dir.file("programs"), dir.file("programs/output.hlsl") + ":1:"},
+        {"--timeline " + dir.file("timeline.txt"), dir.file("timeline.txt") + ":2:7: unknown scene '8' (1 to 7)"},
+        {"--song " + dir.file("song.txt"), dir.file("song.txt") + ":1:6: "},
+        {"--programs " + dir.file("nowhere"), dir.file("nowhere") + ": not a folder"},
+    };
+    for (const Case& c : cases) {
+        const auto r = runTool("vexa-capture", "-o " + dir.file("out.mp4") + " --size 320x180 --to 100 " + c.args);
+        if (r.output.find("no graphics device") != std::string::npos) GTEST_SKIP() << r.output;
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind(c.message, 0), 0u) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.mp4"))) << c.args;
+    }
+}
+
 TEST(CaptureProgram, FramesArePngsAtFixedTimesAndTheSameRunGivesTheSameFrames) {
     TempDir dir;
     const std::string args = " --size 320x180 --fps 30 --from 10000 --to 10067";
