@@ -64,6 +64,11 @@ public:
 
     // Reports a message about a program that failed at start (shown until it compiles).
     void programFailed(shaders::Program program, const std::string& log);
+    // A message of the run's own (a folder that cannot be watched), shown from now on.
+    void showNotice(std::string message) {
+        setMessage(NoticeSlot, std::move(message));
+        layOutMessages();
+    }
 
     // The messages to show, cut to lines of the overlay's width; `count` of them are set.
     // Changes only when a file was saved.
@@ -73,7 +78,7 @@ public:
     }
 
 private:
-    enum Slot : std::size_t { TimelineSlot, SongSlot, firstProgramSlot };
+    enum Slot : std::size_t { NoticeSlot, TimelineSlot, SongSlot, firstProgramSlot };
     static constexpr std::size_t slotCount = firstProgramSlot + shaders::programCount;
 
     void setMessage(std::size_t slot, std::string message);

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/demo_driver.h"
+#include "app/live_files.h"
 #include "app/presentation_observer.h"
+#include "app/stats_overlay.h"
 #include "audio/audio_output.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
@@ -18,11 +20,12 @@
 
 namespace vexa {
 
-class WindowsPresentation final : public DemoSystem {
+class WindowsPresentation final : public DemoSystem, private LiveTarget {
 public:
-    // `instance` is the executable's module handle (HINSTANCE), kept for the dialog.
-    explicit WindowsPresentation(void* instance, PresentationObserver* observer = nullptr)
-        : instance_(instance), observer_(observer != nullptr ? *observer : noObserver_) {}
+    // `instance` is the executable's module handle (HINSTANCE), kept for the dialog; `live`
+    // the files given on the command line in place of the compiled-in ones (none: null).
+    explicit WindowsPresentation(void* instance, PresentationObserver* observer = nullptr, LiveFiles* live = nullptr)
+        : instance_(instance), observer_(observer != nullptr ? *observer : noObserver_), live_(live) {}
     ~WindowsPresentation() override;
 
     bool showSetup(StartupSettings& settings) override;
@@ -46,7 +49,11 @@ public:
     void pauseMusic(bool paused) override { if (audio_) audio_->setPaused(paused); }
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override { if (audio_) audio_->setLoop(startMs, endMs); }
     void waitForInput(std::uint32_t ms) override { if (device_.gpu() != nullptr) device_.gpu()->waitForMessage(ms); }
-    bool repaintNeeded() override { return device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest(); }
+    bool repaintNeeded() override {
+        const bool saved = live_ != nullptr && live_->poll(*this);
+        return (device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest()) || saved;
+    }
+    const Timeline& timeline() override { return live_ != nullptr ? live_->timeline() : compiledTimeline(); }
 
     bool deviceFailed() const { return deviceFailed_; }
     // Whether the window asked to quit (Escape or closing), as it stood at shutdown.
@@ -65,6 +72,12 @@ private:
     platform::PerformanceCounterTimeSource time_;
     std::unique_ptr<audio::AudioOutput> audio_;
     std::uint32_t lastTime_ = 0;
+    LiveFiles* live_;
+    std::unique_ptr<StatsOverlay> messages_;  // what the files given say, at the bottom
+
+    void songSaved(std::vector<std::uint8_t> blob) override;
+    bool programSaved(shaders::Program program, std::string_view text, std::string& messages,
+                      std::vector<std::string>& dropped) override;
 };
 
 }  // namespace vexa
