@@ -93,12 +93,15 @@ private:
     std::vector<std::uint8_t> song_;
     ProgramFiles programs_;
 
+    // A watched folder and which of the files it holds.
     struct Watch {
         std::string folder;
         std::unique_ptr<platform::FolderWatcher> watcher;
+        bool timeline = false, song = false, programs = false;
     };
     std::vector<Watch> watches_;
     std::string savedName_;  // reused, so a look allocates nothing
+    std::string timelineName_, songName_;  // the files' names without their folders
 
     std::string messages_[slotCount];
     std::vector<std::string> messageText_;
