@@ -1,5 +1,6 @@
 #include "app/live_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -166,15 +167,21 @@ void LiveFiles::programFailed(shaders::Program program, const std::string& log) 
 
 void LiveFiles::setMessage(std::size_t slot, std::string message) {
     if (!message.empty() && message != messages_[slot]) std::fprintf(stderr, "%s\n", printable(message).c_str());
+    if (message != messages_[slot]) messageOrder_[slot] = ++messagesSet_;
     messages_[slot] = std::move(message);
 }
 
 void LiveFiles::layOutMessages() {
     messageText_.clear();
     constexpr std::size_t width = StatsOverlay::maxColumns;
-    for (const std::string& message : messages_) {
-        const std::string text = printable(message);
-        for (std::size_t at = 0; at < text.size() && messageText_.size() < maxMessageLines; at += width)
+    // The newest message first, each on at most two lines, so that the latest save shows
+    // however many files are in fault.
+    std::size_t order[slotCount];
+    for (std::size_t i = 0; i < slotCount; ++i) order[i] = i;
+    std::sort(order, order + slotCount, [&](std::size_t a, std::size_t b) { return messageOrder_[a] > messageOrder_[b]; });
+    for (const std::size_t slot : order) {
+        const std::string text = printable(messages_[slot]);
+        for (std::size_t at = 0; at < text.size() && at < 2 * width && messageText_.size() < maxMessageLines; at += width)
             messageText_.push_back(text.substr(at, width));
     }
     messageLineCount_ = static_cast<int>(messageText_.size());

@@ -104,6 +104,8 @@ private:
     std::string timelineName_, songName_;  // the files' names without their folders
 
     std::string messages_[slotCount];
+    std::uint64_t messageOrder_[slotCount] = {};  // when each was set: the newest is shown first
+    std::uint64_t messagesSet_ = 0;
     std::vector<std::string> messageText_;
     const char* messageLinePointers_[maxMessageLines] = {};
     int messageLineCount_ = 0;
