@@ -90,6 +90,8 @@ void Presentation::build(RenderSize renderSize) {
     // it the compiled-in program draws and the message stays on the picture until it compiles.
     startFailed_ = !objects_->programFailures.empty() && !options_.watch;
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->setPassObserver(&windowEvents_);
+    composition_->warmUp();
     composition_->setTimeline(live_.timeline());
     std::string watchError;
     if (!live_.watch(watchError)) live_.showNotice(watchError + "; the files are not reloaded");

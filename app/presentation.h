@@ -14,6 +14,7 @@
 #include "app/stats_overlay.h"
 #include "app/stats_text.h"
 #include "audio/audio_output.h"
+#include "app/window_events.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
@@ -77,6 +78,7 @@ private:
     std::string error_;
     bool deviceFailed_ = false;
     std::unique_ptr<StartupBuild> objects_;
+    WindowEventsBetweenPasses windowEvents_{device_};
     std::unique_ptr<FrameComposition> composition_;
     platform::SteadyTimeSource time_;
     std::unique_ptr<audio::AudioOutput> audio_;

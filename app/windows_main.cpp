@@ -66,7 +66,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     int exitCode = 0;
     {
-        vexa::WindowsPresentation presentation(instance, nullptr, live.get());
+        vexa::WindowsPresentation presentation(instance, live.get());
         vexa::runDemo(presentation);
         // Cancel and a finished run end with 0; a window or device that could not be made
         // (already reported in the error box) with 1.

@@ -33,10 +33,7 @@ WindowsPresentation::~WindowsPresentation() {
 
 bool WindowsPresentation::showSetup(StartupSettings& settings) {
     StartupSettings dialogSettings = settings;
-    observer_.setupShowing();
     const bool run = platform::SetupDialog().show(instance_, dialogSettings);
-    observer_.setupFinished(run, dialogSettings.width, dialogSettings.height,
-                            static_cast<std::int32_t>(dialogSettings.windowStyle));
     if (!run) return false;
     settings = dialogSettings;
     return true;
@@ -48,16 +45,10 @@ bool WindowsPresentation::createDevice(const StartupSettings& settings) {
     platform::createAuxiliaryDevice();
     device_.create(settings.windowDesc(platform::kDefaultWindowTitle), error_);
     deviceFailed_ = device_.gpu() == nullptr;
-    if (!deviceFailed_) {
-        const RenderSize render = renderSizeFor(settings.width, settings.height);
-        observer_.deviceCreated(device_.width(), device_.height(), render.width, render.height);
-    }
     return !deviceFailed_;
 }
 
-void WindowsPresentation::reportDeviceError() {
-    if (!observer_.deviceFailed(error_.c_str())) platform::showStartupError();
-}
+void WindowsPresentation::reportDeviceError() { platform::showStartupError(); }
 
 void WindowsPresentation::destroyDevice() {
     messages_.reset();
@@ -68,7 +59,6 @@ void WindowsPresentation::destroyDevice() {
 }
 
 void WindowsPresentation::build(RenderSize renderSize) {
-    observer_.buildStarted();
     objects_ = std::make_unique<StartupBuild>(device_);
     if (live_ != nullptr)
         for (const shaders::ProgramRow& row : shaders::programs())
@@ -76,6 +66,8 @@ void WindowsPresentation::build(RenderSize renderSize) {
     objects_->build(renderSize);
     endMeshGeneration();
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->setPassObserver(&windowEvents_);
+    composition_->warmUp();
     if (live_ != nullptr) {
         // A program that does not compile draws as compiled in, its message on the picture.
         for (const StartupBuild::ProgramFailure& failure : objects_->programFailures)
@@ -86,26 +78,21 @@ void WindowsPresentation::build(RenderSize renderSize) {
         messages_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1, LiveFiles::maxMessageLines,
                                                    StatsOverlay::Corner::BottomLeft);
     }
-    observer_.buildFinished(*objects_);
 }
 
 void WindowsPresentation::startMusic() {
     // The stream buffer cooperates with the foreground window, which is the presentation's.
     std::string why;
     auto buffer = platform::DirectSoundStreamBuffer::open(nullptr, &why);
-    const bool withSound = buffer != nullptr;
+    withSound_ = buffer != nullptr;
     audio_ = std::make_unique<audio::AudioOutput>(std::move(buffer), time_);
     if (live_ != nullptr && live_->hasSong())
         audio_->startMusic(live_->song(), platform::defaultSampleServices());
     else
         audio_->startMusic(data::compiledSong(), platform::defaultSampleServices());
-    observer_.musicStarted(withSound);
 }
 
-std::uint32_t WindowsPresentation::musicTime() {
-    lastTime_ = observer_.musicTime(audio_ ? audio_->musicTime() : 0);
-    return lastTime_;
-}
+std::uint32_t WindowsPresentation::musicTime() { return audio_ ? audio_->musicTime() : 0; }
 
 void WindowsPresentation::composeFrame(std::uint32_t t) {
     if (live_ != nullptr) {
@@ -116,7 +103,6 @@ void WindowsPresentation::composeFrame(std::uint32_t t) {
     int count = 0;
     const char* const* lines = live_ != nullptr ? live_->messageLines(count) : nullptr;
     if (messages_ && count > 0) messages_->draw(lines, count);
-    observer_.frameComposed(*objects_, t);
 }
 
 void WindowsPresentation::songSaved(std::vector<std::uint8_t> blob) {
@@ -128,10 +114,7 @@ bool WindowsPresentation::programSaved(shaders::Program program, std::string_vie
     return objects_->replaceProgram(program, text, messages, dropped);
 }
 
-void WindowsPresentation::present() {
-    device_.present();
-    observer_.framePresented(lastTime_);
-}
+void WindowsPresentation::present() { device_.present(); }
 
 void WindowsPresentation::releasePipelineStates() {
     quitByWindow_ = device_.quitRequested();

@@ -4,15 +4,16 @@
 // text meshes while the scenes are built, the start-up build and frame composition, and the
 // music through DirectSound on the performance counter with the ACM and system sound-bank
 // sample services. Without a sound device the music runs silently on the counter alone.
-// An observer (none in the shipping program) hears what happens and may steer the clock.
+// The checks under Wine (tests/windows) drive it through a DemoSystem of their own that
+// wraps this one and reads what it made through the accessors below.
 #include <memory>
 #include <string>
 
 #include "app/demo_driver.h"
 #include "app/live_files.h"
-#include "app/presentation_observer.h"
 #include "app/stats_overlay.h"
 #include "audio/audio_output.h"
+#include "app/window_events.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
 #include "gpu/graphics_device.h"
@@ -24,8 +25,7 @@ class WindowsPresentation final : public DemoSystem, private LiveTarget {
 public:
     // `instance` is the executable's module handle (HINSTANCE), kept for the dialog; `live`
     // the files given on the command line in place of the compiled-in ones (none: null).
-    explicit WindowsPresentation(void* instance, PresentationObserver* observer = nullptr, LiveFiles* live = nullptr)
-        : instance_(instance), observer_(observer != nullptr ? *observer : noObserver_), live_(live) {}
+    explicit WindowsPresentation(void* instance, LiveFiles* live = nullptr) : instance_(instance), live_(live) {}
     ~WindowsPresentation() override;
 
     bool showSetup(StartupSettings& settings) override;
@@ -34,7 +34,7 @@ public:
     void destroyDevice() override;
     void build(RenderSize renderSize) override;
     void startMusic() override;
-    bool quitRequested() override { return device_.quitRequested() || observer_.quitRequested(); }
+    bool quitRequested() override { return device_.quitRequested(); }
     std::uint32_t musicTime() override;
     void composeFrame(std::uint32_t t) override;
     void present() override;
@@ -49,6 +49,7 @@ public:
     void pauseMusic(bool paused) override { if (audio_) audio_->setPaused(paused); }
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override { if (audio_) audio_->setLoop(startMs, endMs); }
     void waitForInput(std::uint32_t ms) override { if (device_.gpu() != nullptr) device_.gpu()->waitForMessage(ms); }
+    // Also when a saved file changed what is shown: a paused picture is drawn again with it.
     bool repaintNeeded() override {
         const bool saved = live_ != nullptr && live_->poll(*this);
         return (device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest()) || saved;
@@ -56,22 +57,25 @@ public:
     const Timeline& timeline() override { return live_ != nullptr ? live_->timeline() : compiledTimeline(); }
 
     bool deviceFailed() const { return deviceFailed_; }
+    const std::string& deviceError() const { return error_; }
+    GraphicsDevice& device() { return device_; }
+    const StartupBuild& objects() const { return *objects_; }  // after build
+    bool withSound() const { return withSound_; }  // after startMusic: a sound device took the music
     // Whether the window asked to quit (Escape or closing), as it stood at shutdown.
     bool quitByWindow() const { return quitByWindow_; }
 
 private:
     void* instance_;
-    PresentationObserver noObserver_;
-    PresentationObserver& observer_;
     GraphicsDevice device_;
     std::string error_;
     bool deviceFailed_ = false;
     bool quitByWindow_ = false;
+    bool withSound_ = false;
     std::unique_ptr<StartupBuild> objects_;
+    WindowEventsBetweenPasses windowEvents_{device_};
     std::unique_ptr<FrameComposition> composition_;
     platform::PerformanceCounterTimeSource time_;
     std::unique_ptr<audio::AudioOutput> audio_;
-    std::uint32_t lastTime_ = 0;
     LiveFiles* live_;
     std::unique_ptr<StatsOverlay> messages_;  // what the files given say, at the bottom
 

@@ -13,6 +13,8 @@ namespace {
 
 constexpr float shadowClear[4] = {1000.0f, 1000.0f, 1.0f, 1.0f};  // both moments start far away
 constexpr std::uint32_t unboundSlots = 8;
+constexpr std::uint32_t warmUpSceneTime = 28000;  // Scene 2 under title card 1
+constexpr std::uint32_t warmUpPlainTime = 135000;  // the closing colour
 
 void setViewport(GraphicsDevice& device, std::uint32_t width, std::uint32_t height) {
     platform::Viewport viewport;
@@ -22,11 +24,6 @@ void setViewport(GraphicsDevice& device, std::uint32_t width, std::uint32_t heig
 }
 
 }  // namespace
-
-void FrameComposition::issued(const char* pass) {
-    objects_.device().pumpMessage();
-    if (observer_ != nullptr) observer_->passIssued(pass);
-}
 
 void FrameComposition::pictureScale(float out[2]) const {
     GraphicsDevice& device = objects_.device();
@@ -46,6 +43,14 @@ void FrameComposition::compose(std::uint32_t t) {
         if (entry.overlay != 0) drawOverlay(entry.overlay, f);
         if (entry.scene == 0 && entry.overlay == 0) drawFadeColour();
     }
+}
+
+void FrameComposition::warmUp() {
+    platform::GpuDevice* gpu = objects_.device().gpu();
+    if (gpu == nullptr) return;
+    compose(warmUpSceneTime);
+    compose(warmUpPlainTime);
+    gpu->finish();
 }
 
 void FrameComposition::setUpFrame() {
@@ -115,24 +120,26 @@ void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
     issued("shadow mips");
     o.effect(shaders::Program::Pbr).setTexture("texShadowMap", o.shadowMap.get());
     setViewport(device, o.internalSize().width, o.internalSize().height);
-    // The camera records its matrices in currentCamera; the steps after this read them.
     const CullScope cull(CullBy::Camera);  // nor what lies outside the picture
-    o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, &o.effect(shaders::Program::Pbr), *o.colourTarget);
+    const Scene& scene = *o.scenes[entry.scene - 1];
+    scene.root->render(progress, identityMatrix(), device, &o.effect(shaders::Program::Pbr), *o.colourTarget);
+    // The camera recorded its matrices as it drew the geometry; the steps after this read them.
+    if (scene.camera != nullptr) camera_ = scene.camera->state();
 }
 
 void FrameComposition::skyPass(const TimelineEntry& entry, float progress) {
     StartupBuild& o = objects_;
     Effect& sky = o.effect(shaders::Program::Sky);
     o.noCullRasterizer->apply();
-    const float cameraPosition[3] = {currentCamera.position.x, currentCamera.position.y, currentCamera.position.z};
-    sky.setMatrix("matView", currentCamera.view.data());
-    sky.setMatrix("matProjection", currentCamera.projection.data());
+    const float cameraPosition[3] = {camera_.position.x, camera_.position.y, camera_.position.z};
+    sky.setMatrix("matView", camera_.view.data());
+    sky.setMatrix("matProjection", camera_.projection.data());
     sky.setFloat3("v3CameraPosition", cameraPosition);
     sky.setFloat2("v2EnvRotation", entry.envRotation);
     sky.setFloat("fSkyBlur", 3.0f);
     sky.setFloat("fSkyBrightness", entry.skyBrightness);
     // Drawn around the camera, depth-tested against the scene, into the bound G-buffer.
-    o.skySphere->render(progress, translationMatrix(currentCamera.position), o.device(), &sky, *o.colourTarget);
+    o.skySphere->render(progress, translationMatrix(camera_.position), o.device(), &sky, *o.colourTarget);
 }
 
 const RenderTarget* FrameComposition::postTarget(PostTarget target, const RenderTarget* picture) const {
@@ -154,11 +161,12 @@ namespace {
 
 // The per-frame constants of a step, on a compute pass or an effect alike.
 template <typename Program>
-void setPostConstants(Program& program, const PostStep& step, const TimelineEntry& entry, const StartupBuild& o) {
+void setPostConstants(Program& program, const PostStep& step, const TimelineEntry& entry, const StartupBuild& o,
+                      const CameraState& camera) {
     switch (step.constants) {
         case PostConstants::Occlusion: {
             program.setSampler("smp", o.clampSampler.get());
-            const Matrix viewProjection = currentCamera.view * currentCamera.projection;
+            const Matrix viewProjection = camera.view * camera.projection;
             program.setMatrix("matViewProjection", viewProjection.data());
             program.setFloat("fSSAOSampleSize", 0.1f);
             program.setFloat("fSSAOStrength", 0.5f);
@@ -194,7 +202,7 @@ void FrameComposition::runPostStep(const PostStep& step, const TimelineEntry& en
     switch (shaders::row(step.program).stage) {
         case shaders::Stage::Compute: {
             ComputePass& pass = objects_.pass(step.program);
-            setPostConstants(pass, step, entry, objects_);
+            setPostConstants(pass, step, entry, objects_, camera_);
             std::uint32_t inputCount = bindPostInputs(pass, step, picture);
             pass.setOutput("gOutputBuffer", output);
             pass.dispatch();
@@ -209,7 +217,7 @@ void FrameComposition::runPostStep(const PostStep& step, const TimelineEntry& en
             device.gpu()->setRenderTargets(1, &view, {});
             setViewport(device, output->width(), output->height());
             Effect& effect = objects_.effect(step.program);
-            setPostConstants(effect, step, entry, objects_);
+            setPostConstants(effect, step, entry, objects_, camera_);
             const float targetSize[2] = {static_cast<float>(output->width()), static_cast<float>(output->height())};
             effect.setFloat2("v2TargetSize", targetSize);
             effect.setSampler("smp", objects_.clampSampler.get());

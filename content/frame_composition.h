@@ -7,6 +7,8 @@
 // created or freed here.
 #include <cstdint>
 
+#include "scene/camera.h"
+
 namespace vexa {
 
 class RenderTarget;
@@ -19,7 +21,7 @@ const Timeline& compiledTimeline();
 
 // Told each time a pass of the frame has been issued (its name: "clears", "shadow",
 // "shadow mips", "G-buffer", "sky", "SSAO", ...). The per-pass benchmark waits for the GPU
-// there and reads the clock; the presentation sets none, so a pass costs one null test.
+// there and reads the clock; the presentations handle the window's events there.
 class PassObserver {
 public:
     virtual void passIssued(const char* pass) = 0;
@@ -32,10 +34,17 @@ class FrameComposition {
 public:
     explicit FrameComposition(StartupBuild& objects) : objects_(objects) {}
 
-    // Clears the back buffer and draws the frame for t milliseconds, handling the waiting
-    // window events after every pass, so a key waits one pass, not a whole slow frame, to be
-    // seen. The caller presents.
+    // Clears the back buffer and draws the frame for t milliseconds, telling the pass
+    // observer after every pass. The caller handles the window's events (between the passes
+    // through its observer, see app/window_events.h) and presents.
     void compose(std::uint32_t t);
+
+    // Composes two frames that are not shown and waits for the GPU: a driver translates a
+    // program on its first use with each combination of targets and states (on a software
+    // renderer tens of milliseconds per program), and a scene entry with its title card and
+    // the closing colour use every program in every state the presentation draws it in.
+    // Run once after the start-up build, before the first frame.
+    void warmUp();
 
     // The scale of the picture inside the back buffer ("v2Sizes").
     void pictureScale(float out[2]) const;
@@ -63,10 +72,13 @@ private:
     void drawOutput(const RenderTarget& picture, float fade);
     void drawOverlay(int card, float fade);
     void drawFadeColour();
-    void issued(const char* pass);
+    void issued(const char* pass) {
+        if (observer_ != nullptr) observer_->passIssued(pass);
+    }
 
     StartupBuild& objects_;
     float sizes_[2] = {1.0f, 1.0f};
+    CameraState camera_;  // of the scene drawn last, for the sky and the post chain
     PassObserver* observer_ = nullptr;
     const Timeline* timeline_ = &compiledTimeline();
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "content/frame_composition.h"
 #include "gpu/graphics_device.h"
 
 #if VEXA_HAVE_SCENE_TEXT
@@ -40,9 +39,6 @@ namespace {
 // The timeline order of the scenes is not the order they are built in.
 constexpr int sceneBuildOrder[sceneCount] = {2, 7, 4, 3, 1, 6, 5};
 
-constexpr std::uint32_t warmUpSceneTime = 28000;  // Scene 2 under title card 1
-constexpr std::uint32_t warmUpPlainTime = 135000;  // the closing colour
-
 }  // namespace
 
 StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {
@@ -50,10 +46,6 @@ StartupBuild::StartupBuild(GraphicsDevice& device) : device_(device) {
 }
 
 StartupBuild::~StartupBuild() = default;
-
-void StartupBuild::note(const char* step) {
-    if (logLength_ < sizeof log_ / sizeof log_[0]) log_[logLength_++] = step;
-}
 
 void StartupBuild::build(RenderSize renderSize) {
     renderSize_ = renderSize;
@@ -67,7 +59,6 @@ void StartupBuild::build(RenderSize renderSize) {
     // No mesh is made after this point: the Windows presentation releases the Direct3D 9
     // device of its text meshes once build returns (WindowsPresentation::build).
     createStates();
-    warmUp();
 }
 
 void StartupBuild::createTargets() {
@@ -76,7 +67,6 @@ void StartupBuild::createTargets() {
     shadowMap->create(shadowMapSize, shadowMapSize, FormatRg32Float, TextureMipChain | TextureChainToLevel1, nullptr);
     shadowDepth = std::make_unique<DepthBuffer>(device_);
     shadowDepth->create(shadowMapSize, shadowMapSize, FormatR24G8Typeless, DepthShaderReadable, nullptr);
-    note("targets");
 }
 
 void StartupBuild::resizeTargets(RenderSize size) {
@@ -217,7 +207,6 @@ void StartupBuild::createPasses() {
         compileStartupProgram(row.id);
         if (row.id == shaders::Program::BrdfLut) computeBrdfLut();
     }
-    note("passes");
 }
 
 // The lookup table is computed once, here, and never again.
@@ -228,13 +217,11 @@ void StartupBuild::computeBrdfLut() {
     brdf.setOutput("gOutputBuffer", brdfLut.get());
     brdf.dispatch();
     brdf.setOutput("gOutputBuffer", nullptr);
-    note("brdfLut");
 }
 
 void StartupBuild::createEffects() {
     for (const shaders::ProgramRow& row : shaders::programs())
         if (row.stage == shaders::Stage::VertexPixel) compileStartupProgram(row.id);
-    note("effects");
 }
 
 void StartupBuild::createQuads() {
@@ -242,7 +229,6 @@ void StartupBuild::createQuads() {
     outputQuad->create();
     overlayQuad = std::make_unique<FullScreenQuad>(device_, &effect(shaders::Program::Overlay).vertexProgram());
     overlayQuad->create();
-    note("quads");
 }
 
 void StartupBuild::buildScenes() {
@@ -251,7 +237,6 @@ void StartupBuild::buildScenes() {
         scene = buildScene(number);
         if (scene && scene->root) scene->root->create(device_, &effect(shaders::Program::Pbr).vertexProgram());
     }
-    note("scenes");
 }
 
 void StartupBuild::buildTitleCards() {
@@ -261,7 +246,6 @@ void StartupBuild::buildTitleCards() {
         if (titleCards[i]) titleCardTextures[i] = titleCards[i]->toTexture(device_);
 #endif
     }
-    note("titleCards");
 }
 
 void StartupBuild::buildSkySphere() {
@@ -271,7 +255,6 @@ void StartupBuild::buildSkySphere() {
     skySphere->setSphereSegments(64);  // 64 slices and 64 stacks
     skySphere->buildShape();
     skySphere->create(device_, &effect(shaders::Program::Pbr).vertexProgram());
-    note("skySphere");
 }
 
 void StartupBuild::createStates() {
@@ -290,21 +273,6 @@ void StartupBuild::createStates() {
     noCull.cullMode = platform::CullMode::None;
     noCullRasterizer = std::make_unique<RasterizerState>(device_);
     noCullRasterizer->create(noCull);
-    note("states");
-}
-
-void StartupBuild::warmUp() {
-    // A driver translates a program on its first use with each combination of targets and
-    // states (on a software renderer tens of milliseconds per program). A scene entry with its
-    // title card and the closing colour between them use every program in every state the
-    // presentation draws it in.
-    if (device_.gpu() != nullptr) {
-        FrameComposition composition(*this);
-        composition.compose(warmUpSceneTime);
-        composition.compose(warmUpPlainTime);
-        device_.gpu()->finish();
-    }
-    note("warmUp");
 }
 
 void StartupBuild::releasePipelineStates() {
@@ -312,7 +280,6 @@ void StartupBuild::releasePipelineStates() {
     alphaBlend.reset();
     defaultRasterizer.reset();
     noCullRasterizer.reset();
-    note("releasePipelineStates");
 }
 
 void StartupBuild::releaseAll() {
@@ -332,7 +299,6 @@ void StartupBuild::releaseAll() {
                          &colourTarget})
         target->reset();
     sceneDepth.reset();
-    note("releaseAll");
 }
 
 }  // namespace vexa

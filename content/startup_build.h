@@ -3,9 +3,8 @@
 // order: targets, compute passes (with the one-off BRDF lookup table), effects (the
 // programs of shaders/programs.def in the table's order, each as its row's stage), the two
 // full-screen quads, the seven scenes and three title cards, the sky sphere, samplers and
-// pipeline states; then two frames composed and discarded, so that the driver has translated
-// every program for the states it is drawn in before the first frame is shown. Frame
-// composition refers to these objects by their names and creates nothing.
+// pipeline states. Frame composition refers to these objects by their names and creates
+// nothing; FrameComposition::warmUp composes two frames with them that are not shown.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,12 +59,6 @@ public:
     // The second half, after the music has stopped: everything else in reverse order of
     // creation. The scenes and title cards stay; they go with this object.
     void releaseAll();
-
-    // The steps of `build` and the two releases in the order they ran, for tests:
-    // "targets", "brdfLut", "passes", "effects", "quads", "scenes", "titleCards",
-    // "skySphere", "states", "warmUp", then "releasePipelineStates" and "releaseAll".
-    const char* const* log() const { return log_; }
-    std::uint32_t logLength() const { return logLength_; }
 
     // The picture's size inside the screen: the output draws the picture at this size.
     RenderSize renderSize() const { return renderSize_; }
@@ -151,7 +144,6 @@ public:
     std::unique_ptr<RasterizerState> noCullRasterizer;
 
 private:
-    void note(const char* step);
     void compileStartupProgram(shaders::Program program);
     void createTargets();
     void createSizedTargets(RenderSize size);
@@ -163,13 +155,10 @@ private:
     void buildTitleCards();
     void buildSkySphere();
     void createStates();
-    void warmUp();
 
     GraphicsDevice& device_;
     RenderSize renderSize_;
     RenderSize internalSize_;
-    const char* log_[16] = {};
-    std::uint32_t logLength_ = 0;
 };
 
 // The frame constants kept with these objects.

@@ -27,6 +27,8 @@ public:
     bool create(const platform::WindowDesc& desc, std::string& error);
     bool createHeadless(std::uint32_t width, std::uint32_t height, std::string& error);
     void attach(std::unique_ptr<platform::GpuDevice> gpu) { gpu_ = std::move(gpu); }
+    // Takes the backend device back (to wrap it and attach the wrapper).
+    std::unique_ptr<platform::GpuDevice> detach() { return std::move(gpu_); }
     void destroy() { gpu_.reset(); }
     platform::GpuDevice* gpu() const { return gpu_.get(); }
 

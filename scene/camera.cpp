@@ -5,8 +5,6 @@
 
 namespace vexa {
 
-CameraState currentCamera;
-
 namespace {
 
 Vector3 lerp(const Vector3& a, const Vector3& b, float t) {
@@ -34,18 +32,18 @@ void Camera::render(float progress, const Matrix&, GraphicsDevice&, Effect* effe
     const float aspect = static_cast<float>(target.width()) / static_cast<float>(target.height());
     const float fovY = fieldOfView_ * degreesToRadians;
 
-    currentCamera.position = position;
-    currentCamera.inverseView = world;
-    currentCamera.view = inverse(world);
-    currentCamera.projection = perspectiveFovRH(fovY, aspect, nearPlane, farPlane);
-    currentCamera.inverseProjection = inverse(currentCamera.projection);
-    visibility.camera = viewVolumeOf(currentCamera.view * currentCamera.projection);
+    state_.position = position;
+    state_.inverseView = world;
+    state_.view = inverse(world);
+    state_.projection = perspectiveFovRH(fovY, aspect, nearPlane, farPlane);
+    state_.inverseProjection = inverse(state_.projection);
+    visibility.camera = viewVolumeOf(state_.view * state_.projection);
 
     const float positionValue[3] = {position.x, position.y, position.z};
-    effect->setMatrix("matView", currentCamera.view.data());
-    effect->setMatrix("matInvView", currentCamera.inverseView.data());
-    effect->setMatrix("matProjection", currentCamera.projection.data());
-    effect->setMatrix("matInvProjection", currentCamera.inverseProjection.data());
+    effect->setMatrix("matView", state_.view.data());
+    effect->setMatrix("matInvView", state_.inverseView.data());
+    effect->setMatrix("matProjection", state_.projection.data());
+    effect->setMatrix("matInvProjection", state_.inverseProjection.data());
     effect->setFloat3("v3CameraPosition", positionValue);
 }
 

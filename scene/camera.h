@@ -1,13 +1,14 @@
 #pragma once
 // The camera and the record of its last render. Between two keys the camera moves linearly
-// with the scene's progress; it looks along its own -z axis.
+// with the scene's progress; it looks along its own -z axis. The frame code reads the record
+// of the scene's camera (its `state`) for the passes after the geometry.
 #include <cstdint>
 
 #include "scene/scene_node.h"
 
 namespace vexa {
 
-// The values of the last camera render, read by the frame code for the sky.
+// The values a camera render set: position and matrices.
 struct CameraState {
     Vector3 position;
     Matrix view;
@@ -15,7 +16,6 @@ struct CameraState {
     Matrix projection;
     Matrix inverseProjection;
 };
-extern CameraState currentCamera;
 
 constexpr float degreesToRadians = 0.017453292f;
 constexpr float nearPlane = 0.01f;
@@ -36,6 +36,8 @@ public:
     Vector3 positionAt(float progress) const;
     Vector3 rotationAt(float progress) const;
     float fieldOfView() const { return fieldOfView_; }
+    // The values of the last render with an effect (all zero before the first).
+    const CameraState& state() const { return state_; }
 
 private:
     Vector3 positionKeys_[2];
@@ -43,6 +45,7 @@ private:
     std::uint32_t positionKeyCount_ = 0;
     std::uint32_t rotationKeyCount_ = 0;
     float fieldOfView_ = 0.0f;
+    CameraState state_;
 };
 
 }  // namespace vexa

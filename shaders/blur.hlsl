@@ -2,9 +2,6 @@
 // fBlurWidth in texture coordinates, so one program serves every level of the glow chain.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
     float2 v2TargetSize;  // set for the draw
     float fBlurWidth;
 };
@@ -66,12 +63,7 @@ float4 blurredTexel(uint2 id, uint2 size)
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     gOutputBuffer[id.xy] = blurredTexel(id.xy, uint2(width, height));
 }
 

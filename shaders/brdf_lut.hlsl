@@ -3,9 +3,6 @@
 // channels are the scale A and the bias B applied to F0.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
 };
 
 RWTexture2D<float2> gOutputBuffer;
@@ -75,12 +72,7 @@ float2 IntegrateBRDF(float roughness, float NoV)
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     float2 uv = float2(id.xy) / float2(width - 1, height - 1);
     gOutputBuffer[id.xy] = IntegrateBRDF(uv.x, uv.y);
 }

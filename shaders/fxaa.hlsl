@@ -2,9 +2,6 @@
 // the end-of-edge search takes up to five steps of 1, 1.5, 2, 4 and 12 texels.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
     float2 v2TargetSize;  // set for the draw
 };
 Texture2D gInputBuffer;
@@ -187,12 +184,7 @@ float4 antialiasedTexel(uint2 id, uint2 size)
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     gOutputBuffer[id.xy] = antialiasedTexel(id.xy, uint2(width, height));
 }
 

@@ -3,9 +3,6 @@
 // this pixel's (beyond a bias), the direction counts as occluded.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
     float2 v2TargetSize;  // set for the draw
     float4x4 matViewProjection;  // the camera's view then projection, multiplied once per frame
     float fSSAOSampleSize;
@@ -112,12 +109,7 @@ float4 occlusionTexel(uint2 id, uint2 size)
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     gOutputBuffer[id.xy] = occlusionTexel(id.xy, uint2(width, height));
 }
 

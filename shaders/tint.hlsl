@@ -1,9 +1,6 @@
 // Tint and add: the first image plus the second one multiplied by the tint, per channel.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
     float2 v2TargetSize;  // set for the draw
     float4 v4Tint;
 };
@@ -25,12 +22,7 @@ float4 tintedTexel(uint2 id, uint2 size)
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     gOutputBuffer[id.xy] = tintedTexel(id.xy, uint2(width, height));
 }
 

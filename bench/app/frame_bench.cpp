@@ -39,6 +39,7 @@ Presentation* presentationAt(std::uint32_t width, std::uint32_t height) {
         p->objects = std::make_unique<StartupBuild>(p->device);
         p->objects->build(renderSizeFor(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
         p->composition = std::make_unique<FrameComposition>(*p->objects);
+        p->composition->warmUp();
     }
     return p->objects ? p : nullptr;
 }
@@ -71,7 +72,7 @@ void StartupBuildAt720p(benchmark::State& state) {
     for (auto _ : state) {
         StartupBuild objects(p->device);
         objects.build(renderSizeFor(1280, 720));
-        p->device.gpu()->finish();
+        FrameComposition(objects).warmUp();
     }
 }
 

@@ -40,6 +40,7 @@ Presentation* presentation() {
         p->objects = std::make_unique<StartupBuild>(p->device);
         p->objects->build(renderSizeFor(1280, 720));
         p->composition = std::make_unique<FrameComposition>(*p->objects);
+        p->composition->warmUp();
     }
     return p->objects ? p : nullptr;
 }

@@ -168,9 +168,9 @@ void reportSize(const Options& options, Size size) {
     Clock::time_point start = Clock::now();
     auto objects = std::make_unique<StartupBuild>(device);
     objects->build(renderSizeFor(static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)));
-    device.gpu()->finish();
-    const double buildMs = msSince(start);
     FrameComposition composition(*objects);
+    composition.warmUp();
+    const double buildMs = msSince(start);
 
     // The presentation's first frame straight after the build, then the same frame again.
     start = Clock::now();

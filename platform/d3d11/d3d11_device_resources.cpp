@@ -219,12 +219,7 @@ ShaderHandle D3D11Device::compileShader(const ShaderSource& source, ShaderReflec
     if (source.text == nullptr || source.entryPoint == nullptr) return {};
     ID3DBlob* code = nullptr;
     ID3DBlob* errors = nullptr;
-#ifdef VEXA_HLSL_SIZE_CONSTANT
-    const D3D_SHADER_MACRO defines[] = {{"VEXA_OUTPUT_SIZE_CONSTANT", "1"}, {nullptr, nullptr}};
-#else
-    const D3D_SHADER_MACRO* defines = nullptr;
-#endif
-    const HRESULT compiled = D3DCompile(source.text, source.length, nullptr, defines, nullptr, source.entryPoint,
+    const HRESULT compiled = D3DCompile(source.text, source.length, nullptr, nullptr, nullptr, source.entryPoint,
                                         profileOf(source.stage), 0, 0, &code, &errors);
     if (errors != nullptr) {
         const std::string log(static_cast<const char*>(errors->GetBufferPointer()), errors->GetBufferSize());

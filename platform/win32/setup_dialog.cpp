@@ -1,10 +1,9 @@
 #include "platform/win32/setup_dialog.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <windows.h>
-
-#include "runtime/format.h"
 
 namespace vexa::platform {
 
@@ -124,9 +123,8 @@ void SetupDialog::initialise(void* window) {
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     for (std::uint32_t i = 0; i < modes_.count(); ++i) {
         char text[64];
-        const int length = formatText(text, sizeof text, "%d * %d", modes_[i].width, modes_[i].height);
-        formatText(text + length, sizeof text - static_cast<std::size_t>(length), "%s",
-                   aspectLabel(modes_[i].width, modes_[i].height));
+        std::snprintf(text, sizeof text, "%d * %d%s", static_cast<int>(modes_[i].width),
+                      static_cast<int>(modes_[i].height), aspectLabel(modes_[i].width, modes_[i].height));
         SendDlgItemMessageA(dialog, kResolutionList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         if (modes_[i].width == screenWidth && modes_[i].height == screenHeight)
             SendDlgItemMessageA(dialog, kResolutionList, CB_SETCURSEL, i, 0);  // a later match wins

@@ -45,7 +45,7 @@ TEST(PresentationProgram, WithoutADisplayItSaysSoInOneLineAndFails) {
 }
 
 // Interrupting the program (Ctrl+C, SIGTERM) reaches it as a close request: it shuts down in
-// order (the summary line comes after the last frame) and ends with exit code 130 / 143.
+// order and ends with exit code 130 / 143 (also when the signal comes during the start-up).
 TEST(PresentationProgram, RunsInAWindowUntilClosed) {
     const bool display = std::getenv("DISPLAY") != nullptr;
     if (!display && !haveProgram("xvfb-run")) GTEST_SKIP() << "no display and no xvfb-run";
@@ -54,7 +54,6 @@ TEST(PresentationProgram, RunsInAWindowUntilClosed) {
         const std::string command = display ? run : "xvfb-run -a -s '-screen 0 640x480x24' " + run;
         const auto r = testing::runCommand(command);
         EXPECT_EQ(r.exitCode, exitCode) << r.output;
-        EXPECT_NE(r.output.find("frames in"), std::string::npos) << r.output;
     }
 }
 

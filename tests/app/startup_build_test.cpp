@@ -36,6 +36,7 @@ protected:
         objects_ = std::make_unique<StartupBuild>(*device_);
         objects_->build(renderSizeFor(screenWidth, screenHeight));
         composition_ = std::make_unique<FrameComposition>(*objects_);
+        composition_->warmUp();
     }
     static void TearDownTestSuite() {
         composition_.reset();
@@ -81,11 +82,9 @@ protected:
     static inline std::string unavailable_;
 };
 
-TEST_F(PresentationTest, BuildsEveryObjectInOrderWithItsSize) {
+// The order they are made in: tests/content/startup_order_test.cpp.
+TEST_F(PresentationTest, BuildsEveryObjectWithItsSize) {
     const StartupBuild& o = *objects_;
-    const std::vector<std::string> steps(o.log(), o.log() + o.logLength());
-    EXPECT_EQ(steps, (std::vector<std::string>{"targets", "brdfLut", "passes", "effects", "quads", "scenes",
-                                               "titleCards", "skySphere", "states", "warmUp"}));
     for (const RenderTarget* t : {o.colourTarget.get(), o.normalTarget.get(), o.positionTarget.get(),
                                   o.postTargetA.get(), o.postTargetB.get()}) {
         EXPECT_EQ(t->width(), 320u);
@@ -233,8 +232,6 @@ TEST_F(PresentationTest, ReleaseTakesTheStatesFirstThenEverythingButTheContent) 
     EXPECT_FALSE(o.brdfLut);
     EXPECT_FALSE(o.sceneDepth || o.colourTarget || o.shadowMap || o.shadowDepth || o.blurTargets[0]);
     EXPECT_TRUE(o.scenes[0] && o.scenes[6]);  // scenes and cards live on
-    const std::vector<std::string> steps(o.log() + o.logLength() - 2, o.log() + o.logLength());
-    EXPECT_EQ(steps, (std::vector<std::string>{"releasePipelineStates", "releaseAll"}));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ TEST(StrictNames, EveryTimelineEntryComposesWithoutUnusedNames) {
         StartupBuild objects(device);
         objects.build(renderSizeFor(160, 120));
         FrameComposition composition(objects);
+        composition.warmUp();
         const TimelineEntry* entries = timelineEntries();
         for (std::uint32_t i = 0; i < timelineEntryCount; ++i)
             composition.compose(entries[i].start + (entries[i].end - entries[i].start) / 2);

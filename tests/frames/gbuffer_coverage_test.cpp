@@ -52,6 +52,7 @@ TEST(GBufferCoverage, GeometryAndSkyWriteEveryPixelOfEveryTarget) {
     auto objects = std::make_unique<StartupBuild>(device);
     objects->build(renderSizeFor(frameWidth, frameHeight));
     FrameComposition composition(*objects);
+    composition.warmUp();
     for (std::uint32_t t : sceneInstants) {
         SCOPED_TRACE("t = " + std::to_string(t) + " ms");
         composition.compose(t - 40);

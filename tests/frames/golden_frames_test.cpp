@@ -25,6 +25,7 @@
 #include "content/timeline_file.h"
 #include "content/timeline_text.h"
 #include "gpu/graphics_device.h"
+#include "tools/common/png_file.h"
 
 namespace vexa {
 namespace {
@@ -60,16 +61,6 @@ bool readPng(const std::string& path, Pixels& pixels, std::uint32_t& width, std:
     return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
 }
 
-bool writePng(const std::string& path, const Pixels& pixels, std::uint32_t width, std::uint32_t height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr) != 0;
-}
-
 struct Difference {
     std::uint32_t largest = 0;       // levels, over every channel
     std::uint32_t pixelsAboveOne = 0;  // pixels with a channel more than 1 level off
@@ -102,7 +93,8 @@ void expectGoldenFrames(GraphicsDevice& device, FrameComposition& composition, c
         composition.compose(instant.t);
         ASSERT_TRUE(device.readBackBuffer(frame.data(), frame.size()));
         if (out != nullptr) {
-            EXPECT_TRUE(writePng(std::string(out) + "/" + instant.name + ".png", frame, frameWidth, frameHeight));
+            EXPECT_NO_THROW(tools::writePng(std::string(out) + "/" + instant.name + ".png", frame.data(), frameWidth,
+                                            frameHeight));
         }
         std::uint32_t w = 0, h = 0;
         if (!readPng(references + instant.name + ".png", reference, w, h)) {
@@ -124,6 +116,7 @@ TEST(GoldenFrames, MatchTheReferences) {
     auto objects = std::make_unique<StartupBuild>(device);
     objects->build(renderSizeFor(frameWidth, frameHeight));
     FrameComposition composition(*objects);
+    composition.warmUp();
     expectGoldenFrames(device, composition, "compiled in");
     objects->releasePipelineStates();
     objects->releaseAll();
@@ -159,6 +152,7 @@ TEST(GoldenFrames, TheTextsWrittenOutReadBackAndReloadedGiveThemAgain) {
     objects->build(renderSizeFor(frameWidth, frameHeight));
     EXPECT_TRUE(objects->programFailures.empty());
     FrameComposition composition(*objects);
+    composition.warmUp();
     composition.setTimeline(timeline);
     expectGoldenFrames(device, composition, "from files");
 

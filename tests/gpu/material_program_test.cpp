@@ -1,43 +1,42 @@
-// A G-buffer program shaped like the material program: every constant the frame writes
-// must be reachable by name from both stages, and the draw fills three targets.
+// A G-buffer program with the material program's declarations: every constant the frame
+// writes must be reachable by name from both stages, and the draw fills three targets.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "gpu/mesh.h"
 #include "gpu/sampler.h"
 #include "gpu/shader_program.h"
 #include "gpu_fixture.h"
+#include "shaders/programs.h"
 
 namespace vexa::test {
 namespace {
 
-const char* const materialProgram = R"(
-cbuffer constants {
-    float4x4 matWorld;
-    float4x4 matView;
-    float4x4 matProjection;
-    float4x4 matSpotLightView;
-    float4x4 matSpotLightProjection;
-    float3 v3CameraPosition;
-    float3 v3LightPosition;
-    float3 v3LightAttenuation;
-    float3 v3LightColor;
-    float4 v4DiffuseColor;
-    bool bUseAlbedoTexture;
-    bool bUseNormalMap;
-    float fRoughness;
-    float fMetallic;
-    float fAmbientStrength;
-    float2 v2EnvRotation;
-    float fShadowLOD;
-};
-Texture2D texNormalMap;
-Texture2D texBRDFLUT;
-Texture2D texShadowMap;
-SamplerState smpWrap;
-SamplerState smpClamp;
+// The material program's own declarations (its constants, textures and samplers: the text
+// of shaders/pbr.hlsl up to its first definition) with small stages that read them all.
+std::string_view materialDeclarations() {
+    const std::string_view text = shaders::text(shaders::Program::Pbr);
+    return text.substr(0, text.find("\nstatic const"));
+}
 
+// The constants the frame writes: the members of the first cbuffer, in declaration order.
+std::vector<std::string> constantNames() {
+    const std::string_view text = materialDeclarations();
+    std::vector<std::string> names;
+    std::size_t at = text.find('{', text.find("cbuffer"));
+    const std::size_t end = text.find("};", at);
+    while ((at = text.find(';', at + 1)) < end) {
+        const std::size_t begin = text.find_last_of(" \t", at) + 1;
+        names.emplace_back(text.substr(begin, at - begin));
+    }
+    return names;
+}
+
+const std::string materialProgram = std::string(materialDeclarations()) + R"(
 struct VSIn { float3 position : POSITION0; float3 normal : NORMAL0; float2 uv : TEXCOORD0; float4 colour : COLOR0; };
 struct VSOut { float4 position : SV_Position; float3 world : TEXCOORD1; float3 normal : NORMAL0; };
 
@@ -74,16 +73,14 @@ using MaterialProgramTest = GpuTest;
 TEST_F(MaterialProgramTest, EveryConstantIsReachableByNameFromBothStages) {
     VertexProgram vertex(device());
     PixelProgram pixel(device());
-    ASSERT_TRUE(vertex.compile(materialProgram, ZeroTerminated, "vs_main"));
-    ASSERT_TRUE(pixel.compile(materialProgram, ZeroTerminated, "ps_main"));
-    const char* names[] = {"matWorld", "matView", "matProjection", "matSpotLightView", "matSpotLightProjection",
-                           "v3CameraPosition", "v3LightPosition", "v3LightAttenuation", "v3LightColor",
-                           "v4DiffuseColor", "bUseAlbedoTexture", "bUseNormalMap", "fRoughness", "fMetallic",
-                           "fAmbientStrength", "v2EnvRotation", "fShadowLOD"};
+    ASSERT_TRUE(vertex.compile(materialProgram.c_str(), ZeroTerminated, "vs_main"));
+    ASSERT_TRUE(pixel.compile(materialProgram.c_str(), ZeroTerminated, "ps_main"));
+    const std::vector<std::string> names = constantNames();
+    ASSERT_EQ(names.size(), 17u);
     for (ShaderProgram* program : {static_cast<ShaderProgram*>(&vertex), static_cast<ShaderProgram*>(&pixel)}) {
         std::uint32_t end = 0;
-        for (const char* name : names) {
-            const platform::ShaderReflection::Variable* variable = program->reflection()->findVariable(0, name);
+        for (const std::string& name : names) {
+            const platform::ShaderReflection::Variable* variable = program->reflection()->findVariable(0, name.c_str());
             ASSERT_NE(variable, nullptr) << name;
             EXPECT_GE(variable->offset, end) << name << " overlaps the variable before it";
             end = variable->offset + variable->size;
@@ -101,8 +98,8 @@ TEST_F(MaterialProgramTest, EveryConstantIsReachableByNameFromBothStages) {
 TEST_F(MaterialProgramTest, ADrawFillsTheThreeGBufferTargets) {
     VertexProgram vertex(device());
     PixelProgram pixel(device());
-    ASSERT_TRUE(vertex.compile(materialProgram, ZeroTerminated, "vs_main"));
-    ASSERT_TRUE(pixel.compile(materialProgram, ZeroTerminated, "ps_main"));
+    ASSERT_TRUE(vertex.compile(materialProgram.c_str(), ZeroTerminated, "vs_main"));
+    ASSERT_TRUE(pixel.compile(materialProgram.c_str(), ZeroTerminated, "ps_main"));
     RenderTarget colour(device()), position(device()), normal(device()), shadow(device()), lut(device());
     for (RenderTarget* target : {&colour, &position, &normal})
         ASSERT_TRUE(target->create(8, 8, FormatRgba32Float, TextureUnorderedAccess, nullptr));

@@ -52,14 +52,14 @@ TEST(Camera, PublishesItsMatricesAndPositionAndRemembersThem) {
                                                "setMatrix matInvProjection", "setFloat3 v3CameraPosition"};
     EXPECT_EQ(effect.sequence(), expected);
     EXPECT_EQ(effect.calls[4].values, (std::vector<float>{2, 0, 3.5f}));
-    EXPECT_FLOAT_EQ(currentCamera.position.x, 2.0f);
+    EXPECT_FLOAT_EQ(camera.state().position.x, 2.0f);
     const Matrix p = perspectiveFovRH(45 * 0.017453292f, 1920.0f / 1080.0f, 0.01f, 3000.0f);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(currentCamera.projection.m[i / 4][i % 4], p.m[i / 4][i % 4]);
+        EXPECT_EQ(camera.state().projection.m[i / 4][i % 4], p.m[i / 4][i % 4]);
         EXPECT_EQ(effect.calls[2].values[i], p.m[i / 4][i % 4]);
     }
-    const Matrix shouldBeIdentity = currentCamera.view * currentCamera.inverseView;
-    const Matrix projectionIdentity = currentCamera.projection * currentCamera.inverseProjection;
+    const Matrix shouldBeIdentity = camera.state().view * camera.state().inverseView;
+    const Matrix projectionIdentity = camera.state().projection * camera.state().inverseProjection;
     for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(shouldBeIdentity.m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f, 1e-5f);
         EXPECT_NEAR(projectionIdentity.m[i / 4][i % 4], i % 5 == 0 ? 1.0f : 0.0f, 1e-4f);
@@ -75,25 +75,23 @@ TEST(Camera, AtZeroRotationLooksDownMinusZFromItsPosition) {
     RecordingDevice device;
     camera.render(0.3f, identityMatrix(), device, &effect, wide);
     const float expected[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -10, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(currentCamera.view.m[i / 4][i % 4], expected[i]);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(camera.state().view.m[i / 4][i % 4], expected[i]);
     // The origin is in front of the camera: at negative view-space z, depth inside (0, 1).
-    const Vector3 clip = transformCoord(transformCoord({0, 0, 0}, currentCamera.view), currentCamera.projection);
+    const Vector3 clip = transformCoord(transformCoord({0, 0, 0}, camera.state().view), camera.state().projection);
     EXPECT_GT(clip.z, 0.0f);
     EXPECT_LT(clip.z, 1.0f);
 }
 
-TEST(Camera, WithoutAnEffectLeavesTheCurrentCameraAlone) {
-    Camera first;
-    setKeys(first);
+TEST(Camera, WithoutAnEffectKeepsTheRecordOfItsLastRender) {
+    Camera camera;
+    setKeys(camera);
     RecordingEffect effect;
     RecordingDevice device;
-    first.render(0.0f, identityMatrix(), device, &effect, wide);
-    const CameraState before = currentCamera;
-    Camera other;
-    other.addPositionKey({9, 9, 9});
-    other.render(0.0f, identityMatrix(), device, nullptr, wide);
-    EXPECT_EQ(currentCamera.position.x, before.position.x);
-    EXPECT_EQ(currentCamera.view.m[3][0], before.view.m[3][0]);
+    camera.render(0.0f, identityMatrix(), device, &effect, wide);
+    const CameraState before = camera.state();
+    camera.render(1.0f, identityMatrix(), device, nullptr, wide);
+    EXPECT_EQ(camera.state().position.x, before.position.x);
+    EXPECT_EQ(camera.state().view.m[3][0], before.view.m[3][0]);
 }
 
 TEST(Camera, KeysBeyondTwoAreIgnored) {

@@ -1,11 +1,12 @@
-// The compute programs built for compilers without RWTexture2D::GetDimensions (the Windows
-// check under Wine defines VEXA_OUTPUT_SIZE_CONSTANT) must draw exactly what the shipped
+// The compute programs as they are compiled for compilers without RWTexture2D::GetDimensions
+// (the Windows check under Wine, output_size_variant.h) must draw exactly what the shipped
 // programs draw: the size they read from uOutputSize is the one GetDimensions returns.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "output_size_variant.h"
 #include "shaders/programs.h"
 #include "shaders_fixture.h"
 
@@ -31,11 +32,11 @@ TEST_F(OutputSizeConstantTest, EveryComputeProgramDrawsTheSameWithTheSizeFromThe
         const bool table = c.id == shaders::Program::BrdfLut;
         const std::uint32_t format = table ? FormatRg32Float : FormatRgba32Float, channels = table ? 2 : 4;
         const std::string_view text = c.text();
-        const std::string defined = "#define VEXA_OUTPUT_SIZE_CONSTANT 1\n" + std::string(text);
+        const std::string sized = withOutputSizeConstant(text);
         std::vector<float> pictures[2];
         for (int variant = 0; variant < 2; ++variant) {
             ComputePass pass(device());
-            compilePass(pass, variant == 0 ? text : std::string_view(defined));
+            compilePass(pass, variant == 0 ? text : std::string_view(sized));
             EXPECT_EQ(pass.reflection()->findVariable(0, "uOutputSize") != nullptr, variant == 1) << c.name;
             for (const auto& binding : pass.reflection()->bindings)
                 if (binding.kind == platform::ResourceKind::Texture) pass.setTexture(binding.name.c_str(), &input);

@@ -175,9 +175,7 @@ void UnattendedRun::buildStarted() {
 
 void UnattendedRun::buildFinished(const StartupBuild& objects) {
     if (!enabled_) return;
-    std::string steps;
-    for (std::uint32_t i = 0; i < objects.logLength(); ++i) steps += (i ? " " : "") + std::string(objects.log()[i]);
-    line("start-up build in %.2f s: %s", seconds() - buildStart_, steps.c_str());
+    line("start-up build in %.2f s", seconds() - buildStart_);
 
     std::string compiled, empty;
     for (const shaders::ProgramRow& row : shaders::programs())

@@ -24,33 +24,36 @@
 #include <thread>
 #include <vector>
 
-#include "app/presentation_observer.h"
 
 namespace vexa {
 
-class UnattendedRun final : public PresentationObserver {
+class StartupBuild;
+
+// What the presentation reports while it runs (through ObservedPresentation), and the two
+// things the run steers: the clock the main loop reads and the end of the loop.
+class UnattendedRun final {
 public:
     // Reads the environment; false from `valid` with a message on a malformed VEXA_SMOKE_AT.
     UnattendedRun();
-    ~UnattendedRun() override;
+    ~UnattendedRun();
     UnattendedRun(const UnattendedRun&) = delete;
     UnattendedRun& operator=(const UnattendedRun&) = delete;
 
     bool enabled() const { return enabled_; }
     bool valid() const { return valid_; }
 
-    void setupShowing() override;
-    void setupFinished(bool run, std::int32_t width, std::int32_t height, std::int32_t windowStyle) override;
+    void setupShowing();
+    void setupFinished(bool run, std::int32_t width, std::int32_t height, std::int32_t windowStyle);
     void deviceCreated(std::uint32_t width, std::uint32_t height, std::uint32_t renderWidth,
-                       std::uint32_t renderHeight) override;
-    bool deviceFailed(const char* error) override;
-    void buildStarted() override;
-    void buildFinished(const StartupBuild& objects) override;
-    void musicStarted(bool withSound) override;
-    std::uint32_t musicTime(std::uint32_t music) override;
-    void frameComposed(const StartupBuild& objects, std::uint32_t t) override;
-    void framePresented(std::uint32_t t) override;
-    bool quitRequested() const override { return enabled_ && frames_ >= frameLimit_ + kEscapeFrames; }
+                       std::uint32_t renderHeight);
+    bool deviceFailed(const char* error);
+    void buildStarted();
+    void buildFinished(const StartupBuild& objects);
+    void musicStarted(bool withSound);
+    std::uint32_t musicTime(std::uint32_t music);
+    void frameComposed(const StartupBuild& objects, std::uint32_t t);
+    void framePresented(std::uint32_t t);
+    bool quitRequested() const { return enabled_ && frames_ >= frameLimit_ + kEscapeFrames; }
 
     // How the loop ended; after the shutdown.
     void shutdownFinished(int exitCode, bool quitByWindow);

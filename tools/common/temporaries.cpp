@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "tools/common/tool_error.h"
 
@@ -51,12 +52,14 @@ void unregisterPath(int slot) {
 }
 
 void onInterrupt(int signal) {
-    for (std::atomic<pid_t>& child : children) {
-        const pid_t pid = child.load();
-        if (pid <= 0) continue;
-        ::kill(pid, childCleansUp[&child - children].load() ? SIGTERM : SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+    // Every child is told first and waited for after, so that they end side by side.
+    pid_t stopped[kChildren];
+    for (int i = 0; i < kChildren; ++i) {
+        stopped[i] = children[i].load();
+        if (stopped[i] > 0) ::kill(stopped[i], childCleansUp[i].load() ? SIGTERM : SIGKILL);
     }
+    for (const pid_t pid : stopped)
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
     for (const Slot& s : slots)
         if (s.state.load() == 2 && !s.folder) ::unlink(s.path);
     for (const Slot& s : slots)
@@ -82,16 +85,15 @@ bool isStalePid(long pid) { return pid > 0 && pid != ::getpid() && !processAlive
 bool isStale(const std::string& name, const std::string& prefix) { return isStalePid(pidAfter(name, prefix)); }
 
 constexpr const char* runFolderPrefix = "vexa-tmp-";
+constexpr const char runFolderCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// The process id in a run folder's name, vexa-tmp-PID-XXXXXX (mkdtemp's six characters; older
+// The process id in a run folder's name, vexa-tmp-PID-XXXXXX (six random characters; older
 // versions made vexa-tmp-PID), or -1 for another name.
 long runFolderPid(const std::string& name) {
     const std::size_t dash = name.find('-', std::strlen(runFolderPrefix));
     if (dash == std::string::npos) return pidAfter(name, runFolderPrefix);
     const std::string suffix = name.substr(dash + 1);
-    if (suffix.size() != 6 || suffix.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") !=
-                                  std::string::npos)
-        return -1;
+    if (suffix.size() != 6 || suffix.find_first_not_of(runFolderCharacters) != std::string::npos) return -1;
     return pidAfter(name.substr(0, dash), runFolderPrefix);
 }
 
@@ -111,17 +113,27 @@ struct RunFolder {
     std::string path;
     TemporaryPath registration;
 
-    // A new folder of a name no one else has made, readable by this user alone (mkdtemp):
+    // A new folder of a name no one else has made, readable by this user alone (mode 0700):
     // nothing already there, a planted link least of all, is taken for it.
     RunFolder() {
         const char* tmp = std::getenv("TMPDIR");
         const std::filesystem::path base = tmp && *tmp ? tmp : "/tmp";
         removeStaleRunFolders(base);
-        std::string name = (base / (runFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
-        if (!::mkdtemp(name.data())) throw failure("cannot make a temporary folder in " + base.string() + ": " + std::strerror(errno));
-        // A signal before the registration leaves an empty folder, which a later run removes.
-        path = name;
-        registration = TemporaryPath(path, true);
+        // A new name each try, as mkdtemp makes them, registered before the folder is made so
+        // that a signal at any moment removes it. mkdir makes nothing where a name is taken,
+        // a link included, and follows no link there.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = runFolderPrefix + std::to_string(::getpid()) + "-";
+            for (int i = 0; i < 6; ++i) name += runFolderCharacters[random() % (sizeof runFolderCharacters - 1)];
+            path = (base / name).string();
+            registration = TemporaryPath(path, true);
+            if (::mkdir(path.c_str(), 0700) == 0) return;
+            const int error = errno;
+            registration.release();
+            if (error != EEXIST) throw failure("cannot make a temporary folder in " + base.string() + ": " + std::strerror(error));
+        }
+        throw failure("cannot make a temporary folder in " + base.string() + ": every name tried is taken");
     }
     ~RunFolder() {
         std::error_code ignored;

@@ -57,7 +57,7 @@ private:
 };
 
 // TMPDIR/vexa-tmp-PID-XXXXXX (TMPDIR defaults to /tmp), a new folder only this user can
-// enter (mkdtemp), made on first use and removed with its contents at exit or on
+// enter (mode 0700, a new name), made on first use and removed with its contents at exit or on
 // SIGINT/SIGTERM. Stale run folders of dead processes are removed when it is made. Throws
 // ToolError when it cannot be made.
 const std::string& runTemporaryFolder();

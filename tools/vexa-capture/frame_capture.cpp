@@ -21,6 +21,7 @@ FrameCapture::FrameCapture(const CaptureSettings& settings) : width_(settings.wi
                                locatedCompilerMessage(sources_.programs.path(failure.program), failure.log), true);
     }
     composition_ = std::make_unique<FrameComposition>(*objects_);
+    composition_->warmUp();
     composition_->setTimeline(sources_.timeline);
     pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
 }

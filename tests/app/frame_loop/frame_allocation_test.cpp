@@ -54,6 +54,7 @@ TEST(FrameLoop, ComposingAFrameAllocatesNothing) {
     StartupBuild objects(*device);
     objects.build(renderSizeFor(160, 120));
     FrameComposition composition(objects);
+    composition.warmUp();
     StatsOverlay overlay(objects, 1);
     // Files being watched, unchanged: each frame looks at their folders.
     const std::string folder = ::testing::TempDir() + "/frame-loop-watch";
