@@ -37,6 +37,23 @@ std::string writeDeviceBlock(const DeviceSettings& s, std::span<const std::uint8
     return out + "end\n";
 }
 
+DeviceSettings settingsOfSlot(const synth::Song& song, int slot) {
+    const synth::DeviceBlock& block = song.blocks[static_cast<std::size_t>(slot)];
+    DeviceSettings s;
+    s.type = block.type;
+    s.voiceColumns = block.voiceColumns;
+    const auto extra = song.extra(block);
+    s.extra.assign(extra.begin(), extra.end());
+    const auto rows = song.rows(block);
+    const int parameters = synth::parameterColumns(block.type);
+    for (int j = 0; j < parameters && j < synth::kMaxParameters; ++j) {
+        // Column-major: row 0 of column j.
+        const std::size_t at = static_cast<std::size_t>(j) * block.rowCount;
+        if (block.rowCount > 0 && at < rows.size() && rows[at] != 0xFF) s.values[j] = rows[at];
+    }
+    return s;
+}
+
 std::optional<DeviceSettings> readDeviceBlock(std::string_view text, std::string& error) {
     // The block compiled as the one device of a song; its first source line is "song".
     const std::string source = "song\n" + std::string(text) + "\n";
@@ -51,21 +68,8 @@ std::optional<DeviceSettings> readDeviceBlock(std::string_view text, std::string
         error = "1:1: expected one 'device NAME TYPE' ... 'end' block";
         return std::nullopt;
     }
-    const synth::Song& song = *read.song;
-    const synth::DeviceBlock& block = song.blocks[1];
-    DeviceSettings s;
+    DeviceSettings s = settingsOfSlot(*read.song, 1);
     s.name = compiled.slots.size() > 1 ? compiled.slots[1].name : std::string();
-    s.type = block.type;
-    s.voiceColumns = block.voiceColumns;
-    const auto extra = song.extra(block);
-    s.extra.assign(extra.begin(), extra.end());
-    const auto rows = song.rows(block);
-    const int parameters = synth::parameterColumns(block.type);
-    for (int j = 0; j < parameters && j < synth::kMaxParameters; ++j) {
-        // Column-major: row 0 of column j.
-        const std::size_t at = static_cast<std::size_t>(j) * block.rowCount;
-        if (block.rowCount > 0 && at < rows.size() && rows[at] != 0xFF) s.values[j] = rows[at];
-    }
     return s;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "synth/device.h"
+#include "synth/song.h"
 
 namespace vexa::live {
 
@@ -29,6 +30,10 @@ struct DeviceSettings {
 
     DeviceSettings() { values.fill(-1); }
 };
+
+// The settings of the device in a slot of a song (its first row's values); the name is left
+// empty. The slot must hold a device.
+DeviceSettings settingsOfSlot(const synth::Song& song, int slot);
 
 // The block text. `defaults` (if given) leaves out the values equal to them.
 std::string writeDeviceBlock(const DeviceSettings& settings, std::span<const std::uint8_t> defaults = {});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/compiled_song.h"
+#include "live/device_block.h"
 #include "live/live_device.h"
 #include "synth/audio_format.h"
 #include "synth/device_types.h"
@@ -44,11 +45,8 @@ Heaviest heaviestInstrument() {
         best = unison * b.voiceColumns;
         h.slot = slot;
         h.voices = b.voiceColumns;
-        h.values.assign(static_cast<std::size_t>(synth::parameterColumns(b.type)), -1);
-        for (std::size_t j = 0; j < h.values.size(); ++j) {
-            const std::size_t at = j * static_cast<std::size_t>(b.rowCount);
-            if (at < rows.size() && rows[at] != 0xFF) h.values[j] = rows[at];
-        }
+        const DeviceSettings settings = settingsOfSlot(song, slot);
+        h.values.assign(settings.values.begin(), settings.values.begin() + synth::parameterColumns(b.type));
     }
     return h;
 }

@@ -34,6 +34,10 @@ struct Write {
     std::uint8_t to = 0;  // the last value of a ramp
     bool ramp = false;
     bool note = false;
+    // A run, @BYTE=HEX: one value per row, as hex digits in the source; a value equal to the
+    // byte's empty one (`blank`) leaves its row as it is.
+    std::string_view run;
+    std::uint8_t blank = 0;
     std::uint8_t valueAt(int k) const;
 };
 

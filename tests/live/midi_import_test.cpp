@@ -1,6 +1,7 @@
 // MIDI files written here, read and turned into song source, compiled and rendered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,8 +52,11 @@ Bytes file(int format, int ppq, const std::vector<Bytes>& tracks) {
     return out;
 }
 Bytes name(const std::string& n) {
-    Bytes b = {0xFF, 0x03, static_cast<std::uint8_t>(n.size())};
-    b.insert(b.end(), n.begin(), n.end());
+    Bytes b(n.size() + 3);
+    b[0] = 0xFF;
+    b[1] = 0x03;
+    b[2] = static_cast<std::uint8_t>(n.size());
+    std::copy(n.begin(), n.end(), b.begin() + 3);
     return b;
 }
 Bytes tempo(std::uint32_t us) {

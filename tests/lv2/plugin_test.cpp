@@ -228,7 +228,9 @@ TEST(Lv2Plugins, EveryPluginPlaysWhatTheSongRenders) {
             }
         EXPECT_EQ(mismatches, 0) << "first at frame " << first << ": " << (first >= 0 ? got.left[first + latency] : 0) << " against " << (first >= 0 ? want[2 * first] : 0) << ", input " << (first >= 0 && !instrument ? source[2 * first] : 0);
         const bool sampled = t.number == 18 || t.number == 21 || t.number == 23;
-        if (!sampled) EXPECT_FALSE(silent(want)) << "the comparison would prove little";
+        if (!sampled) {
+            EXPECT_FALSE(silent(want)) << "the comparison would prove little";
+        }
         for (int i = 0; i < latency; ++i) EXPECT_EQ(got.left[i], 0.0f);
     }
 }

@@ -165,9 +165,9 @@ TEST(VexaSongPlay, SignalsEndItAt130And143AtOnceEvenWhileItRendersAhead) {
 }
 
 // A reload to a song that is over before the row where it would take over (one with no rows
-// at all, or one shorter than the row playing) ends the player, saying so, with the last
-// row heard; a song with no rows played as it is ends at once.
-TEST(VexaSongPlay, AReloadThatEndsBeforeTheRowPlayingEndsThePlayer) {
+// at all, or one shorter than the row playing) ends playing at that row, saying so; a song
+// with no rows played as it is ends at once.
+TEST(VexaSongPlay, AReloadThatIsOverBeforeItTakesOverEndsPlayingThere) {
     TempDir dir;
     writeText(dir.file("long.song"), twoInstruments("eb", 255, 256));
     for (const int rows : {0, 8}) {
@@ -179,7 +179,10 @@ TEST(VexaSongPlay, AReloadThatEndsBeforeTheRowPlayingEndsThePlayer) {
             << r.output;
         const std::size_t end = r.output.find("end of the song at row ");
         ASSERT_NE(end, std::string::npos) << r.output;
-        EXPECT_LT(std::atoi(r.output.c_str() + end + 23), 64) << r.output;  // a row heard, not one rendered ahead
+        const std::size_t over = r.output.find("over before row ");
+        ASSERT_NE(over, std::string::npos) << r.output;
+        // The old song plays up to the row where the new one would take over, then ends.
+        EXPECT_LT(std::atoi(r.output.c_str() + end + 23), std::atoi(r.output.c_str() + over + 16)) << r.output;
     }
     const RunResult r = runCommand(kSoundEnv + "timeout 5 " + binDir() + "/vexa-song play " + dir.file("edit.song") +
                                    " && sed 's/^length 8$/length 0/' " + dir.file("edit.song") + " > " + dir.file("empty.song") +

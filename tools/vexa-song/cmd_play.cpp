@@ -292,14 +292,13 @@ int play(const PlayOptions& o) {
     int heardRow = -1;  // the last row heard
     std::string shownKeys;  // the MIDI keys the status line shows
     bool redraw = false;
-    bool ended = false;
+    // The row where playing ends: the song's end, or where a reload that is over by then
+    // would take over (what plays before that is still the old song).
+    std::int64_t endRow = named.song.songLength;
     auto lastCheck = std::chrono::steady_clock::now();
     while (stopSignal == 0) {
         const int row = stream.rowAtStreamFrame(output.heardFrame());
-        if (row >= static_cast<int>(named.song.songLength)) {
-            ended = true;
-            break;
-        }
+        if (row >= endRow) break;
         const std::string held = midi ? midi->heldKeys() : std::string();
         if (row >= 0 && (row != heardRow || redraw || held != shownKeys)) {
             heardRow = row;
@@ -318,19 +317,20 @@ int play(const PlayOptions& o) {
             const ChangeOver::Outcome outcome = change->outcome();
             if (outcome == ChangeOver::Outcome::taken) {
                 named = std::move(change->song());
+                endRow = named.song.songLength;
                 std::fprintf(stderr, "%sreloaded %s: the new song plays from row %d\n", clearLine, printable(o.song).c_str(),
                              change->row());
             } else if (outcome == ChangeOver::Outcome::over) {
-                std::fprintf(stderr, "%sreloaded %s: the new song has %u rows, over before row %d where it would take over\n",
+                std::fprintf(stderr, "%sreloaded %s: the new song has %u rows, over before row %d where it takes over: "
+                             "playing ends there\n",
                              clearLine, printable(o.song).c_str(), change->song().song.songLength, change->row());
-                ended = true;
+                endRow = std::min<std::int64_t>(endRow, change->row());
             } else {
                 // The old song plays on; the error is shown as the compiler gives it.
                 std::fprintf(stderr, "%s%s\n", clearLine, printable(change->message()).c_str());
             }
             change.reset();
             redraw = true;
-            if (ended) break;
         }
         const auto now = std::chrono::steady_clock::now();
         if (o.watch && !change && now - lastCheck > std::chrono::milliseconds(250)) {
