@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tools/vexa-capture/ffmpeg_encoder.h"
+#include "runtime/printable.h"
 
 namespace vexa::capture {
 
@@ -31,13 +32,13 @@ std::string validate(CaptureOptions& o, const std::string& segment) {
         return "give either -o FILE or --frames-dir DIR";
     }
     if (!segment.empty() && !parseSegment(segment, o.segment, o.segments))
-        return "--segment: '" + segment + "' is not K/N with 1 <= K <= N";
+        return "--segment: " + vexa::quoted(segment) + " is not K/N with 1 <= K <= N";
     if (!o.joinParts.empty()) {
         if (o.output.empty()) return "--join needs -o FILE";
         if (o.segments > 0) return "--join and --segment do not go together";
     }
     if (!o.output.empty()) {
-        if (containerFor(o.output).empty()) return "-o: '" + o.output + "' does not end in .mp4, .mkv or .mov";
+        if (containerFor(o.output).empty()) return "-o: " + vexa::quoted(o.output) + " does not end in .mp4, .mkv or .mov";
         if (s.width % 2 != 0 || s.height % 2 != 0) return "--size: a video needs even width and height";
     }
     if (s.fromMs >= s.toMs) return "--from must be before --to";
