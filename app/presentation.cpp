@@ -1,5 +1,6 @@
 #include "app/presentation.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -39,11 +40,6 @@ bool softwareRenderer(const std::string& name) {
 RenderSize scaled(RenderSize size, float scale) {
     return {static_cast<std::uint32_t>(static_cast<float>(size.width) * scale),
             static_cast<std::uint32_t>(static_cast<float>(size.height) * scale)};
-}
-
-const char* stepName(int step) {
-    static const char* const names[ResolutionGovernor::stepCount] = {"FULL", "3/4", "1/2"};
-    return names[step];
 }
 
 }  // namespace
@@ -94,7 +90,7 @@ void Presentation::build(RenderSize renderSize) {
     composition_->warmUp();
     composition_->setTimeline(live_.timeline());
     std::string watchError;
-    if (!live_.watch(watchError)) std::fprintf(stderr, "vexa: %s; the files are not reloaded\n", watchError.c_str());
+    if (!live_.watch(watchError)) live_.showNotice(watchError + "; the files are not reloaded");
 
     const std::string renderer = device_.gpu() != nullptr ? device_.gpu()->rendererName() : std::string();
     const bool software = softwareRenderer(renderer);
@@ -102,11 +98,16 @@ void Presentation::build(RenderSize renderSize) {
         std::fprintf(stderr,
                      "vexa: %s is a software renderer: frames take tens of milliseconds, so motion is not smooth; %s\n",
                      renderer.c_str(),
-                     options_.fixedResolution ? "--fixed-resolution keeps the full picture size, slower still"
-                                              : "when frames fall behind the display, the picture is rendered at 3/4 "
-                                                "or 1/2 of its size and scaled up (--fixed-resolution: full size)");
+                     options_.fixedResolution
+                         ? "--fixed-resolution keeps the full quality, slower still"
+                         : "when frames fall below 24 per second, depth of field and then ambient occlusion take "
+                           "fewer samples, then the picture is rendered at 3/4 or 1/2 of its size and scaled up "
+                           "(--fixed-resolution: full quality)");
+    // The budget is the display's frame time, but never less than 1/24 s: below film's rate
+    // motion stutters, above it a sharp picture is worth more than more frames.
     const std::uint32_t refresh = device_.gpu() != nullptr ? device_.gpu()->refreshRate() : 0;
-    governor_ = ResolutionGovernor(1000.0 / (refresh != 0 ? refresh : 60), options_.fixedResolution);
+    const double displayFrameMs = 1000.0 / (refresh != 0 ? refresh : 60);
+    governor_ = ResolutionGovernor(std::max(displayFrameMs, 1000.0 / 24), options_.fixedResolution);
     overlay_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1, statsLineCount);
     if (options_.watch || !objects_->programFailures.empty())
         messages_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1, LiveFiles::maxMessageLines,
@@ -122,6 +123,7 @@ void Presentation::composeFrame(std::uint32_t t) {
     // Saved files take effect here, between two frames.
     live_.poll(*this);
     if (audio_) audio_->songChanged();
+    composition_->setPostQuality(governor_.postQuality());
     composition_->compose(t);
     if (showStats_) drawStats(t);
     int count = 0;
@@ -164,7 +166,7 @@ void Presentation::drawStats(std::uint32_t t) {
         f.frameMs = stats_.recentFrameMs();
         f.width = internal.width;
         f.height = internal.height;
-        f.step = stepName(governor_.step());
+        f.step = governor_.stepName();
         f.musicMs = t;
         f.paused = paused_;
         f.loopStartMs = loopStart_;
@@ -200,9 +202,12 @@ void Presentation::loopMusic(std::uint32_t startMs, std::uint32_t endMs) {
 void Presentation::printSummary() const {
     if (stats_.frames() < 2) return;
     const double total = static_cast<double>(stats_.frames() - 1);
-    std::fprintf(stderr, "vexa: %llu frames in %.1f s: %.1f fps on average (full size %.0f%%, 3/4 %.0f%%, 1/2 %.0f%%)\n",
+    std::fprintf(stderr,
+                 "vexa: %llu frames in %.1f s: %.1f fps on average (full quality %.0f%%, half the focus samples "
+                 "%.0f%%, and of the occlusion samples %.0f%%, 3/4 size %.0f%%, 1/2 size %.0f%%)\n",
                  static_cast<unsigned long long>(stats_.frames()), stats_.seconds(), stats_.averageFps(),
-                 100.0 * framesAtStep_[0] / total, 100.0 * framesAtStep_[1] / total, 100.0 * framesAtStep_[2] / total);
+                 100.0 * framesAtStep_[0] / total, 100.0 * framesAtStep_[1] / total, 100.0 * framesAtStep_[2] / total,
+                 100.0 * framesAtStep_[3] / total, 100.0 * framesAtStep_[4] / total);
 }
 
 void Presentation::startMusic() {

@@ -12,10 +12,7 @@ constexpr double pacedFactor = 0.95;
 constexpr double upAfterDownMs = 2000.0;
 constexpr double longestProbeWaitMs = 64000.0;
 
-double area(int step) {
-    const double s = ResolutionGovernor::stepScales[step];
-    return s * s;
-}
+double cost(int step) { return ResolutionGovernor::stepCosts[step]; }
 
 }  // namespace
 
@@ -55,7 +52,7 @@ bool ResolutionGovernor::frameDone(double frameMs) {
     probing_ = false;
     keptUpMs_ += windowLength;
     if (step_ == 0 || sinceDownMs_ < upAfterDownMs) return false;
-    const double predicted = average * area(step_ - 1) / area(step_);
+    const double predicted = average * cost(step_ - 1) / cost(step_);
     if (predicted < budgetMs_ * roomFactor) {
         change(step_ - 1);
         return true;

@@ -1,6 +1,7 @@
-# CPack runs this on the staged package before it strips the programs: the .comment and
+# CPack runs this on the staged package before it strips the programs and plugins: the .comment and
 # .note sections (compiler versions) are of no use at run time, as Debian's own strip does.
-file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/*")
+file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/*"
+     "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/lib/*.so")
 if(NOT staged)
   message(FATAL_ERROR "no programs staged under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 endif()

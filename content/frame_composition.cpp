@@ -162,7 +162,7 @@ namespace {
 // The per-frame constants of a step, on a compute pass or an effect alike.
 template <typename Program>
 void setPostConstants(Program& program, const PostStep& step, const TimelineEntry& entry, const StartupBuild& o,
-                      const CameraState& camera) {
+                      const CameraState& camera, PostQuality quality) {
     switch (step.constants) {
         case PostConstants::Occlusion: {
             program.setSampler("smp", o.clampSampler.get());
@@ -171,11 +171,13 @@ void setPostConstants(Program& program, const PostStep& step, const TimelineEntr
             program.setFloat("fSSAOSampleSize", 0.1f);
             program.setFloat("fSSAOStrength", 0.5f);
             program.setFloat("fSSAOBias", -0.04f);
+            program.setFloat("fReducedSamples", quality.fewerOcclusionSamples ? 1.0f : 0.0f);
             break;
         }
         case PostConstants::Focus:
             program.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
             program.setFloat("fDOFFocalDistance", entry.dofFocalDistance);
+            program.setFloat("fReducedSamples", quality.fewerFocusSamples ? 1.0f : 0.0f);
             break;
         case PostConstants::BlurWidth: program.setFloat("fBlurWidth", step.blurWidth); break;
         case PostConstants::Glow: program.setFloat4("v4Tint", glowTint); break;
@@ -202,7 +204,7 @@ void FrameComposition::runPostStep(const PostStep& step, const TimelineEntry& en
     switch (shaders::row(step.program).stage) {
         case shaders::Stage::Compute: {
             ComputePass& pass = objects_.pass(step.program);
-            setPostConstants(pass, step, entry, objects_, camera_);
+            setPostConstants(pass, step, entry, objects_, camera_, postQuality_);
             std::uint32_t inputCount = bindPostInputs(pass, step, picture);
             pass.setOutput("gOutputBuffer", output);
             pass.dispatch();
@@ -217,7 +219,7 @@ void FrameComposition::runPostStep(const PostStep& step, const TimelineEntry& en
             device.gpu()->setRenderTargets(1, &view, {});
             setViewport(device, output->width(), output->height());
             Effect& effect = objects_.effect(step.program);
-            setPostConstants(effect, step, entry, objects_, camera_);
+            setPostConstants(effect, step, entry, objects_, camera_, postQuality_);
             const float targetSize[2] = {static_cast<float>(output->width()), static_cast<float>(output->height())};
             effect.setFloat2("v2TargetSize", targetSize);
             effect.setSampler("smp", objects_.clampSampler.get());

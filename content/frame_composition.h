@@ -12,6 +12,14 @@
 namespace vexa {
 
 class RenderTarget;
+
+// What the post-processing chain may leave out, below what the eye notices first: the first
+// steps down of the player's quality. Depth of field and ambient occlusion then take every
+// second sample of their discs.
+struct PostQuality {
+    bool fewerFocusSamples = false;
+    bool fewerOcclusionSamples = false;
+};
 class StartupBuild;
 enum class PostTarget : std::uint8_t;
 struct PostStep;
@@ -54,6 +62,7 @@ public:
     // frames composed with it.
     void setTimeline(const Timeline& timeline) { timeline_ = &timeline; }
     const Timeline& timeline() const { return *timeline_; }
+    void setPostQuality(PostQuality quality) { postQuality_ = quality; }
 
 private:
     void setUpFrame();
@@ -81,6 +90,7 @@ private:
     CameraState camera_;  // of the scene drawn last, for the sky and the post chain
     PassObserver* observer_ = nullptr;
     const Timeline* timeline_ = &compiledTimeline();
+    PostQuality postQuality_;
 };
 
 }  // namespace vexa

@@ -64,7 +64,7 @@ std::string pluginsTtl(std::span<const synth::DeviceType> types, int (*defaults)
         const PortLayout p = portLayout(t);
         out += "<" + pluginUri(t) + ">\n  a " + std::string(pluginClass(t)) + " ;\n";
         out += "  doap:name \"Vexa " + std::string(t.name) + "\" ;\n";
-        out += "  doap:license <http://opensource.org/licenses/isc> ;\n";
+        out += "  doap:license <http://opensource.org/licenses/MIT> ;\n";
         out += "  lv2:project <urn:vexa:lv2> ;\n";
         out += "  lv2:requiredFeature urid:map ;\n  lv2:optionalFeature lv2:hardRTCapable ;\n";
         out += "  lv2:extensionData state:interface ;\n";

@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-progress.sh
+scripts/ensure-packages.sh >&2
 jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
 log=build-deb/build.log
 # With debug information (-g), which cpack moves into the -dbgsym package; -O3 as a Release build.

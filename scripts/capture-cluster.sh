@@ -4,13 +4,14 @@
 # free, each host sends its segment back, and this machine joins them with the soundtrack
 # (vexa-capture --join). The video is the same as a capture made here alone.
 #
-#   scripts/capture-cluster.sh --hosts HOST1,HOST2,... -o OUT.mp4 [OPTIONS] [-- CAPTURE OPTIONS]
+#   vexa-capture-cluster --hosts HOST1,HOST2,... -o OUT.mp4 [OPTIONS] [-- CAPTURE OPTIONS]
+#   (installed under that name; scripts/capture-cluster.sh in the source tree)
 #
 #   --hosts H1,H2,...   ssh destinations (user@host, or names from ~/.ssh/config)
 #   -o FILE             the video to write here (.mp4, .mkv or .mov)
-#   --program PATH      vexa-capture on the hosts (default: the path of this machine's,
-#                       build/bin/vexa-capture or $VEXA_CAPTURE, which suits hosts that
-#                       share this machine's layout or file system)
+#   --program PATH      vexa-capture on the hosts (default: the path of this machine's:
+#                       $VEXA_CAPTURE, the one beside this program, or build/bin/vexa-capture;
+#                       which suits hosts that share this machine's layout or file system)
 #   --segments N        how many segments (default: 2 per host, at most one per 2 s chunk)
 #   --ssh COMMAND       the ssh command with its options (default: ssh)
 #   --size, --fps, --from, --to, ...
@@ -23,7 +24,7 @@
 # named and nothing is captured. Hosts log in without a password (ssh keys, BatchMode).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-usage() { sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; }
 fail() { echo "capture-cluster: $1" >&2; exit "${2:-1}"; }
 # A count given to this script, checked before any arithmetic sees it.
 count() { [[ "$2" =~ ^[0-9]{1,6}$ ]] || fail "$1: '$2' is not a number" 2; echo $((10#$2)); }

@@ -54,6 +54,16 @@ apt-get update -qq
 step "apt-get install $package"
 apt-get install -y -qq $package >/tmp/apt.log 2>&1 || { tail -20 /tmp/apt.log; exit 1; }
 vexa --version; vexa-song --version; vexa-capture --version; vexa-inspect --version
+vexa-capture-cluster --help >/dev/null
+# What a desktop and a shell find: a manual page per program, the menu entry, its icons,
+# the metainfo, completion, the copyright file and the changelog.
+for file in /usr/share/man/man1/vexa.1.gz /usr/share/man/man1/vexa-song.1.gz /usr/share/man/man1/vexa-capture.1.gz \
+    /usr/share/man/man1/vexa-capture-cluster.1.gz /usr/share/man/man1/vexa-inspect.1.gz \
+    /usr/share/applications/org.vexademo.vexa.desktop /usr/share/icons/hicolor/256x256/apps/org.vexademo.vexa.png \
+    /usr/share/icons/hicolor/48x48/apps/org.vexademo.vexa.png /usr/share/metainfo/org.vexademo.vexa.metainfo.xml \
+    /usr/share/bash-completion/completions/vexa-song /usr/share/doc/vexa/copyright /usr/share/doc/vexa/changelog.gz; do
+  [ -f "\$file" ] || { echo "try-deb: the package lacks \$file"; exit 1; }
+done
 # The programs need no compiler, build tool or headers: none may come with the package.
 build_only=\$(dpkg-query -W -f='\${Package}\n' | grep -E '^(gcc|g\+\+|cpp|clang|cmake|ninja-build|make|pkg-config)(-[0-9.]+)?\$|-dev\$' || true)
 [ -z "\$build_only" ] || { echo "try-deb: build-only packages came with it:" \$build_only; exit 1; }

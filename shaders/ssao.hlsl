@@ -8,6 +8,7 @@ cbuffer globals
     float fSSAOSampleSize;
     float fSSAOStrength;
     float fSSAOBias;
+    float fReducedSamples;  // 1: every second direction only (a lower step of the player's quality)
 };
 
 Texture2D texPositionDepth;
@@ -86,9 +87,10 @@ float4 occlusionTexel(uint2 id, uint2 size)
     // little less per sample elsewhere).
     bool sky = depth > 999;
     uint samples = sky ? 0 : 32;
+    uint stride = fReducedSamples > 0.5 ? 2 : 1;
     float occlusion = 0;
     [loop]
-    for (uint i = 0; i < samples; ++i)
+    for (uint i = 0; i < samples; i += stride)
     {
         float2 d = poisson[i];
         float scale = fSSAOSampleSize * rsqrt(nn + d.x * d.x * tt + d.y * d.y * bb);
@@ -100,7 +102,7 @@ float4 occlusionTexel(uint2 id, uint2 size)
     }
     // 33 weights: one per sample and one for the pixel itself, which adds no light (an open
     // pixel keeps 32/33 of its colour).
-    float factor = sky ? 1 : occlusion / 33;
+    float factor = sky ? 1 : occlusion / (samples / stride + 1);
     return texInput.SampleLevel(smp, uv, 0) * saturate(factor);
 }
 

@@ -94,6 +94,10 @@ struct SongError {
 // is 148 kB). The song compiler stops before producing a larger one, and the tools read no
 // larger input.
 constexpr std::size_t kMaxSongBytes = std::size_t{64} << 20;
+// Song source: three times a blob, room for the decompiled source of any blob the reader
+// accepts (at most 2.7 characters a byte of it, and a few hundred per device), so that the
+// round trip holds for every one.
+constexpr std::size_t kMaxSourceBytes = 3 * kMaxSongBytes;
 
 struct SongReadResult {
     std::optional<Song> song;

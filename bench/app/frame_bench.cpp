@@ -2,7 +2,8 @@
 // flat fade colour, a scene entry (two scene renders, the sky, seven post-processing draws, the
 // output draw) and a scene with its title card, at 1280 x 720 and 1920 x 1080; and the
 // start-up build. On llvmpipe the time is the rasteriser's, so it scales with the size.
-// `--passes` prints the cost of each pass instead (bench/app/pass_report.h).
+// `--passes` prints the cost of each pass instead (bench/app/pass_report.h), `--ladder` the
+// cost and the picture of each step of the player's quality (bench/app/ladder_report.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/app/ladder_report.h"
 #include "bench/app/pass_report.h"
 #include "content/frame_composition.h"
 #include "content/startup_build.h"
@@ -86,6 +88,7 @@ BENCHMARK(StartupBuildAt720p)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--passes") == 0) return vexa::bench::runPassReport(argc, argv);
+        else if (std::strcmp(argv[i], "--ladder") == 0) return vexa::bench::runLadderReport(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,7 @@
 #include "bench/app/pass_report.h"
 
+#include "bench/app/frame_timing.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,27 +19,6 @@
 namespace vexa::bench {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// CPU time of the whole process (the rasteriser's threads included), in ms: on a shared
-// machine it moves less with the load than the wall clock does.
-double cpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
 
 // One instant inside each scene, away from its fades and title cards.
 constexpr std::uint32_t sceneInstants[] = {10000, 21000, 45000, 58000, 84000, 102000, 116000};

@@ -57,9 +57,10 @@ std::string rowItems(int type, const Layout& layout, const std::vector<std::uint
 
 // Linear ramps (or constant runs) of at least kShortestRamp rows in which a parameter is set
 // on every row: the longest one from each row, searched from the end of the run downwards.
-// Each ramp is a placement of its own, so the shortest one bounds how many a source has: at
-// most one per 16 bytes of rows, well within the compiler's budget of placements.
-constexpr int kShortestRamp = 16;
+// Each ramp is a pattern and a placement of its own (about 90 characters at most), so the
+// shortest one bounds what ramps cost: at most one placement and 2.3 characters per 40 bytes
+// of rows, within the compiler's budgets and the source limit.
+constexpr int kShortestRamp = 40;
 
 struct Ramp {
     int first, last, column, from, to;
@@ -93,6 +94,26 @@ std::vector<Ramp> findRamps(const Layout& layout, const Rows& rows) {
         }
     }
     return ramps;
+}
+
+// A chunk whose readable rows would take more than kReadableBytes characters a byte is
+// written as runs, one line of hex per byte of the record that it uses: 2 characters a byte
+// and a line's start. So no source is more than kMaxSourceBytes / kMaxSongBytes times its blob.
+constexpr std::size_t kReadableBytes = 2;
+
+std::string runs(const Layout& layout, const Rows& chunk) {
+    std::string out;
+    const std::string range = chunk.size() == 1 ? "0:" : "0-" + std::to_string(chunk.size() - 1) + ":";
+    for (std::size_t j = 0; j < layout.blankRow.size(); ++j) {
+        std::vector<std::uint8_t> column;
+        bool used = false;
+        for (const auto& row : chunk) {
+            column.push_back(row[j]);
+            used = used || row[j] != layout.blankRow[j];
+        }
+        if (used) out += "    " + range + " @" + std::to_string(j) + "=" + hex(column) + "\n";
+    }
+    return out;
 }
 
 Rows rowTable(std::span<const std::uint8_t> columns, std::size_t count, std::size_t width) {
@@ -147,10 +168,11 @@ std::string unitBody(int type, const Layout& layout, const Rows& rows) {
         std::size_t index = 0;
         while (index < patterns.size() && patterns[index] != chunk) ++index;
         if (index == patterns.size()) {
-            out += "  pattern p" + std::to_string(index + 1) + " " + std::to_string(chunk.size()) + "\n";
+            std::string body;
             for (std::size_t r = 0; r < chunk.size(); ++r)
-                if (chunk[r] != layout.blankRow) out += "    " + std::to_string(r) + ":" + rowItems(type, layout, chunk[r]) + "\n";
-            out += "  end\n";
+                if (chunk[r] != layout.blankRow) body += "    " + std::to_string(r) + ":" + rowItems(type, layout, chunk[r]) + "\n";
+            if (body.size() > kReadableBytes * chunk.size() * layout.blankRow.size()) body = runs(layout, chunk);
+            out += "  pattern p" + std::to_string(index + 1) + " " + std::to_string(chunk.size()) + "\n" + body + "  end\n";
             patterns.push_back(std::move(chunk));
         }
         play.push_back("p" + std::to_string(index + 1));

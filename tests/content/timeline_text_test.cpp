@@ -39,7 +39,8 @@ TEST(TimelineText, TheCompiledInTimelineComesBackAsItWas) {
 TEST(TimelineText, CommentsBlankLinesAndSpacingAreFree) {
     Timeline read;
     TimelineTextError error;
-    ASSERT_TRUE(readTimelineText("\xEF\xBB\xBF# cut, after the byte order mark an editor wrote\n\n\tscene 2  from=0 to=1000 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
+    ASSERT_TRUE(readTimelineText("\xEF\xBB\xBF# cut, after the byte order mark an editor wrote\n"
+                                 "\n\tscene 2  from=0 to=1000 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
                                  "envRotation=0.5,-1 fadeIn=0 fadeOut=1   # the one scene\r\n"
                                  "card 3 from=10 to=20 fadeOut=0.25 fadeIn=0.5\n"
                                  "fade from=1000 to=139805",

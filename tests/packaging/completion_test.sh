@@ -42,7 +42,7 @@ render play info compile decompile gsm-encode   | vexa-song
 --dot                                           | vexa-song info --d
 auto sse2 avx2                                  | vexa-song render --vector-path 
 s16 f32                                         | vexa-song render --format 
-scenes timeline card mesh                       | vexa-inspect 
+scenes timeline programs card mesh              | vexa-inspect 
 --frames-dir --jobs --segment --join --fps      | vexa-capture --
 --hosts --segments --program --ssh              | vexa-capture-cluster --
 -                                               | vexa-capture -o 

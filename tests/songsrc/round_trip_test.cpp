@@ -122,5 +122,32 @@ TEST(SongSourceRoundTrip, SmallestSongs) {
     }
 }
 
+// Rows as dense as they get, every byte of every row set to a value of its own: the source
+// takes runs of hex, within the source limit's ratio to the blob, and compiles back.
+TEST(SongSourceRoundTrip, DenseRowsStayWithinTheSourceLimit) {
+    std::mt19937 rng(7);
+    SongBuilder b;
+    for (const int type : {20, 18, 22}) {
+        DeviceRecipe d;
+        d.type = static_cast<std::uint8_t>(type);
+        d.voiceColumns = usesVoiceColumns(type) ? 10 : 0;
+        d.rows.assign(type == 22 ? 1000 : 65535, std::vector<std::uint8_t>(recordSize(type, d.voiceColumns)));
+        for (auto& row : d.rows)
+            for (auto& v : row) v = static_cast<std::uint8_t>(rng() % 255);
+        if (type == 18) d.extra = {0};
+        b.add(d);
+    }
+    const std::vector<std::uint8_t> blob = b.build();
+    const SongReadResult read = readSong(blob);
+    ASSERT_TRUE(read) << read.error.describe();
+    const std::string text = decompileSong(*read.song);
+    EXPECT_LT(text.size(), blob.size() * 27 / 10 + 4096) << "bytes of source for " << blob.size() << " of blob";
+    EXPECT_LE(3 * kMaxSongBytes, kMaxSourceBytes) << "the source limit has room for such a source of the largest blob";
+    EXPECT_NE(text.find(": @0="), std::string::npos);
+    const CompileResult compiled = compileSource(text);
+    ASSERT_TRUE(compiled) << compiled.error->line << ":" << compiled.error->column << ": " << compiled.error->message;
+    EXPECT_EQ(compiled.blob, blob);
+}
+
 }  // namespace
 }  // namespace vexa::synth::source

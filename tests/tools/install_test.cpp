@@ -25,7 +25,9 @@ TEST(Install, TheInstalledProgramsRunWithTheSourceAndBuildTreesHidden) {
         runCommand(shellQuoted(CMAKE_COMMAND) + " --install " + shellQuoted(VEXA_BUILD_DIR) + " --prefix " + shellQuoted(prefix));
     ASSERT_EQ(install.exitCode, 0) << install.output;
     for (const char* file : {"bin/vexa-song", "share/doc/vexa/README.md", "share/doc/vexa/CHANGELOG.md",
-                             "share/doc/vexa/docs/song-format.md"})
+                             "share/doc/vexa/docs/song-format.md", "share/doc/vexa/copyright",
+                             "share/doc/vexa/changelog.gz", "share/man/man1/vexa-song.1.gz",
+                             "share/bash-completion/completions/vexa-song"})
         EXPECT_TRUE(std::filesystem::exists(prefix + "/" + file)) << file;
 
     const std::string bin = prefix + "/bin/";

@@ -137,7 +137,7 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames -5", "not a whole number"},
         {"render " + dir.file("endless.bin") + " -o " + dir.file("keep.wav"), "the limit is"},
         {"info " + dir.file("truncated.bin"), "offset"},
-        {"info " + dir.file("huge.bin"), "is larger than 64 MiB, the limit for a song blob or source"},
+        {"info " + dir.file("huge.bin"), "is larger than 192 MiB, the limit for song source (a blob: 64 MiB)"},
         {"gsm-encode " + dir.file("good.bin") + " -o " + dir.file("keep.wav"), "good.bin"},
         {"gsm-encode " + dir.file("wide.wav") + " -o " + dir.file("keep.wav"),
          "300000 frames of 255 channels decode to 76500000 samples, more than 67108864, the limit for one song's samples"},

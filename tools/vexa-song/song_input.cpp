@@ -1,5 +1,6 @@
 #include "tools/vexa-song/song_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,13 +22,13 @@ std::vector<std::uint8_t> readInput(const std::string& path) {
     std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!f) throw badInput("cannot open " + path + ": " + std::strerror(errno));
     const auto tooLarge = [&] {
-        return badInput(path + " is larger than " + std::to_string(synth::kMaxSongBytes >> 20) +
-                        " MiB, the limit for a song blob or source");
+        return badInput(path + " is larger than " + std::to_string(synth::kMaxSourceBytes >> 20) +
+                        " MiB, the limit for song source (a blob: " + std::to_string(synth::kMaxSongBytes >> 20) + " MiB)");
     };
     // A regular file's size is known before reading: one past the limit is refused unread.
     struct stat info {};
     if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) > synth::kMaxSongBytes) {
+        static_cast<std::uintmax_t>(info.st_size) > synth::kMaxSourceBytes) {
         if (f != stdin) std::fclose(f);
         throw tooLarge();
     }
@@ -35,12 +36,16 @@ std::vector<std::uint8_t> readInput(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     std::size_t n;
-    while (bytes.size() <= synth::kMaxSongBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    while (bytes.size() <= synth::kMaxSourceBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + n);
     const bool failed = std::ferror(f) != 0;
     if (f != stdin) std::fclose(f);
     if (failed) throw badInput("cannot read " + path);
-    if (bytes.size() > synth::kMaxSongBytes) throw tooLarge();
+    if (bytes.size() > synth::kMaxSourceBytes) throw tooLarge();
+    // Input with a zero byte is a blob, which has the smaller limit.
+    if (bytes.size() > synth::kMaxSongBytes && std::find(bytes.begin(), bytes.end(), 0) != bytes.end())
+        throw badInput(path + " is a song blob larger than " + std::to_string(synth::kMaxSongBytes >> 20) +
+                       " MiB, the limit for a song blob");
     return bytes;
 }
 
