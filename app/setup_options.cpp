@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/timeline.h"
+#include "runtime/printable.h"
 
 namespace vexa {
 
@@ -96,7 +97,7 @@ SetupChoice parseSetupOptions(int argc, const char* const* argv, StartupSettings
         const bool takesValue = std::strcmp(option, "--size") == 0 || std::strcmp(option, "--style") == 0 ||
                                 std::strcmp(option, "--from") == 0 || file != nullptr;
         if (!takesValue) {
-            error = std::string("unknown option '") + option + "' (try --help)";
+            error = "unknown option " + vexa::quoted(option) + " (try --help)";
             return SetupChoice::BadInput;
         }
         if (i + 1 >= argc) {
@@ -113,16 +114,16 @@ SetupChoice parseSetupOptions(int argc, const char* const* argv, StartupSettings
             continue;
         }
         if (std::strcmp(option, "--size") == 0 && !parseScreenSize(value, settings.width, settings.height)) {
-            error = std::string("'") + value + "' is not a size WxH (1 to 16384 each)";
+            error = vexa::quoted(value) + " is not a size WxH (1 to 16384 each)";
             return SetupChoice::BadInput;
         }
         if (std::strcmp(option, "--from") == 0 && !parseStart(value, player.fromMs)) {
-            error = std::string("--from '") + value + "' is not a time in milliseconds from 0 to " +
+            error = "--from " + vexa::quoted(value) + " is not a time in milliseconds from 0 to " +
                     std::to_string(endTime - 1);
             return SetupChoice::BadInput;
         }
         if (std::strcmp(option, "--style") == 0 && !parseStyle(value, settings.windowStyle)) {
-            error = std::string("'") + value + "' is not a window style (windowed, fullscreen, borderless)";
+            error = vexa::quoted(value) + " is not a window style (windowed, fullscreen, borderless)";
             return SetupChoice::BadInput;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "content/scene_builders.h"
 #include "content/title_cards.h"
+#include "runtime/printable.h"
 
 namespace vexa {
 
@@ -119,7 +120,7 @@ public:
         else if (kindWord.text == "fade")
             kind = Kind::Fade;
         else
-            return fail(kindWord.column, "'" + std::string(kindWord.text) + "' is not scene, card or fade");
+            return fail(kindWord.column, vexa::quoted(kindWord.text) + " is not scene, card or fade");
         if (kind != Kind::Fade && !readNumber(words, kindWord, kind, entry)) return false;
 
         bool given[fieldCount] = {};
@@ -130,7 +131,7 @@ public:
             int field = 0;
             while (field < fieldCount && name != fieldNames[field]) ++field;
             if (field == fieldCount || equals == std::string_view::npos)
-                return fail(word.column, "'" + std::string(word.text) + "' is not a parameter NAME=VALUE of a " +
+                return fail(word.column, vexa::quoted(word.text) + " is not a parameter NAME=VALUE of a " +
                                              kindName(kind) + " entry (" + fieldList(kind) + ")");
             if ((fieldsOf(kind) & 1u << field) == 0)
                 return fail(word.column, std::string(kindName(kind)) + " entries take no " + std::string(name) + " (only " +
@@ -172,8 +173,8 @@ private:
             return fail(kindWord.column + static_cast<int>(kindWord.text.size()) + 1,
                         std::string(kindName(kind)) + " needs its number (1 to " + std::to_string(high) + ")");
         if (!parseWhole(word.text, n) || n < 1 || n > static_cast<std::uint32_t>(high))
-            return fail(word.column, "unknown " + std::string(kindName(kind)) + " '" + std::string(word.text) +
-                                         "' (1 to " + std::to_string(high) + ")");
+            return fail(word.column, "unknown " + std::string(kindName(kind)) + " " + vexa::quoted(word.text) +
+                                         " (1 to " + std::to_string(high) + ")");
         (kind == Kind::Scene ? entry.scene : entry.overlay) = static_cast<int>(n);
         return true;
     }
@@ -186,14 +187,14 @@ private:
         case To: {
             std::uint32_t& time = field == From ? entry.start : entry.end;
             if (!parseWhole(text, time))
-                return fail(column, name + "='" + std::string(text) + "' is not a whole number of milliseconds");
+                return fail(column, name + "=" + vexa::quoted(text) + " is not a whole number of milliseconds");
             return true;
         }
         case EnvRotation: {
             const std::size_t comma = text.find(',');
             if (comma == std::string_view::npos || !parseFloat(text.substr(0, comma), entry.envRotation[0]) ||
                 !parseFloat(text.substr(comma + 1), entry.envRotation[1]))
-                return fail(column, name + "='" + std::string(text) + "' is not two finite numbers X,Y");
+                return fail(column, name + "=" + vexa::quoted(text) + " is not two finite numbers X,Y");
             return true;
         }
         default: break;
@@ -203,7 +204,7 @@ private:
                         : field == SkyBrightness    ? &entry.skyBrightness
                         : field == FadeIn           ? &entry.fadeIn
                                                     : &entry.fadeOut;
-        if (!parseFloat(text, *target)) return fail(column, name + "='" + std::string(text) + "' is not a finite number");
+        if (!parseFloat(text, *target)) return fail(column, name + "=" + vexa::quoted(text) + " is not a finite number");
         if ((field == FadeIn || field == FadeOut) && (*target < 0.0f || *target > 1.0f))
             return fail(column, name + "=" + std::string(text) + " is not a fraction of the interval from 0 to 1");
         return true;

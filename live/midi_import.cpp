@@ -10,6 +10,7 @@
 #include "synth/audio_format.h"
 #include "synth/device_types.h"
 #include "synth/source/note_names.h"
+#include "runtime/printable.h"
 
 namespace vexa::live {
 
@@ -110,7 +111,7 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
         const double bpm = 60000000.0 / t.microsecondsPerQuarter;
         const long byte = std::lround(bpm);
         const std::string where = "track " + std::to_string(t.track + 1) +
-                                  (file.tracks[t.track].name.empty() ? "" : " '" + file.tracks[t.track].name + "'");
+                                  (file.tracks[t.track].name.empty() ? "" : " " + vexa::quoted(file.tracks[t.track].name));
         if (byte < 1 || byte > 255)
             return failAt(where, t.tick, "tempo " + std::to_string(bpm) + " bpm is outside 1..255 (a song's tempo byte)");
         ++rounding.tempos;
@@ -134,7 +135,7 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
         if (track.notes.empty()) continue;
         Slot slot;
         const std::string name = slotName(track.name, static_cast<int>(ti), used);
-        const std::string where = "track " + std::to_string(ti + 1) + (track.name.empty() ? "" : " '" + track.name + "'");
+        const std::string where = "track " + std::to_string(ti + 1) + (track.name.empty() ? "" : " " + vexa::quoted(track.name));
         std::optional<DeviceSettings> given = options.device ? options.device(name) : std::nullopt;
         const bool fromSong = given.has_value();
         slot.device = fromSong ? *given : defaultInstrument(name);
@@ -142,7 +143,7 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
         const synth::DeviceType* type = synth::findDeviceType(slot.device.type);
         if (!type || (!type->usesVoiceColumns() && type->fixedNoteColumns == 0))
             return failAt(where, track.notes.front().tick,
-                          "device '" + name + "' (" + std::string(type ? type->name : "?") + ") has no note columns");
+                          "device " + vexa::quoted(name) + " (" + std::string(type ? type->name : "?") + ") has no note columns");
         for (const MidiNoteEvent& n : track.notes)
             if (n.on && noteByteForKey(n.key) == 0)
                 return failAt(where, n.tick, "key " + std::to_string(n.key) + " is below C-0 (key 12), the lowest note");

@@ -24,6 +24,7 @@
 
 #if VEXA_HAVE_SCENE_TEXT
 #include "scene/text/image.h"
+#include "runtime/printable.h"
 #endif
 
 namespace {
@@ -66,11 +67,11 @@ bool parseNumber(const char* text, unsigned long low, unsigned long high, unsign
 bool parseOutputArguments(int argc, char** argv, unsigned long high, unsigned long& number, std::string& path,
                           std::string& error) {
     if (argc != 5 || std::strcmp(argv[3], "-o") != 0) {
-        error = std::string("'") + argv[1] + "' needs a number and -o FILE";
+        error = vexa::quoted(argv[1]) + " needs a number and -o FILE";
         return false;
     }
     if (!parseNumber(argv[2], 1, high, number)) {
-        error = std::string("'") + argv[2] + "' is not a number from 1 to " + std::to_string(high);
+        error = vexa::quoted(argv[2]) + " is not a number from 1 to " + std::to_string(high);
         return false;
     }
     path = argv[4];
@@ -83,7 +84,7 @@ int runScenes(int argc, char** argv) {
     if (argc == 3) {
         unsigned long n;
         if (!parseNumber(argv[2], 1, sceneCount, n))
-            return fail(exitBadInput, std::string("'") + argv[2] + "' is not a scene number from 1 to 7");
+            return fail(exitBadInput, vexa::quoted(argv[2]) + " is not a scene number from 1 to 7");
         first = last = static_cast<int>(n);
     }
     for (int n = first; n <= last; ++n) {
@@ -191,7 +192,7 @@ int runCommand(int argc, char** argv) {
     if (command == "card") return runCard(argc, argv);
     if (command == "programs") return runPrograms(argc, argv);
     if (command == "mesh") return runMesh(argc, argv);
-    return fail(exitBadInput, "unknown command '" + command + "' (try --help)");
+    return fail(exitBadInput, "unknown command " + vexa::quoted(command) + " (try --help)");
 }
 
 }  // namespace

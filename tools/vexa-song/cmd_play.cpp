@@ -41,6 +41,7 @@
 #include "tools/vexa-song/named_song.h"
 #include "platform/samples/installed_samples.h"
 #include "tools/vexa-song/song_input.h"
+#include "runtime/printable.h"
 
 namespace vexa::tools::song {
 
@@ -100,7 +101,7 @@ StartPoint startPoint(const PlayOptions& o, const synth::Song& song) {
         char* end = nullptr;
         const double seconds = std::strtod(o.fromSeconds.c_str(), &end);
         if (*end != '\0' || !std::isfinite(seconds) || seconds < 0)
-            throw badInput("--from-seconds: '" + o.fromSeconds + "' is not a finite number of seconds from 0 on");
+            throw badInput("--from-seconds: " + vexa::quoted(o.fromSeconds) + " is not a finite number of seconds from 0 on");
         if (seconds > 0 && seconds * 44100.0 >= static_cast<double>(songFrames) - 0.5)
             throw badInput("--from-seconds is past the song's end (" + std::to_string(songFrames / 44100.0).substr(0, 6) +
                            " s)");
@@ -110,7 +111,7 @@ StartPoint startPoint(const PlayOptions& o, const synth::Song& song) {
     }
     if (o.fromRow.empty()) return {};
     if (o.fromRow.find_first_not_of("0123456789") != std::string::npos)
-        throw badInput("--from: '" + o.fromRow + "' is not a row number from 0 on");
+        throw badInput("--from: " + vexa::quoted(o.fromRow) + " is not a row number from 0 on");
     const std::size_t digits = o.fromRow.size() - std::min(o.fromRow.find_first_not_of('0'), o.fromRow.size());
     const std::uint64_t row = digits > 12 ? ~std::uint64_t{0} : std::stoull(o.fromRow);
     if (row >= song.songLength && row > 0)
@@ -236,12 +237,12 @@ std::unique_ptr<live::LiveDevice> liveDeviceFor(const PlayOptions& o, const Name
     live::DeviceSettings settings = live::defaultInstrument("live");
     if (!o.slot.empty()) {
         const std::optional<live::DeviceSettings> found = slotSettings(named, o.slot);
-        if (!found) throw badInput("--slot: the song has no device slot '" + o.slot + "'");
+        if (!found) throw badInput("--slot: the song has no device slot " + vexa::quoted(o.slot));
         settings = *found;
     }
     const synth::DeviceType* type = synth::findDeviceType(settings.type);
     if (!type || type->rule != synth::RenderRule::instrument)
-        throw badInput("--slot: '" + o.slot + "' is an effect, not an instrument");
+        throw badInput("--slot: " + vexa::quoted(o.slot) + " is an effect, not an instrument");
     auto device = std::make_unique<live::LiveDevice>(settings.type, settings.voiceColumns, settings.extra,
                                                      platform::installedSampleServices());
     for (int j = 0; j < type->parameterCount(); ++j)

@@ -20,6 +20,7 @@
 #include "lv2/port_layout.h"
 #include "tools/vexa-song/slot_settings.h"
 #include "synth/device_types.h"
+#include "runtime/printable.h"
 #endif
 
 namespace vexa::tools::song {
@@ -47,7 +48,7 @@ std::string longString(const std::string& text) {
 void writePreset(const PresetOptions& o) {
     const NamedSong named = loadNamedSong(o.song);
     const std::optional<live::DeviceSettings> found = slotSettings(named, o.slot);
-    if (!found) throw badInput("the song has no device slot '" + o.slot + "'");
+    if (!found) throw badInput("the song has no device slot " + vexa::quoted(o.slot));
     const live::DeviceSettings& s = *found;
     const synth::DeviceType* type = synth::findDeviceType(s.type);
     const live::LiveDevice fresh(s.type, 1, {});

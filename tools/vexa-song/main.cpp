@@ -7,6 +7,7 @@
 #include "tools/common/tool_error.h"
 #include "tools/vexa-song/commands.h"
 #include "version/program_version.h"
+#include "runtime/printable.h"
 
 int main(int argc, char** argv) {
     if (vexa::printVersionIfAsked(argc, argv, "vexa-song")) return vexa::exitAfterPrinting("vexa-song");
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         return false;
     };
     if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
-        printError("vexa-song", std::string("unknown command '") + argv[1] + "' (see vexa-song --help)");
+        printError("vexa-song", "unknown command " + vexa::quoted(argv[1]) + " (see vexa-song --help)");
         return kExitBadInput;
     }
     try {

@@ -5,6 +5,7 @@
 #include "live/live_device.h"
 #include "live/note_columns.h"
 #include "synth/source/note_names.h"
+#include "runtime/printable.h"
 
 namespace vexa::tools::song {
 
@@ -53,7 +54,7 @@ std::unique_ptr<MidiInput> MidiInput::open(const std::string& port, std::string&
             for (unsigned i = 0; i < count && found == count; ++i)
                 if (in.getPortName(i).find(port) != std::string::npos) found = i;
             if (found == count) {
-                error = "no MIDI input port named like '" + port + "' (" + std::to_string(count) + " ports)";
+                error = "no MIDI input port named like " + vexa::quoted(port) + " (" + std::to_string(count) + " ports)";
                 return nullptr;
             }
             input->name_ = in.getPortName(found);

@@ -5,6 +5,7 @@
 
 #include "synth/song_timing.h"
 #include "tools/common/tool_error.h"
+#include "runtime/printable.h"
 
 namespace vexa::tools::song {
 
@@ -18,7 +19,7 @@ const std::string& limit() {
 
 std::int64_t parseFrames(const std::string& text) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        throw badInput("--frames: '" + text + "' is not a whole number of frames from 0 on");
+        throw badInput("--frames: " + vexa::quoted(text) + " is not a whole number of frames from 0 on");
     if (text.size() > 18 || std::stoll(text) > kMaxRenderFrames)
         throw badInput("--frames: " + text + " is too long; " + limit());
     return std::stoll(text);
@@ -28,7 +29,7 @@ std::int64_t parseSeconds(const std::string& text) {
     char* end = nullptr;
     const double seconds = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds < 0)
-        throw badInput("--seconds: '" + text + "' is not a finite number of seconds from 0 on");
+        throw badInput("--seconds: " + vexa::quoted(text) + " is not a finite number of seconds from 0 on");
     if (seconds > kMaxRenderSeconds) throw badInput("--seconds: " + text + " is too long; " + limit());
     return std::llround(seconds * 44100.0);
 }

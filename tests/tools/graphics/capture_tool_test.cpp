@@ -44,6 +44,7 @@ TEST(CaptureProgram, BadInputGetsOneLineAndExitCode2AndWritesNothing) {
         "-o D/out.mp4 --frames-dir D",     "--size 320x180",                "--frames-dir D --from 5000 --to 5000",
         "--frames-dir D --to 200000",      "--frames-dir D --bogus",        "-o D/out.mp4 --size 321x180",
         "--frames-dir D --from 1 --to 2",  // no frame at 30 fps falls in 1..2 ms
+        "--frames-dir D --jobs 0x10",      "--frames-dir D --jobs ' 5'",    "--frames-dir D --fps 1e3",
     };
     for (std::string args : bad) {
         TempDir dir;
