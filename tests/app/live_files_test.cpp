@@ -170,6 +170,28 @@ TEST_F(LiveFilesTest, FilesThatDoNotLoadAtStartAreRefusedWithTheirPlace) {
     EXPECT_FALSE(refused.load(error));
     EXPECT_EQ(error.rfind(options.songFile + ":1:", 0), 0u) << error;
 
+    // The song limits are vexa-song's: source past a blob's 64 MiB loads (a decompiled blob can
+    // be that large), a zero byte in source is located, a file past 192 MiB is refused unread.
+    const struct {
+        std::string text;
+        std::uintmax_t size;
+        const char* message;  // empty: it loads
+    } songs[] = {
+        {"song\nlength 4\n" + std::string(65 << 20, '#'), 0, ""},
+        {std::string("song\n# a \0 in a comment\nlength 4\n", 34), 0, ":2:5: "},
+        {"", 300u << 20, ": larger than 192 MiB, the limit for song source (a blob: 64 MiB)"},
+    };
+    for (const auto& song : songs) {
+        save(options.songFile, song.text);
+        if (song.size) fs::resize_file(options.songFile, song.size);
+        LiveFiles live(options);
+        const bool loaded = live.load(error);
+        EXPECT_EQ(loaded, !*song.message) << error;
+        if (*song.message) {
+            EXPECT_EQ(error.rfind(options.songFile + song.message, 0), 0u) << error;
+        }
+    }
+
     options.songFile.clear();
     options.timelineFile = folder + "/missing.txt";
     LiveFiles missing(options);
