@@ -1,5 +1,6 @@
 #include "app/live_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -25,10 +26,8 @@ std::string folderOf(const std::string& path) {
 
 std::string nameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
-bool sameFolder(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return fs::equivalent(a, b, error);
-}
+// The same folder however it was written ("a/./b", "a\\b").
+std::string folderKey(const std::string& folder) { return fs::path(folder).lexically_normal().generic_string(); }
 
 }  // namespace
 
@@ -55,17 +54,30 @@ std::string LiveFiles::programsLine() const {
 
 bool LiveFiles::watch(std::string& error) {
     if (!watching_) return true;
-    std::vector<std::string> folders;
-    if (!timelineFile_.empty()) folders.push_back(folderOf(timelineFile_));
-    if (!songFile_.empty()) folders.push_back(folderOf(songFile_));
-    if (!programsDir_.empty()) folders.push_back(programsDir_);
-    for (const std::string& folder : folders) {
-        bool known = false;
-        for (const Watch& w : watches_) known = known || sameFolder(w.folder, folder);
-        if (known) continue;
+    timelineName_ = nameOf(timelineFile_);
+    songName_ = nameOf(songFile_);
+    auto watchFor = [&](const std::string& folder) -> Watch* {
+        for (Watch& w : watches_)
+            if (folderKey(w.folder) == folderKey(folder)) return &w;
         std::unique_ptr<platform::FolderWatcher> watcher = platform::watchFolder(folder, error);
-        if (!watcher) return false;
+        if (!watcher) return nullptr;
         watches_.push_back({folder, std::move(watcher)});
+        return &watches_.back();
+    };
+    if (!timelineFile_.empty()) {
+        Watch* w = watchFor(folderOf(timelineFile_));
+        if (w == nullptr) return false;
+        w->timeline = true;
+    }
+    if (!songFile_.empty()) {
+        Watch* w = watchFor(folderOf(songFile_));
+        if (w == nullptr) return false;
+        w->song = true;
+    }
+    if (!programsDir_.empty()) {
+        Watch* w = watchFor(programsDir_);
+        if (w == nullptr) return false;
+        w->programs = true;
     }
     return true;
 }
@@ -77,12 +89,10 @@ bool LiveFiles::poll(LiveTarget& target) {
     for (Watch& w : watches_) {
         while (w.watcher->nextSaved(savedName_)) {
             any = true;
-            if (!timelineFile_.empty() && savedName_ == nameOf(timelineFile_) && sameFolder(w.folder, folderOf(timelineFile_)))
-                saved[TimelineSlot] = true;
-            if (!songFile_.empty() && savedName_ == nameOf(songFile_) && sameFolder(w.folder, folderOf(songFile_)))
-                saved[SongSlot] = true;
+            if (w.timeline && savedName_ == timelineName_) saved[TimelineSlot] = true;
+            if (w.song && savedName_ == songName_) saved[SongSlot] = true;
             shaders::Program program;
-            if (!programsDir_.empty() && ProgramFiles::programNamed(savedName_, program) && sameFolder(w.folder, programsDir_))
+            if (w.programs && ProgramFiles::programNamed(savedName_, program))
                 saved[firstProgramSlot + shaders::index(program)] = true;
         }
     }
@@ -157,15 +167,21 @@ void LiveFiles::programFailed(shaders::Program program, const std::string& log) 
 
 void LiveFiles::setMessage(std::size_t slot, std::string message) {
     if (!message.empty() && message != messages_[slot]) std::fprintf(stderr, "%s\n", printable(message).c_str());
+    if (message != messages_[slot]) messageOrder_[slot] = ++messagesSet_;
     messages_[slot] = std::move(message);
 }
 
 void LiveFiles::layOutMessages() {
     messageText_.clear();
     constexpr std::size_t width = StatsOverlay::maxColumns;
-    for (const std::string& message : messages_) {
-        const std::string text = printable(message);
-        for (std::size_t at = 0; at < text.size() && messageText_.size() < maxMessageLines; at += width)
+    // The newest message first, each on at most two lines, so that the latest save shows
+    // however many files are in fault.
+    std::size_t order[slotCount];
+    for (std::size_t i = 0; i < slotCount; ++i) order[i] = i;
+    std::sort(order, order + slotCount, [&](std::size_t a, std::size_t b) { return messageOrder_[a] > messageOrder_[b]; });
+    for (const std::size_t slot : order) {
+        const std::string text = printable(messages_[slot]);
+        for (std::size_t at = 0; at < text.size() && at < 2 * width && messageText_.size() < maxMessageLines; at += width)
             messageText_.push_back(text.substr(at, width));
     }
     messageLineCount_ = static_cast<int>(messageText_.size());

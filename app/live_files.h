@@ -64,6 +64,11 @@ public:
 
     // Reports a message about a program that failed at start (shown until it compiles).
     void programFailed(shaders::Program program, const std::string& log);
+    // A message of the run's own (a folder that cannot be watched), shown from now on.
+    void showNotice(std::string message) {
+        setMessage(NoticeSlot, std::move(message));
+        layOutMessages();
+    }
 
     // The messages to show, cut to lines of the overlay's width; `count` of them are set.
     // Changes only when a file was saved.
@@ -73,7 +78,7 @@ public:
     }
 
 private:
-    enum Slot : std::size_t { TimelineSlot, SongSlot, firstProgramSlot };
+    enum Slot : std::size_t { NoticeSlot, TimelineSlot, SongSlot, firstProgramSlot };
     static constexpr std::size_t slotCount = firstProgramSlot + shaders::programCount;
 
     void setMessage(std::size_t slot, std::string message);
@@ -88,14 +93,19 @@ private:
     std::vector<std::uint8_t> song_;
     ProgramFiles programs_;
 
+    // A watched folder and which of the files it holds.
     struct Watch {
         std::string folder;
         std::unique_ptr<platform::FolderWatcher> watcher;
+        bool timeline = false, song = false, programs = false;
     };
     std::vector<Watch> watches_;
     std::string savedName_;  // reused, so a look allocates nothing
+    std::string timelineName_, songName_;  // the files' names without their folders
 
     std::string messages_[slotCount];
+    std::uint64_t messageOrder_[slotCount] = {};  // when each was set: the newest is shown first
+    std::uint64_t messagesSet_ = 0;
     std::vector<std::string> messageText_;
     const char* messageLinePointers_[maxMessageLines] = {};
     int messageLineCount_ = 0;

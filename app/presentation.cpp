@@ -90,7 +90,7 @@ void Presentation::build(RenderSize renderSize) {
     composition_->warmUp();
     composition_->setTimeline(live_.timeline());
     std::string watchError;
-    if (!live_.watch(watchError)) std::fprintf(stderr, "vexa: %s; the files are not reloaded\n", watchError.c_str());
+    if (!live_.watch(watchError)) live_.showNotice(watchError + "; the files are not reloaded");
 
     const std::string renderer = device_.gpu() != nullptr ? device_.gpu()->rendererName() : std::string();
     const bool software = softwareRenderer(renderer);

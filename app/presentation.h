@@ -57,7 +57,11 @@ public:
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override;
     void toggleStats() override { showStats_ = !showStats_; }
     void waitForInput(std::uint32_t ms) override;
-    bool repaintNeeded() override { return device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest(); }
+    // Also when a saved file changed what is shown: a paused picture is drawn again with it.
+    bool repaintNeeded() override {
+        const bool saved = live_.poll(*this);
+        return (device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest()) || saved;
+    }
     const Timeline& timeline() override { return live_.timeline(); }
 
     bool deviceFailed() const { return deviceFailed_; }

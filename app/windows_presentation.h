@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/demo_driver.h"
+#include "app/live_files.h"
+#include "app/stats_overlay.h"
 #include "audio/audio_output.h"
 #include "app/window_events.h"
 #include "content/frame_composition.h"
@@ -19,10 +21,11 @@
 
 namespace vexa {
 
-class WindowsPresentation final : public DemoSystem {
+class WindowsPresentation final : public DemoSystem, private LiveTarget {
 public:
-    // `instance` is the executable's module handle (HINSTANCE), kept for the dialog.
-    explicit WindowsPresentation(void* instance) : instance_(instance) {}
+    // `instance` is the executable's module handle (HINSTANCE), kept for the dialog; `live`
+    // the files given on the command line in place of the compiled-in ones (none: null).
+    explicit WindowsPresentation(void* instance, LiveFiles* live = nullptr) : instance_(instance), live_(live) {}
     ~WindowsPresentation() override;
 
     bool showSetup(StartupSettings& settings) override;
@@ -46,7 +49,12 @@ public:
     void pauseMusic(bool paused) override { if (audio_) audio_->setPaused(paused); }
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override { if (audio_) audio_->setLoop(startMs, endMs); }
     void waitForInput(std::uint32_t ms) override { if (device_.gpu() != nullptr) device_.gpu()->waitForMessage(ms); }
-    bool repaintNeeded() override { return device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest(); }
+    // Also when a saved file changed what is shown: a paused picture is drawn again with it.
+    bool repaintNeeded() override {
+        const bool saved = live_ != nullptr && live_->poll(*this);
+        return (device_.gpu() != nullptr && device_.gpu()->takeRepaintRequest()) || saved;
+    }
+    const Timeline& timeline() override { return live_ != nullptr ? live_->timeline() : compiledTimeline(); }
 
     bool deviceFailed() const { return deviceFailed_; }
     const std::string& deviceError() const { return error_; }
@@ -68,6 +76,12 @@ private:
     std::unique_ptr<FrameComposition> composition_;
     platform::PerformanceCounterTimeSource time_;
     std::unique_ptr<audio::AudioOutput> audio_;
+    LiveFiles* live_;
+    std::unique_ptr<StatsOverlay> messages_;  // what the files given say, at the bottom
+
+    void songSaved(std::vector<std::uint8_t> blob) override;
+    bool programSaved(shaders::Program program, std::string_view text, std::string& messages,
+                      std::vector<std::string>& dropped) override;
 };
 
 }  // namespace vexa

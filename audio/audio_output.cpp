@@ -306,7 +306,7 @@ void AudioOutput::seek(std::uint32_t ms) {
         freeAnchor_ = clock_.elapsedMs();
         return;
     }
-    push({Command::Seek, frameAtMs(ms), 0});
+    push({Command::Seek, firstFrameReadAs(ms), 0});
 }
 
 void AudioOutput::seekBy(std::int32_t ms, std::uint32_t limitMs) {

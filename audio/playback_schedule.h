@@ -13,6 +13,10 @@ namespace vexa::audio {
 // The first frame of presentation millisecond `ms`: floor(ms x 44.1). The clock turns that
 // frame back into `ms` (frames / 44.1 truncated).
 constexpr std::int64_t frameAtMs(std::uint32_t ms) { return static_cast<std::int64_t>(ms) * 441 / 10; }
+// The first frame the clock reads as `ms`: ceil(ms x 44.1). frameAtMs(ms) lies up to one frame
+// before it where ms x 44.1 is not whole, and reads as ms - 1 (a seek lands here, so that a
+// paused picture shows the very millisecond asked for, as a capture's frame does).
+constexpr std::int64_t firstFrameReadAs(std::uint32_t ms) { return (static_cast<std::int64_t>(ms) * 441 + 9) / 10; }
 
 // What is heard at one stream position. While the song stands still, `songFrame` is the
 // frame that plays when it runs again. `stretch` changes at every change of the schedule.

@@ -45,6 +45,17 @@ bool locateLine(const std::string& line, int& row, int& column, std::string& mes
         message = line.substr(at);
         return true;
     }
+    // NAME:LINE:COL: message (vkd3d's HLSL compiler, as Wine's D3DCompile gives it).
+    for (at = line.find(':'); at != std::string::npos; at = line.find(':', at + 1)) {
+        std::size_t p = at + 1;
+        if (readNumber(line, p, row) && p < line.size() && line[p] == ':' && readNumber(line, ++p, column) &&
+            p < line.size() && line[p] == ':') {
+            ++p;
+            while (p < line.size() && line[p] == ' ') ++p;
+            message = line.substr(p);
+            return true;
+        }
+    }
     at = line.find('(');
     while (at != std::string::npos) {
         std::size_t p = at + 1;

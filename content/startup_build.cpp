@@ -183,10 +183,14 @@ bool StartupBuild::replaceProgram(shaders::Program program, std::string_view tex
                                   std::vector<std::string>& dropped) {
     ProgramObject trial;
     if (!compileTrial(device_, program, text, trial, log)) return false;
+    ProgramObject& object = programs[shaders::index(program)];
     std::vector<std::string> before, after;
-    declaredNames(programs[shaders::index(program)], before);
+    declaredNames(object, before);
     declaredNames(trial, after);
-    if (!compileProgram(program, text)) return false;  // compiled beside it a moment ago
+    // The trial's compile takes the program's place; the old one goes with the trial.
+    if (object.pass && trial.pass) object.pass->swapCompiled(*trial.pass);
+    else if (object.effect && trial.effect) object.effect->swapCompiled(*trial.effect);
+    else return false;
     dropped.clear();
     for (const std::string& name : before)
         if (std::find(after.begin(), after.end(), name) == after.end() &&

@@ -1,5 +1,7 @@
 #include "gpu/compute_pass.h"
 
+#include <utility>
+
 #include "gpu/graphics_device.h"
 #include "gpu/texture.h"
 #include "runtime/math.h"
@@ -13,6 +15,12 @@ bool ComputePass::compile(const char* text, std::uint32_t length, const char* en
     if (hasReflection_)
         for (int axis = 0; axis < 3; ++axis) groupSize_[axis] = reflection_.threadGroupSize[axis];
     return compiled;
+}
+
+void ComputePass::swapCompiled(ShaderProgram& other) {
+    ShaderProgram::swapCompiled(other);
+    if (auto* pass = dynamic_cast<ComputePass*>(&other))
+        for (int axis = 0; axis < 3; ++axis) std::swap(groupSize_[axis], pass->groupSize_[axis]);
 }
 
 void ComputePass::release() {

@@ -15,6 +15,7 @@ public:
 
     bool compile(const char* text, std::uint32_t length, const char* entryPoint) override;
     void release() override;
+    void swapCompiled(ShaderProgram& other) override;
     void bind() override {}  // the dispatch binds
     void setSampler(const char* name, const Sampler* sampler) override;
     void setResource(const char* name, platform::ShaderResourceViewHandle view) override;

@@ -1,5 +1,7 @@
 #include "gpu/effect.h"
 
+#include <utility>
+
 #include "gpu/graphics_device.h"
 
 namespace vexa {
@@ -19,6 +21,13 @@ bool Effect::compile(const char* text, std::uint32_t length, std::uint32_t stage
 
 std::string Effect::compileLog() const {
     return pixelProgram_.compileLog() + vertexProgram_.compileLog() + geometryProgram_.compileLog();
+}
+
+void Effect::swapCompiled(Effect& other) {
+    std::swap(stageFlags_, other.stageFlags_);
+    pixelProgram_.swapCompiled(other.pixelProgram_);
+    vertexProgram_.swapCompiled(other.vertexProgram_);
+    geometryProgram_.swapCompiled(other.geometryProgram_);
 }
 
 void Effect::apply() {

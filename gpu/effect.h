@@ -34,6 +34,8 @@ public:
     bool compile(const char* text, std::uint32_t length, std::uint32_t stageFlags);
     // What the compiler said about the stages of the last compile.
     std::string compileLog() const;
+    // Exchanges the compiled stages with `other` (see ShaderProgram::swapCompiled).
+    void swapCompiled(Effect& other);
     // Binds the present stages; without a geometry stage it clears the geometry-shader slot
     // so no geometry shader of an earlier draw stays bound.
     virtual void apply();

@@ -33,6 +33,17 @@ void ShaderProgram::release() {
     shader_ = {};
 }
 
+void ShaderProgram::swapCompiled(ShaderProgram& other) {
+    std::swap(reflection_, other.reflection_);
+    std::swap(hasReflection_, other.hasReflection_);
+    std::swap(shader_, other.shader_);
+    std::swap(constantBuffer_, other.constantBuffer_);
+    std::swap(shadow_, other.shadow_);
+    std::swap(size_, other.size_);
+    std::swap(compileLog_, other.compileLog_);
+    dirty_ = other.dirty_ = true;
+}
+
 bool ShaderProgram::compileStage(const char* text, std::uint32_t length, const char* entryPoint, ShaderStage stage) {
     platform::GpuDevice* gpu = owner_.gpu();
     if (gpu == nullptr || text == nullptr || entryPoint == nullptr) return false;

@@ -27,6 +27,10 @@ public:
 
     virtual bool compile(const char* text, std::uint32_t length, const char* entryPoint);
     virtual void release();
+    // Exchanges what this program and `other` (of the same stage and device) have compiled:
+    // a text compiled beside a program takes its place without a second compile, and the
+    // objects that refer to this one keep it. The values set go with the old program.
+    virtual void swapCompiled(ShaderProgram& other);
     virtual void bind();
     virtual void setSampler(const char* name, const Sampler* sampler);
     virtual void setResource(const char* name, platform::ShaderResourceViewHandle view);

@@ -116,6 +116,24 @@ void LiveDevice::setTiming(int tempo, int rowsPerBeat) {
 
 void LiveDevice::setExact(bool exact) { nextExact_ = exact; }
 
+void LiveDevice::pushOutput(const float* frames, int count) {
+    for (int i = 0; i < count; ++i) {
+        const std::size_t at = (ringRead_ + ringFill_) % kRingFrames;
+        outRing_[2 * at] = frames ? frames[2 * i] : 0.0f;
+        outRing_[2 * at + 1] = frames ? frames[2 * i + 1] : 0.0f;
+        ++ringFill_;
+    }
+}
+
+void LiveDevice::restartRows() {
+    if (exact_ && !isInstrument() && unitLength_ > 0 && unitPosition_ > 0) {
+        renderUnit(unit_.data(), unitPosition_);
+        pushOutput(unit_.data(), unitPosition_);
+    }
+    unitLength_ = unitPosition_ = 0;
+    rowLeft_ = 0;
+}
+
 int LiveDevice::latency() const {
     if (isInstrument() || !nextExact_) return 0;
     if (exact_ && latency_ > 0) return latency_;
@@ -263,11 +281,7 @@ void LiveDevice::run(const float* const in[2], float* const out[2], int frames) 
                 }
                 const int n = std::min(rowLeft_, synth::kMaxBlockFrames);
                 if (n > latency_) {  // a longer row than the output is behind: wait longer
-                    for (int k = latency_; k < n; ++k) {
-                        const std::size_t at = (ringRead_ + ringFill_) % kRingFrames;
-                        outRing_[2 * at] = outRing_[2 * at + 1] = 0.0f;
-                        ++ringFill_;
-                    }
+                    pushOutput(nullptr, n - latency_);
                     latency_ = n;
                 }
                 unitLength_ = n;
@@ -284,12 +298,7 @@ void LiveDevice::run(const float* const in[2], float* const out[2], int frames) 
             unitPosition_ += step;
             if (unitPosition_ == unitLength_) {
                 renderUnit(unit_.data(), unitLength_);
-                for (int i = 0; i < unitLength_; ++i) {
-                    const std::size_t at = (ringRead_ + ringFill_) % kRingFrames;
-                    outRing_[2 * at] = unit_[2 * static_cast<std::size_t>(i)];
-                    outRing_[2 * at + 1] = unit_[2 * static_cast<std::size_t>(i) + 1];
-                    ++ringFill_;
-                }
+                pushOutput(unit_.data(), unitLength_);
                 rowLeft_ -= unitLength_;
                 unitLength_ = unitPosition_ = 0;
             }

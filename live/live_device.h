@@ -14,7 +14,7 @@
 //   no latency. Devices whose sound depends on the block length then sound slightly different.
 //
 // Effects that a song renders only when something is routed into them skip the blocks whose
-// input is all zero. Rows count from construction. Nothing here allocates, locks or touches a file
+// input is all zero. Rows count from construction, or from the last restartRows. Nothing here allocates, locks or touches a file
 // after construction.
 #include <array>
 #include <cstdint>
@@ -54,6 +54,10 @@ public:
     void allNotesOff();
     void setTiming(int tempo, int rowsPerBeat);
     void setExact(bool exact);  // from the next row start
+    // Ends the current row here: the next frame starts a row (with the events queued so far),
+    // so rows line up with a point the host names (its transport starting). The part of a
+    // row an instrument rendered ahead is dropped; an effect renders the part it has.
+    void restartRows();
 
     // Renders `frames` frames: planar stereo `in` (effects; ignored by instruments) to `out`.
     // `in` and `out` may be the same buffers.
@@ -76,6 +80,7 @@ private:
     void startRow();
     void buildRow();
     int renderUnit(float* interleaved, int frames);  // one device block; the buffer holds the input
+    void pushOutput(const float* interleaved, int frames);  // to the effect's output ring; null: silence
 
     const synth::DeviceType& type_;
     int voiceColumns_ = 0;

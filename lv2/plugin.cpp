@@ -25,7 +25,7 @@ namespace {
 
 struct Uris {
     LV2_URID midiEvent, atomObject, atomBlank, atomFloat, atomDouble, atomInt, atomLong, atomString;
-    LV2_URID timePosition, timeBpm, block;
+    LV2_URID timePosition, timeBpm, timeSpeed, block;
 
     explicit Uris(const LV2_URID_Map* map) {
         auto m = [&](const char* uri) { return map->map(map->handle, uri); };
@@ -39,6 +39,7 @@ struct Uris {
         atomString = m(LV2_ATOM__String);
         timePosition = m(LV2_TIME__Position);
         timeBpm = m(LV2_TIME__beatsPerMinute);
+        timeSpeed = m(LV2_TIME__speed);
         block = m(std::string(kBlockUri).c_str());
     }
 };
@@ -51,6 +52,7 @@ struct Plugin {
     std::vector<float*> ports;
     const LV2_Atom_Sequence* events = nullptr;
     double hostTempo = 0.0;  // beats per minute from the host's time position; 0 = none yet
+    bool rolling = false;    // the host's transport, as its time position last said
     std::vector<std::uint8_t> extra;
     std::string name;
 
@@ -106,8 +108,16 @@ void handleEvent(Plugin& p, const LV2_Atom_Event* ev) {
         const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&ev->body);
         if (object->body.otype != u.timePosition) return;
         const LV2_Atom* bpm = nullptr;
-        lv2_atom_object_get(object, u.timeBpm, &bpm, 0);
+        const LV2_Atom* speed = nullptr;
+        lv2_atom_object_get(object, u.timeBpm, &bpm, u.timeSpeed, &speed, 0);
         if (bpm && numberOf(u, bpm) > 0.0) p.hostTempo = numberOf(u, bpm);
+        // Rows start with the transport: playing from the session's start, the host's beats
+        // and the rows begin together, as the song's rows begin with it.
+        if (speed) {
+            const bool rolling = numberOf(u, speed) != 0.0;
+            if (rolling && !p.rolling) p.device->restartRows();
+            p.rolling = rolling;
+        }
     }
 }
 

@@ -64,6 +64,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
   # In a Wine virtual desktop, which offers 20 display modes (plain Xvfb has one).
   wine explorer /desktop=vexa-smoke,1920x1080 $smoke/smoke-dialog.exe > $run/dialog.txt; echo \$? > $run/dialog.rc
   wine $smoke/smoke-d3d11.exe > $run/d3d11.txt; echo \$? > $run/d3d11.rc
+  wine $smoke/smoke-watch.exe > $run/watch.txt; echo \$? > $run/watch.rc
   wine $smoke/smoke-sound.exe --gsm '$(win "$root/$run/tone.gsm")' ${play[*]:-} > $run/sound.txt 2>/dev/null; echo \$? > $run/sound.rc
   if [ -x $smoke/smoke-text.exe ]; then wine $smoke/smoke-text.exe > $run/text.txt; echo \$? > $run/text.rc; fi
   if [ -x $run/gpu/smoke-gpu-tests.exe ]; then
@@ -73,7 +74,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" sh -c "
   fi
   wineserver -w" 2>"$run/wine-stderr.txt" || status=1
 
-for part in dialog d3d11 sound text; do
+for part in dialog d3d11 watch sound text; do
   [[ -f "$run/$part.txt" ]] || continue
   echo "== $part"
   tr -d '\r' < "$run/$part.txt"

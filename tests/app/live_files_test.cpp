@@ -157,6 +157,8 @@ TEST(LocatedCompilerMessage, TheFirstErrorWithItsPlaceInEitherCompilersForm) {
          "f.hlsl:169:32: '' : Could not perform"},
         {"C:\\src\\memory(12,5-9): error X3004: undeclared identifier 'colour'\n",
          "f.hlsl:12:5: error X3004: undeclared identifier 'colour'"},
+        {"<anonymous>:38:16: E5017: Aborting due to not yet implemented feature\n",
+         "f.hlsl:38:16: E5017: Aborting due to not yet implemented feature"},
         {"the program uses more slots than the backend provides\n", "f.hlsl: the program uses more slots than the backend provides"},
         {"", "f.hlsl: does not compile"},
     };

@@ -110,6 +110,18 @@ TEST_F(OneSecondIn, RelativeSeeksAddUpHoweverSoonTheyFollowAndStopAtTheEnds) {
     }
 }
 
+// Paused on a frame step, the clock reads the very millisecond the seek asked for, as a
+// capture's frame at that time does (not one less where ms x 44.1 is not whole).
+TEST_F(OneSecondIn, ASeekWhilePausedShowsTheMillisecondAskedFor) {
+    p.output.setPaused(true);
+    p.play(lead + 1024);
+    for (const std::uint32_t ms : {1033u, 1066u, 1100u, 4999u}) {
+        p.output.seek(ms);
+        p.play(lead + 2048);
+        EXPECT_EQ(p.output.musicTime(), ms);
+    }
+}
+
 TEST_F(OneSecondIn, PauseHoldsTheClockAndResumeGoesOnWhereTheMusicStopped) {
     const std::int64_t pausedAt = p.heardFrames();
     p.output.setPaused(true);

@@ -113,6 +113,10 @@ void Lv2Host::Instance::run(int frames, const std::vector<HostEvent>& events, co
             lv2_atom_forge_object(&forge, &object, 0, host_.map(LV2_TIME__Position));
             lv2_atom_forge_key(&forge, host_.map(LV2_TIME__beatsPerMinute));
             lv2_atom_forge_float(&forge, e.bpm);
+            if (e.speed >= 0.0f) {
+                lv2_atom_forge_key(&forge, host_.map(LV2_TIME__speed));
+                lv2_atom_forge_float(&forge, e.speed);
+            }
             lv2_atom_forge_pop(&forge, &object);
         }
     }

@@ -132,8 +132,11 @@ struct Played {
     float latency = 0.0f;
 };
 
-// Plays the notes and the change through the plugin in blocks of kBlock frames.
-Played play(Lv2Host& host, const synth::DeviceType& t, const std::vector<float>& input, float hostBpm = 0.0f) {
+// Plays the notes and the change through the plugin in blocks of kBlock frames. With a host
+// tempo, a time position gives it at the start; with `transportStart` as well, the plugin runs
+// that many frames first and the transport starts there (the notes and the output follow it).
+Played play(Lv2Host& host, const synth::DeviceType& t, const std::vector<float>& input, float hostBpm = 0.0f,
+            int transportStart = -1) {
     Lv2Host::Instance instance(host, host.plugin(pluginUri(t)));
     instance.setControl("row_tempo", hostBpm > 0.0f ? 60.0f : kTempo);
     instance.setControl("row_rows_per_beat", kRowsPerBeat);
@@ -142,25 +145,32 @@ Played play(Lv2Host& host, const synth::DeviceType& t, const std::vector<float>&
     EXPECT_TRUE(settings) << error;
     for (int j = 0; j < t.parameterCount(); ++j)
         if (settings->values[j] >= 0) instance.setControl(std::string(t.parameters[j]), settings->values[j]);
-    std::vector<float> inLeft(kFrames), inRight(kFrames);
+    const int offset = std::max(transportStart, 0);
+    const int total = kFrames + offset;
+    std::vector<float> inLeft(total), inRight(total);
     for (int i = 0; i < kFrames && !input.empty(); ++i) {
-        inLeft[i] = input[2 * i];
-        inRight[i] = input[2 * i + 1];
+        inLeft[offset + i] = input[2 * i];
+        inRight[offset + i] = input[2 * i + 1];
     }
     Played out;
-    out.left.resize(kFrames);
-    out.right.resize(kFrames);
+    out.left.resize(total);
+    out.right.resize(total);
     const Change change = changeFor(t);
-    for (int start = 0; start < kFrames; start += kBlock) {
-        const int frames = std::min(kBlock, kFrames - start);
+    for (int start = 0; start < total; start += kBlock) {
+        const int frames = std::min(kBlock, total - start);
         std::vector<HostEvent> events;
-        if (start == 0 && hostBpm > 0.0f) events.push_back({0, {}, hostBpm});
+        if (start == 0 && hostBpm > 0.0f) events.push_back({0, {}, hostBpm, transportStart >= 0 ? 0.0f : -1.0f});
+        if (transportStart >= 0 && offset >= start && offset < start + frames)
+            events.push_back({static_cast<std::uint32_t>(offset - start), {}, hostBpm, 1.0f});
         for (const Note& n : kNotes)
-            if (n.frame >= start && n.frame < start + frames)
-                events.push_back({static_cast<std::uint32_t>(n.frame - start),
+            if (n.frame + offset >= start && n.frame + offset < start + frames)
+                events.push_back({static_cast<std::uint32_t>(n.frame + offset - start),
                                   {static_cast<std::uint8_t>(n.on ? 0x90 : 0x80), static_cast<std::uint8_t>(n.key),
                                    static_cast<std::uint8_t>(n.on ? 100 : 0)}});
-        if (start == kChangeBlockStart && !change.name.empty()) instance.setControl(change.name, change.value);
+        std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.frame < b.frame; });
+        // The change in the block that holds frame kChangeBlockStart after the transport start.
+        if (kChangeBlockStart + offset >= start && kChangeBlockStart + offset < start + frames && !change.name.empty())
+            instance.setControl(change.name, change.value);
         instance.run(frames, events, inLeft.data() + start, inRight.data() + start, out.left.data() + start,
                      out.right.data() + start);
     }
@@ -241,6 +251,26 @@ TEST(Lv2Plugins, TheHostTempoOverridesTheTempoControl) {
     const Played got = play(host, saw, {}, static_cast<float>(kTempo));
     const std::vector<float> want = expectedSong(saw);
     for (int i = 0; i < kFrames; ++i) ASSERT_EQ(got.left[i], want[2 * i]) << "frame " << i;
+}
+
+// The transport starting mid-row (and mid-block) starts a row there: from then on the plugin
+// plays what the song plays from its start, an instrument and an effect alike (given silence
+// before: an effect that always renders, a reverb, has run on before the start, so its state
+// differs from a fresh one by the tiny offsets it adds).
+TEST(Lv2Plugins, RowsStartWithTheTransport) {
+    Lv2Host host;
+    const std::vector<float> source = renderSource(songHeader() + sourceDevice() + "route source -> master\n");
+    for (int type : {17, 4}) {
+        const synth::DeviceType& t = *synth::findDeviceType(type);
+        SCOPED_TRACE(std::string(t.name));
+        const bool instrument = t.rule == synth::RenderRule::instrument;
+        const int start = 2500;
+        const Played got = play(host, t, instrument ? std::vector<float>{} : source, static_cast<float>(kTempo), start);
+        const std::vector<float> want = expectedSong(t);
+        const int latency = instrument ? 0 : kRowFrames;
+        for (int i = 0; i + latency < kFrames; ++i)
+            ASSERT_EQ(got.left[start + latency + i], want[2 * i]) << "frame " << i;
+    }
 }
 
 // A slot of a song written as a preset by vexa-song, applied to the plugin through lilv, and the
