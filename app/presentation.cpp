@@ -100,8 +100,8 @@ void Presentation::build(RenderSize renderSize) {
                      renderer.c_str(),
                      options_.fixedResolution
                          ? "--fixed-resolution keeps the full quality, slower still"
-                         : "when frames fall below 24 per second, depth of field and then ambient occlusion take "
-                           "fewer samples, then the picture is rendered at 3/4 or 1/2 of its size and scaled up "
+                         : "when frames fall below 24 per second, ambient occlusion takes fewer samples, then "
+                           "the picture is rendered at 3/4 or 1/2 of its size and scaled up "
                            "(--fixed-resolution: full quality)");
     // The budget is the display's frame time, but never less than 1/24 s: below film's rate
     // motion stutters, above it a sharp picture is worth more than more frames.
@@ -203,11 +203,11 @@ void Presentation::printSummary() const {
     if (stats_.frames() < 2) return;
     const double total = static_cast<double>(stats_.frames() - 1);
     std::fprintf(stderr,
-                 "vexa: %llu frames in %.1f s: %.1f fps on average (full quality %.0f%%, half the focus samples "
-                 "%.0f%%, and of the occlusion samples %.0f%%, 3/4 size %.0f%%, 1/2 size %.0f%%)\n",
+                 "vexa: %llu frames in %.1f s: %.1f fps on average (full quality %.0f%%, half the occlusion "
+                 "samples %.0f%%, 3/4 size %.0f%%, 1/2 size %.0f%%)\n",
                  static_cast<unsigned long long>(stats_.frames()), stats_.seconds(), stats_.averageFps(),
                  100.0 * framesAtStep_[0] / total, 100.0 * framesAtStep_[1] / total, 100.0 * framesAtStep_[2] / total,
-                 100.0 * framesAtStep_[3] / total, 100.0 * framesAtStep_[4] / total);
+                 100.0 * framesAtStep_[3] / total);
 }
 
 void Presentation::startMusic() {

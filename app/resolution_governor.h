@@ -1,9 +1,8 @@
 #pragma once
 // Chooses the quality of the next frames from the time the last ones took: when frames take
 // longer than the budget, first the least visible work is lowered while the picture keeps
-// its size and its edges stay sharp (depth of field, then also ambient occlusion, take every
-// second sample), then the picture is rendered at 3/4, then 1/2, of its size (and scaled up
-// by the output);
+// its size and its edges stay sharp (ambient occlusion takes every second direction), then
+// the picture is rendered at 3/4, then 1/2, of its size (and scaled up by the output);
 // when the measured time, scaled by the step's relative cost, would fit the budget with
 // room to spare, it goes back up.
 // Decisions are made over windows of at least half a second, the frames just after a change
@@ -19,14 +18,13 @@ namespace vexa {
 
 class ResolutionGovernor {
 public:
-    static constexpr int stepCount = 5;
-    static constexpr float stepScales[stepCount] = {1.0f, 1.0f, 1.0f, 0.75f, 0.5f};
-    static constexpr PostQuality stepPostQuality[stepCount] = {
-        {false, false}, {true, false}, {true, true}, {true, true}, {true, true}};
-    static constexpr const char* stepNames[stepCount] = {"FULL", "DOF/2", "AO+DOF/2", "3/4", "1/2"};
+    static constexpr int stepCount = 4;
+    static constexpr float stepScales[stepCount] = {1.0f, 1.0f, 0.75f, 0.5f};
+    static constexpr PostQuality stepPostQuality[stepCount] = {{false}, {true}, {true}, {true}};
+    static constexpr const char* stepNames[stepCount] = {"FULL", "AO/2", "3/4", "1/2"};
     // A frame's cost at each step relative to full quality (CPU time at 1280x720 on llvmpipe,
     // docs/adaptive-quality.md): what the prediction for a step up scales by.
-    static constexpr double stepCosts[stepCount] = {1.0, 0.90, 0.81, 0.81 * 0.5625, 0.81 * 0.25};
+    static constexpr double stepCosts[stepCount] = {1.0, 0.88, 0.57, 0.33};
 
     // `displayFrameMs`: the display's frame time (1000 / refresh rate). `fixed`: always step 0.
     ResolutionGovernor(double displayFrameMs, bool fixed) : budgetMs_(displayFrameMs), fixed_(fixed) {}

@@ -177,7 +177,6 @@ void setPostConstants(Program& program, const PostStep& step, const TimelineEntr
         case PostConstants::Focus:
             program.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
             program.setFloat("fDOFFocalDistance", entry.dofFocalDistance);
-            program.setFloat("fReducedSamples", quality.fewerFocusSamples ? 1.0f : 0.0f);
             break;
         case PostConstants::BlurWidth: program.setFloat("fBlurWidth", step.blurWidth); break;
         case PostConstants::Glow: program.setFloat4("v4Tint", glowTint); break;

@@ -14,10 +14,8 @@ namespace vexa {
 class RenderTarget;
 
 // What the post-processing chain may leave out, below what the eye notices first: the first
-// steps down of the player's quality. Depth of field and ambient occlusion then take every
-// second sample of their discs.
+// step down of the player's quality. Ambient occlusion then takes every second direction.
 struct PostQuality {
-    bool fewerFocusSamples = false;
     bool fewerOcclusionSamples = false;
 };
 class StartupBuild;

@@ -3,10 +3,12 @@
 // foreground does not bleed into the background behind it.
 cbuffer globals
 {
+#ifdef VEXA_OUTPUT_SIZE_CONSTANT
+    uint2 uOutputSize;  // set by the compute pass
+#endif
     float2 v2TargetSize;  // set for the draw
     float fDOFBlurWidth;
     float fDOFFocalDistance;
-    float fReducedSamples;  // 1: every second sample of the disc only (a lower step of the player's quality)
 };
 
 // The picture with each texel's camera distance in alpha (the anti-aliasing pass puts it
@@ -60,16 +62,6 @@ float blurWidth(float depth)
 }
 
 // One texel of the output (`size` texels), where a dispatch thread or a drawn pixel is.
-// One sample of the disc: its colour, weighted by the blur the centre and the sample allow.
-void addSample(inout float3 sum, inout float total, float2 at, float centreDepth, float wC)
-{
-    float4 s = texInput.SampleLevel(smp, at, 0);
-    float wS = saturate(blurWidth(s.a));
-    float w = s.a < centreDepth ? min(wC, wS) : wC;
-    sum += s.rgb * w;
-    total += w;
-}
-
 float4 focusedTexel(uint2 id, uint2 size)
 {
     float2 uv = float2(id) / float2(size - 1);
@@ -80,12 +72,15 @@ float4 focusedTexel(uint2 id, uint2 size)
     float wC = saturate(centreWidth);
     float3 sum = 0;
     float total = 0;
-    // Every second sample only at the lower quality: the step is the same for every pixel,
-    // so the loop takes half the trips.
-    int stride = fReducedSamples > 0.5 ? 2 : 1;
-    [loop]
-    for (int i = 0; i < 32; i += stride)
-        addSample(sum, total, uv + centreWidth * poisson[i], centreDepth, wC);
+    [unroll]
+    for (int i = 0; i < 32; ++i)
+    {
+        float4 s = texInput.SampleLevel(smp, uv + centreWidth * poisson[i], 0);
+        float wS = saturate(blurWidth(s.a));
+        float w = s.a < centreDepth ? min(wC, wS) : wC;
+        sum += s.rgb * w;
+        total += w;
+    }
     // A pixel in the focal plane has no blur and no weights: it shows itself.
     float3 colour = total > 0 ? sum / total : centre.rgb;
     return float4(max(colour, 0), 1);
@@ -96,7 +91,12 @@ float4 focusedTexel(uint2 id, uint2 size)
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
+#ifdef VEXA_OUTPUT_SIZE_CONSTANT
+    width = uOutputSize.x;
+    height = uOutputSize.y;
+#else
     gOutputBuffer.GetDimensions(width, height);
+#endif
     gOutputBuffer[id.xy] = focusedTexel(id.xy, uint2(width, height));
 }
 

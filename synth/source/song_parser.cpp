@@ -23,7 +23,7 @@ int hexValue(char c) {
 }  // namespace
 
 std::uint8_t Write::valueAt(int k) const {
-    if (!run.empty()) return static_cast<std::uint8_t>(hexValue(run[2 * k]) * 16 + hexValue(run[2 * k + 1]));
+    if (run) return static_cast<std::uint8_t>(hexValue(run[2 * k]) * 16 + hexValue(run[2 * k + 1]));
     return ramp ? static_cast<std::uint8_t>(rampValue(value, to, k, rows.count())) : value;
 }
 
@@ -85,7 +85,7 @@ private:
         const std::size_t dots = value.find("..");
         if (dots == std::string_view::npos) {
             const int v = expectInteger(valueToken, 0, 254, "value of " + std::string(name));
-            out.push_back({rows, *column, static_cast<std::uint8_t>(v), 0, false, false, {}, 0});
+            out.push_back({rows, static_cast<std::uint16_t>(*column), static_cast<std::uint8_t>(v), 0, false, false, 0, nullptr});
             return;
         }
         if (rows.count() < 2) throw SourceFailure(t, "a ramp needs a row range such as 0-15:");
@@ -93,7 +93,7 @@ private:
         const Token toToken{value.substr(dots + 2), valueToken.line, valueToken.column + static_cast<int>(dots) + 2};
         const int from = expectInteger(fromToken, 0, 254, "ramp start of " + std::string(name));
         const int to = expectInteger(toToken, 0, 254, "ramp end of " + std::string(name));
-        out.push_back({rows, *column, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), true, false, {}, 0});
+        out.push_back({rows, static_cast<std::uint16_t>(*column), static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), true, false, 0, nullptr});
     }
 
     // @BYTE=HEX: byte BYTE of the record (0-based, parameters first, then the note cells)
@@ -111,8 +111,8 @@ private:
             if (hexValue(hex[i]) < 0)
                 throw SourceFailure(t.line, t.column + static_cast<int>(eq + 1 + i), quoted(hex.substr(i & ~std::size_t{1}, 2)) + " is not a hex byte");
         const int cell = byte - layout_.parameters;
-        Write w{rows, byte, 0, 0, false, cell >= 0 && cell % layout_.cellWidth == 0, {}, 0};
-        w.run = hex;
+        Write w{rows, static_cast<std::uint16_t>(byte), 0, 0, false, cell >= 0 && cell % layout_.cellWidth == 0, 0, nullptr};
+        w.run = hex.data();
         w.blank = layout_.blankRow[byte];
         out.push_back(w);
     }
@@ -135,7 +135,7 @@ private:
             cell[0] = noteByte(t, t.text);
         }
         const int base = layout_.parameters + column * layout_.cellWidth;
-        for (int b = 0; b < width; ++b) out.push_back({rows, base + b, cell[b], 0, false, b == 0, {}, 0});
+        for (int b = 0; b < width; ++b) out.push_back({rows, static_cast<std::uint16_t>(base + b), cell[b], 0, false, b == 0, 0, nullptr});
     }
 
     static std::uint8_t noteByte(const Token& t, std::string_view text) {
@@ -184,20 +184,20 @@ RowSpan rowRange(const Token& t, int limit) {
     int lastRow = first;
     if (dash != std::string_view::npos)
         lastRow = expectInteger({spec.substr(dash + 1), t.line, t.column + static_cast<int>(dash) + 1}, first, limit - 1, "last row");
-    return {first, lastRow, step};
+    return {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(lastRow), static_cast<std::uint16_t>(step)};
 }
 
 bool isRowRange(const Token& t) { return t.text.size() >= 2 && t.text.back() == ':' && t.text[0] >= '0' && t.text[0] <= '9'; }
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : lines_(splitLines(text)) {}
+    explicit Parser(std::string_view text) : lines_(text) {}
 
     Program parse() {
-        if (lines_.empty() || lines_[0].tokens[0].text != "song")
-            throw SourceFailure(lines_.empty() ? 1 : lines_[0].line, 1, "song source must start with the line 'song'");
-        expectCount(lines_[0], 1, 1);
-        for (next_ = 1; next_ < lines_.size();) topLevel(lines_[next_++]);
+        if (lines_.done() || lines_.peek().tokens[0].text != "song")
+            throw SourceFailure(lines_.done() ? 1 : lines_.peek().line, 1, "song source must start with the line 'song'");
+        expectCount(lines_.take(), 1, 1);
+        while (!lines_.done()) topLevel(lines_.take());
         return std::move(program_);
     }
 
@@ -294,9 +294,9 @@ private:
     void unitBody(Unit& u) {
         const bool isControl = u.type == 0;
         while (true) {
-            if (next_ >= lines_.size())
+            if (lines_.done())
                 throw SourceFailure(u.decl, unitLabel(u) + " is not closed with 'end'");
-            const SourceLine& l = lines_[next_++];
+            const SourceLine l = lines_.take();
             const auto& t = l.tokens;
             const std::string_view word = t[0].text;
             if (word == "end") {
@@ -354,8 +354,8 @@ private:
         p.length = expectInteger(l.tokens[2], 1, 65535, "pattern length");
         const ItemParser items(u);
         while (true) {
-            if (next_ >= lines_.size()) throw SourceFailure(l.tokens[0], "pattern " + quoted(p.name) + " is not closed with 'end'");
-            const SourceLine& row = lines_[next_++];
+            if (lines_.done()) throw SourceFailure(l.tokens[0], "pattern " + quoted(p.name) + " is not closed with 'end'");
+            const SourceLine row = lines_.take();
             if (row.tokens[0].text == "end") {
                 expectCount(row, 1, 1);
                 break;
@@ -465,7 +465,7 @@ private:
             for (int k = 0; k < n; ++k) {
                 const std::size_t row = static_cast<std::size_t>(at + w.rows.first + k * w.rows.step);
                 std::uint8_t value = v;
-                if (!w.run.empty()) {
+                if (w.run) {
                     value = w.valueAt(k);
                     if (value == w.blank) continue;
                     if (w.note) value = transposed(value, transpose, where);
@@ -511,8 +511,7 @@ private:
         }
     }
 
-    std::vector<SourceLine> lines_;
-    std::size_t next_ = 0;
+    SourceLines lines_;
     Program program_;
     std::size_t rowBytes_ = 0;
     std::uint64_t writes_ = 0;      // row bytes the placed patterns write, counted before they are made

@@ -18,28 +18,30 @@ namespace vexa::synth::source {
 
 // Rows first, first + step, ... up to last.
 struct RowSpan {
-    int first = 0;
-    int last = 0;
-    int step = 1;
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+    std::uint16_t step = 1;
     int count() const { return (last - first) / step + 1; }
 };
 
 // One item of a row line: a byte set on every row of a span, or a ramp over them. Kept as
 // written, so a line over many rows costs one entry; the rows are only made when a pattern
-// is placed, after the compiler has counted what that costs.
+// is placed, after the compiler has counted what that costs. 24 bytes: one per item of a
+// source, the most numerous thing the compiler holds.
 struct Write {
     RowSpan rows;
-    int byte = 0;
+    std::uint16_t byte = 0;
     std::uint8_t value = 0;
     std::uint8_t to = 0;  // the last value of a ramp
     bool ramp = false;
     bool note = false;
     // A run, @BYTE=HEX: one value per row, as hex digits in the source; a value equal to the
     // byte's empty one (`blank`) leaves its row as it is.
-    std::string_view run;
     std::uint8_t blank = 0;
+    const char* run = nullptr;  // 2 x rows.count() hex digits in the source text
     std::uint8_t valueAt(int k) const;
 };
+static_assert(sizeof(Write) <= 24);
 
 struct Pattern {
     std::string name;

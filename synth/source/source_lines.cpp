@@ -6,14 +6,21 @@
 
 namespace vexa::synth::source {
 
-std::vector<SourceLine> splitLines(std::string_view text) {
-    std::vector<SourceLine> lines;
-    int lineNumber = 1;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
+SourceLine SourceLines::take() {
+    SourceLine line = std::move(*pending_);
+    advance();
+    return line;
+}
+
+void SourceLines::advance() {
+    pending_.reset();
+    while (!ended_ && pos_ <= text_.size()) {
+        std::size_t end = text_.find('\n', pos_);
+        if (end == std::string_view::npos) end = text_.size();
+        const std::string_view line = text_.substr(pos_, end - pos_);
+        const int lineNumber = ++lineNumber_;
+        pos_ = end + 1;
+        if (end == text_.size()) ended_ = true;
         SourceLine out;
         out.line = lineNumber;
         std::size_t i = 0;
@@ -29,10 +36,16 @@ std::vector<SourceLine> splitLines(std::string_view text) {
             out.tokens.push_back({line.substr(i, j - i), lineNumber, static_cast<int>(i) + 1});
             i = j;
         }
-        if (!out.tokens.empty()) lines.push_back(std::move(out));
-        pos = end + 1;
-        ++lineNumber;
+        if (!out.tokens.empty()) {
+            pending_ = std::move(out);
+            return;
+        }
     }
+}
+
+std::vector<SourceLine> splitLines(std::string_view text) {
+    std::vector<SourceLine> lines;
+    for (SourceLines reader(text); !reader.done();) lines.push_back(reader.take());
     return lines;
 }
 

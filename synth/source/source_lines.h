@@ -22,6 +22,24 @@ struct SourceLine {
     int line = 0;
 };
 
+// The lines that hold tokens, one at a time: only the line being read is held, so reading a
+// long source costs the memory of its longest line.
+class SourceLines {
+public:
+    explicit SourceLines(std::string_view text) : text_(text) { advance(); }
+    bool done() const { return !pending_.has_value(); }
+    const SourceLine& peek() const { return *pending_; }
+    SourceLine take();
+
+private:
+    void advance();
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int lineNumber_ = 0;
+    bool ended_ = false;
+    std::optional<SourceLine> pending_;
+};
+
 std::vector<SourceLine> splitLines(std::string_view text);
 
 // A compile error at a place in the source; caught by compileSource.

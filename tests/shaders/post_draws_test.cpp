@@ -4,9 +4,12 @@
 // instead of its centre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "content/post_chain.h"
 #include "gpu/effect.h"
 #include "gpu/full_screen_quad.h"
 #include "shaders/programs.h"
@@ -97,7 +100,11 @@ TEST_F(PostDrawsTest, EveryDrawnPostProgramWritesTheTexelsOfItsDispatch) {
             if (std::memcmp(&a[i], &b[i], 4 * sizeof(float)) != 0) ++differing;
         EXPECT_EQ(differing, 0u) << row.name << ": texels that differ between the dispatch and the draw";
     }
-    EXPECT_EQ(drawn, 5);
+    // The rows labelled for the post chain are the programs its steps name.
+    std::vector<shaders::Program> chain;
+    for (const PostStep& step : postChain)
+        if (std::find(chain.begin(), chain.end(), step.program) == chain.end()) chain.push_back(step.program);
+    EXPECT_EQ(drawn, static_cast<int>(chain.size()));
 }
 
 }  // namespace
