@@ -152,7 +152,7 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
         {"preset --read " + dir.file("good.bin"), "(not valid Turtle)"},
         {"preset --read " + dir.file("other.ttl"), "no device block"},
         {"preset --read " + dir.file("deep.ttl"), "deep.ttl: lists or blank nodes nested more than 64 deep"},
-        {"preset --read " + dir.file("zero.ttl"), "zero.ttl: a zero byte at offset 22, which Turtle text does not hold"},
+        {"preset --read " + dir.file("zero.ttl"), "zero.ttl: a zero byte at offset 22 (not valid Turtle)"},
         {"frobnicate", "frobnicate"},
     };
     for (const Case& c : cases) {

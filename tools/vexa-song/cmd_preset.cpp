@@ -148,7 +148,7 @@ std::string readPreset(const std::string& path) {
     const std::string text(bytes.begin(), bytes.end());
     // The Turtle reader takes a C string: what follows a zero byte would be read as not there.
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
-        throw badInput(path + ": a zero byte at offset " + std::to_string(zero) + ", which Turtle text does not hold");
+        throw badInput(path + ": a zero byte at offset " + std::to_string(zero) + " (not valid Turtle)");
     if (nestsTooDeep(text))
         throw badInput(path + ": lists or blank nodes nested more than " + std::to_string(kMaxNesting) +
                        " deep, more than a preset holds");
