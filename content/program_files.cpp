@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/printable.h"
 #include "runtime/regular_file.h"
 
 namespace vexa {
@@ -169,12 +170,12 @@ std::string locatedCompilerMessage(const std::string& path, const std::string& l
         std::string message;
         if (locateLine(line, row, column, message) && row > 0) {
             if (column <= 1 && columnGiven(log, row) > 0) column = columnGiven(log, row);
-            return path + ":" + std::to_string(row) + ":" + std::to_string(column) + ": " + message;
+            return path + ":" + std::to_string(row) + ":" + std::to_string(column) + ": " + shortened(message);
         }
         if (first.empty() && line.find_first_not_of(" \t\r") != std::string::npos) first = line;
         at = end + 1;
     }
-    return path + ": " + (first.empty() ? std::string("does not compile") : first);
+    return path + ": " + (first.empty() ? std::string("does not compile") : shortened(first));
 }
 
 std::vector<ProgramFileText> programFileTexts() {

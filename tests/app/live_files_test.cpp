@@ -2,6 +2,7 @@
 // what was playing and put their message on the picture until they load.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -64,7 +65,9 @@ bool pollUntilChanged(LiveFiles& live, LiveTarget& target) {
 class LiveFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = testing::TempDir() + "/live-files-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // One folder per process: other runs of these tests on the machine use the same names.
+        static int made = 0;
+        folder = testing::TempDir() + "/live-files-" + std::to_string(::getpid()) + "-" + std::to_string(++made);
         fs::remove_all(folder);
         fs::create_directories(folder + "/programs");
         options.timelineFile = folder + "/timeline.txt";
@@ -72,6 +75,7 @@ protected:
         options.watch = true;
         save(options.timelineFile, writeTimelineText(compiledTimeline()));
     }
+    void TearDown() override { fs::remove_all(folder); }
     std::string folder;
     PlayerOptions options;
     RecordingTarget target;
@@ -215,8 +219,14 @@ TEST(LocatedCompilerMessage, TheFirstErrorWithItsPlaceInEitherCompilersForm) {
          "f.hlsl:38:16: E5017: Aborting due to not yet implemented feature"},
         {"the program uses more slots than the backend provides\n", "f.hlsl: the program uses more slots than the backend provides"},
         {"", "f.hlsl: does not compile"},
+        {"ERROR: 0:2: '\x1b[2J' : unexpected token\n", "f.hlsl:2:1: '\\x1B[2J' : unexpected token"},
     };
     for (const Case& c : cases) EXPECT_EQ(locatedCompilerMessage("f.hlsl", c.log), c.expected) << c.log;
+    // A message that repeats the program's text (an #error line of a megabyte) is cut short.
+    const std::string repeated(100000, 'A');
+    EXPECT_EQ(locatedCompilerMessage("f.hlsl", "ERROR: 0:1: '#error' : " + repeated + "\n"),
+              "f.hlsl:1:1: '#error' : " + std::string(189, 'A') + "... (99811 more bytes)");
+    EXPECT_EQ(locatedCompilerMessage("f.hlsl", repeated), "f.hlsl: " + std::string(200, 'A') + "... (99800 more bytes)");
 }
 
 }  // namespace
