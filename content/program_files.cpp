@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/regular_file.h"
+
 namespace vexa {
 
 namespace {
@@ -91,6 +93,10 @@ bool ProgramFiles::programNamed(std::string_view fileName, shaders::Program& pro
 
 bool ProgramFiles::readFile(shaders::Program program, std::string& text, std::string& error) const {
     const std::string file = path(program);
+    if (const std::string kind = notRegularFile(file); !kind.empty()) {
+        error = file + ": " + kind;
+        return false;
+    }
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (f == nullptr) {
         error = file + ": cannot open: " + std::strerror(errno);
@@ -171,40 +177,22 @@ std::string locatedCompilerMessage(const std::string& path, const std::string& l
     return path + ": " + (first.empty() ? std::string("does not compile") : first);
 }
 
-bool writeProgramFiles(const std::string& folder, std::string& error) {
-    std::error_code code;
-    fs::create_directories(folder, code);
-    if (code) {
-        error = "cannot make " + folder + ": " + code.message();
-        return false;
-    }
-    auto write = [&](const std::string& name, std::string_view bytes) {
-        const std::string file = (fs::path(folder) / name).string();
-        const std::string temporary = file + ".part";
-        std::FILE* f = std::fopen(temporary.c_str(), "wb");
-        bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        if (f != nullptr) ok = std::fclose(f) == 0 && ok;
-        if (ok) fs::rename(temporary, file, code);
-        if (!ok || code) {
-            error = file + ": cannot write" + (code ? ": " + code.message() : std::string(": ") + std::strerror(errno));
-            fs::remove(temporary, code);
-            return false;
-        }
-        return true;
-    };
+std::vector<ProgramFileText> programFileTexts() {
+    std::vector<ProgramFileText> files;
     std::string index =
         "# The presentation's GPU programs as compiled in, one file each; vexa --programs and\n"
         "# vexa-capture --programs take the files of a folder like this in their place.\n"
         "# file            stage         used by\n";
     for (const shaders::ProgramRow& row : shaders::programs()) {
-        if (!write(std::string(row.name) + ".hlsl", row.text())) return false;
-        std::string file = std::string(row.name) + ".hlsl";
+        files.push_back({std::string(row.name) + ".hlsl", std::string(row.text())});
+        std::string file = files.back().name;
         file.resize(std::max<std::size_t>(file.size() + 1, 17), ' ');
         std::string stage = row.stage == shaders::Stage::Compute ? "compute" : "vertex+pixel";
         stage.resize(14, ' ');
         index += file + stage + row.usedBy + "\n";
     }
-    return write("index.txt", index);
+    files.push_back({"index.txt", std::move(index)});
+    return files;
 }
 
 }  // namespace vexa
