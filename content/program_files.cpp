@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "content/program_macros.h"
 #include "runtime/printable.h"
 #include "runtime/regular_file.h"
 
@@ -115,6 +116,10 @@ bool ProgramFiles::readFile(shaders::Program program, std::string& text, std::st
     }
     if (text.empty()) {
         error = file + ": empty";
+        return false;
+    }
+    if (const std::string macros = macroExpansionError(text); !macros.empty()) {
+        error = file + ": " + macros;
         return false;
     }
     return true;
