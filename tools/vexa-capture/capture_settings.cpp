@@ -62,17 +62,6 @@ const Setting table[] = {
 
 }  // namespace
 
-std::string readNumber(const std::string& text, std::uint32_t min, std::uint32_t max, std::uint32_t& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return quoted(text) + " is not a number";
-    const std::size_t lead = text.find_first_not_of('0');
-    const bool huge = lead != std::string::npos && text.size() - lead > 10;
-    const unsigned long long number = huge ? ~0ull : std::strtoull(text.c_str(), nullptr, 10);
-    if (number < min || number > max)
-        return quoted(text) + " is not from " + std::to_string(min) + " to " + std::to_string(max);
-    value = static_cast<std::uint32_t>(number);
-    return "";
-}
-
 SettingOptions::SettingOptions(CLI::App& app) : texts_(std::size(table)) {
     for (std::size_t i = 0; i < std::size(table); ++i)
         options_.push_back(app.add_option(table[i].name, texts_[i], table[i].help)->type_name(table[i].valueName));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/timeline.h"
+#include "tools/common/number_option.h"
 
 namespace CLI {
 class App;
@@ -58,8 +59,6 @@ std::vector<std::string> settingArguments(const CaptureSettings& settings);
 // The settings' option names, one a line: each takes one value.
 std::string settingNames();
 
-// "'TEXT' is not a number" or "N is not from MIN to MAX" when `text` is not all digits for a
-// value in [min, max]; "" and `value` set otherwise.
-std::string readNumber(const std::string& text, std::uint32_t min, std::uint32_t max, std::uint32_t& value);
+using tools::readNumber;
 
 }  // namespace vexa::capture

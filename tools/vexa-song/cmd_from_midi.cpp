@@ -11,6 +11,7 @@
 #include "tools/vexa-song/named_song.h"
 #include "tools/vexa-song/slot_settings.h"
 #include "tools/vexa-song/song_input.h"
+#include "tools/common/number_option.h"
 
 namespace vexa::tools::song {
 
@@ -30,7 +31,7 @@ Runner addFromMidiCommand(CLI::App& app) {
     c->add_option("--devices", o->devices,
                   "a song whose slots give the devices, by track name (others get a default saw synth)");
     c->add_option("--rows-per-beat", o->rowsPerBeat, "rows per beat (quarter note), 1..255")
-        ->check(CLI::Range(1, 255));
+        ->check(decimalFrom(1, 255));
     c->add_option("-o,--output", o->output, "the song source, '-' for standard output")->required();
     return [o] {
         std::optional<NamedSong> devices;

@@ -12,6 +12,7 @@
 #include "tools/vexa-song/commands.h"
 #include "platform/samples/installed_samples.h"
 #include "tools/vexa-song/song_input.h"
+#include "tools/common/number_option.h"
 
 namespace vexa::tools::song {
 
@@ -66,11 +67,11 @@ Runner addRenderCommand(CLI::App& app) {
                                      " (default: the song's length in rows)");
     c->add_option("--seconds", o->seconds, "length in seconds instead of frames, at most " + std::to_string(kMaxRenderSeconds))
         ->excludes(frames);
-    c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(CLI::Range(1, 44100));
+    c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(decimalFrom(1, 44100));
     c->add_option("--format", o->format, "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")
         ->check(CLI::IsMember({"s16", "f32"}));
     c->add_option("--threads", o->threads, "threads to render on (default: one per core); every count gives the same bytes")
-        ->check(CLI::Range(1, 64));
+        ->check(decimalFrom(1, 64));
     c->add_option("--vector-path", o->vectorPath, "the synthesizer's instruction set: auto (the best this processor has), sse2 or avx2; every one gives the same bytes")
         ->check(CLI::IsMember({"auto", "sse2", "avx2"}));
     c->add_option("--stems", o->stems,
