@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/samples/sample_services.h"
+#include "runtime/bounded_file.h"
 
 namespace vexa::platform {
 
@@ -133,12 +134,18 @@ bool gsmEncodeWav(const std::string& inWav, const std::string& outPath, std::str
 }
 
 bool readGsmFile(const std::string& path, GsmEncoded& encoded, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        setError(error, "cannot read " + path);
+    // The header and the whole blocks of the longest sample a song may hold.
+    constexpr std::size_t limit = kWaveFormatBytes + std::size_t{kMaxDecodedSamples} / kGsmBlockSamples * kGsmBlockBytes;
+    std::vector<std::uint8_t> bytes;
+    switch (readFileUpTo(path, limit, bytes)) {
+    case BoundedRead::Read: break;
+    case BoundedRead::TooLarge:
+        setError(error, path + ": larger than " + std::to_string(limit) + " bytes, the limit for a GSM file (" +
+                            std::to_string(kMaxDecodedSamples) + " samples, the longest sample)");
         return false;
+    case BoundedRead::CannotOpen:
+    case BoundedRead::Failed: setError(error, "cannot read " + path); return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < kWaveFormatBytes) {
         setError(error, path + ": shorter than the 20-byte wave format header");
         return false;

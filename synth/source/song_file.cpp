@@ -1,11 +1,10 @@
 #include "synth/source/song_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
+#include "runtime/bounded_file.h"
 #include "runtime/regular_file.h"
 #include "synth/song.h"
 #include "synth/source/song_source.h"
@@ -21,30 +20,12 @@ bool loadSongFile(const std::string& path, std::vector<std::uint8_t>& blob, std:
     // larger than a blob), a blob up to kMaxSongBytes; a file past both is refused unread.
     const std::string tooLarge = path + ": larger than " + std::to_string(kMaxSourceBytes >> 20) +
                                  " MiB, the limit for song source (a blob: " + std::to_string(kMaxSongBytes >> 20) + " MiB)";
-    std::error_code code;
-    if (const std::uintmax_t size = std::filesystem::file_size(path, code); !code && size > kMaxSourceBytes) {
-        message = tooLarge;
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        message = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
     std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    std::size_t n;
-    while (bytes.size() <= kMaxSourceBytes && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        message = path + ": cannot read";
-        return false;
-    }
-    if (bytes.size() > kMaxSourceBytes) {
-        message = tooLarge;
-        return false;
+    switch (readFileUpTo(path, kMaxSourceBytes, bytes)) {
+    case BoundedRead::Read: break;
+    case BoundedRead::TooLarge: message = tooLarge; return false;
+    case BoundedRead::CannotOpen: message = path + ": cannot open: " + std::strerror(errno); return false;
+    case BoundedRead::Failed: message = path + ": cannot read"; return false;
     }
     const auto compiled = [&]() -> bool {
         CompileResult result = compileSource(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -185,5 +185,25 @@ TEST(GsmEncodeWav, BadInputGivesAnErrorAndNoOutput) {
     for (const auto& p : {notWav, empty, wav}) std::filesystem::remove(p);
 }
 
+// A .gsm file holds at most the longest sample: one byte more is refused, naming the limit
+// (a regular file by its size, unread).
+TEST(ReadGsmFile, AFileOverTheLongestSampleIsRefused) {
+    const std::size_t limit = platform::kWaveFormatBytes + platform::kMaxDecodedSamples / 320 * 65;
+    const auto path = tempPath("long.gsm");
+    const auto header = encodeGsm(testTone(320), 8000).waveFormat;
+    struct Case { std::size_t bytes; bool read; };
+    for (const Case c : {Case{limit, true}, Case{limit + 1, false}, Case{std::size_t{3} << 30, false}}) {
+        writeBytes(path, {header.begin(), header.end()});
+        std::filesystem::resize_file(path, c.bytes);  // sparse
+        GsmEncoded e;
+        std::string error;
+        EXPECT_EQ(platform::readGsmFile(path, e, &error), c.read) << c.bytes;
+        if (c.read) EXPECT_EQ(e.decodedSamples, platform::kMaxDecodedSamples / 320 * 320);
+        else EXPECT_NE(error.find("larger than " + std::to_string(limit) + " bytes, the limit for a GSM file"),
+                       std::string::npos) << error;
+    }
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace vexa::synth::testing
