@@ -23,13 +23,14 @@ struct Cursor {
 
 class TrackReader {
 public:
-    TrackReader(std::span<const std::uint8_t> data, int index, std::size_t base, MidiFile& file)
-        : c_{data}, index_(index), base_(base), file_(file) {}
+    TrackReader(std::span<const std::uint8_t> data, int index, std::size_t base, MidiFile& file, int rowsPerBeat)
+        : c_{data}, index_(index), base_(base), file_(file), rowsPerBeat_(rowsPerBeat) {}
 
     bool read(std::string& error) {
         MidiTrack track;
         std::uint64_t tick = 0;
         int status = 0;
+        bool pastEnd = false, lowKeyKept = false;
         while (c_.at < c_.bytes.size()) {
             std::uint32_t delta = 0;
             if (!varLength(delta)) return fail(error, "the delta time runs past the end of the track");
@@ -80,8 +81,16 @@ public:
             const int d1 = c_.bytes[c_.at++];
             const int d2 = dataBytes == 2 ? c_.bytes[c_.at++] : 0;
             if (d1 > 127 || d2 > 127) return fail(error, "a data byte above 127");
-            if (kind == 0x90 || kind == 0x80)
-                track.notes.push_back({tick, kind == 0x90 && d2 > 0, d1, kind == 0x90 ? d2 : 0, byte & 0x0F});
+            if (kind != 0x90 && kind != 0x80) continue;
+            const MidiNoteEvent note{tick, kind == 0x90 && d2 > 0, d1, kind == 0x90 ? d2 : 0, byte & 0x0F};
+            if (!pastEnd) {
+                track.notes.push_back(note);
+                pastEnd = rowsPerBeat_ > 0 &&
+                          rowOfTick(tick, static_cast<std::uint64_t>(file_.ticksPerQuarter), rowsPerBeat_) >= kMaxSongRows;
+            } else if (!lowKeyKept && note.on && note.key < 12) {
+                track.notes.push_back(note);
+                lowKeyKept = true;
+            }
         }
         file_.tracks.push_back(std::move(track));
         return true;
@@ -107,11 +116,13 @@ private:
     int index_;
     std::size_t base_;
     MidiFile& file_;
+    std::uint64_t rowsPerBeat_;
 };
 
 }  // namespace
 
-std::optional<MidiFile> readMidiFile(std::span<const std::uint8_t> bytes, std::string& error) {
+std::optional<MidiFile> readMidiFile(std::span<const std::uint8_t> bytes, std::string& error,
+                                     const MidiReadOptions& options) {
     if (bytes.size() > kMaxFileBytes) {
         error = "the file is larger than 64 MiB";
         return std::nullopt;
@@ -155,7 +166,8 @@ std::optional<MidiFile> readMidiFile(std::span<const std::uint8_t> bytes, std::s
             return std::nullopt;
         }
         if (isTrack) {
-            TrackReader reader(bytes.subspan(c.at, length), static_cast<int>(file.tracks.size()), c.at, file);
+            TrackReader reader(bytes.subspan(c.at, length), static_cast<int>(file.tracks.size()), c.at, file,
+                               std::clamp(options.rowsPerBeat, 0, 255));
             if (!reader.read(error)) return std::nullopt;
         }
         c.at += length;  // chunks of other kinds are skipped

@@ -43,7 +43,24 @@ struct MidiFile {
     std::vector<MidiTimeSignature> signatures;  // by tick
 };
 
+// Rows a song holds at most (rows 0 to 65534).
+constexpr std::uint64_t kMaxSongRows = 65535;
+
+// The row of a tick at `rowsPerBeat` rows per quarter note, to the nearest row.
+inline std::uint64_t rowOfTick(std::uint64_t tick, std::uint64_t ticksPerQuarter, std::uint64_t rowsPerBeat) {
+    return (2 * tick * rowsPerBeat + ticksPerQuarter) / (2 * ticksPerQuarter);
+}
+
+struct MidiReadOptions {
+    // When set (1..255), a track keeps its notes up to the first one that lies past the last
+    // row of a song at this many rows per beat, and after it only the first note-on below
+    // key 12 (C-0): enough for the import to refuse the track for its first fault, without
+    // holding millions of notes that can never be placed.
+    int rowsPerBeat = 0;
+};
+
 // The file, or nothing with `error` set ("track 2, byte 118: ...").
-std::optional<MidiFile> readMidiFile(std::span<const std::uint8_t> bytes, std::string& error);
+std::optional<MidiFile> readMidiFile(std::span<const std::uint8_t> bytes, std::string& error,
+                                     const MidiReadOptions& options = {});
 
 }  // namespace vexa::live

@@ -16,7 +16,7 @@ namespace vexa::live {
 
 namespace {
 
-constexpr int kMaxRows = 65535;
+constexpr std::uint64_t kMaxRows = kMaxSongRows;
 constexpr std::size_t kMaxSlots = 254;  // the devices a song holds
 
 // "bar 3, beat 2" (both from 1) of a tick, walking the time signatures.
@@ -94,7 +94,7 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
     Rounding rounding;
     auto rowOf = [&](std::uint64_t tick, bool count) {
         const std::uint64_t scaled = tick * rpb;
-        const std::uint64_t row = (2 * scaled + tpq) / (2 * tpq);
+        const std::uint64_t row = rowOfTick(tick, tpq, static_cast<std::uint64_t>(rpb));
         if (count) {
             const std::uint64_t exact = row * tpq;
             const std::uint64_t diff = exact > scaled ? exact - scaled : scaled - exact;

@@ -193,5 +193,44 @@ TEST(MidiImport, WhatDoesNotFitIsAnErrorAtItsBarAndBeat) {
     }
 }
 
+// Notes past a song's last row are dropped while reading (a file of millions of them took
+// almost a gigabyte to refuse), but what is kept gives the verdict a full read gives.
+TEST(MidiImport, NotesPastTheLastRowAreNotKeptButStillRefused) {
+    // At 1 tick per quarter note and 4 rows per beat, tick t is row 4t: tick 16384 is row 65536.
+    const auto manyNotes = [](std::uint32_t from, std::uint32_t count, std::vector<Ev> after = {}) {
+        std::vector<Ev> events = {{0, name("lead")}};
+        for (std::uint32_t t = from; t < from + count; ++t) events.push_back({t, on(60)}), events.push_back({t, off(60)});
+        events.insert(events.end(), after.begin(), after.end());
+        return events;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        const char* message;
+    } cases[] = {
+        {"notes one tick apart", file(0, 1, {track(manyNotes(16380, 5000))}),
+         "track 1 'lead', bar 4097, beat 1: the note lies past row 65534"},
+        {"then a key below C-0", file(0, 1, {track(manyNotes(16380, 5000, {{30000, on(5)}, {30001, on(4)}}))}),
+         "bar 7501, beat 1: key 5 is below C-0"},
+        {"in a second track, under a later time signature",
+         file(1, 1, {track({{0, name("a")}, {0, on(60)}, {1, off(60)}}), track(manyNotes(16383, 5000)),
+                     track({{0, {0xFF, 0x58, 0x04, 3, 2, 24, 8}}})}),
+         "track 2 'lead', bar 5462, beat 2: the note lies past row 65534"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto all = readMidiFile(c.bytes, error);
+        const auto kept = readMidiFile(c.bytes, error, {4});
+        ASSERT_TRUE(all && kept) << error;
+        std::size_t keptNotes = 0;
+        for (const MidiTrack& t : kept->tracks) keptNotes += t.notes.size();
+        EXPECT_LT(keptNotes, 20u);
+        const MidiImport fromAll = importMidi(*all, {});
+        EXPECT_EQ(importMidi(*kept, {}).error, fromAll.error);
+        EXPECT_NE(fromAll.error.find(c.message), std::string::npos) << fromAll.error;
+    }
+}
+
 }  // namespace
 }  // namespace vexa::live

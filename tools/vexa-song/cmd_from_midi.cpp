@@ -38,7 +38,7 @@ Runner addFromMidiCommand(CLI::App& app) {
         if (!o->devices.empty()) devices = loadNamedSong(o->devices);
         const std::vector<std::uint8_t> bytes = readInput(o->midi);
         std::string error;
-        const std::optional<live::MidiFile> file = live::readMidiFile(bytes, error);
+        const std::optional<live::MidiFile> file = live::readMidiFile(bytes, error, {o->rowsPerBeat});
         if (!file) throw badInputAt(o->midi, error);
         live::MidiImportOptions options;
         options.rowsPerBeat = o->rowsPerBeat;
