@@ -165,8 +165,15 @@ location = f'<Location id="999999" name="session" start="a0" end="a{frames * 640
 open(path, 'w').write(text.replace('<Locations/>', f'<Locations>{location}</Locations>'))
 PY
 say "exporting with ardour7-export (32-bit float)"
-run timeout 300 ardour7-export -b float -o "$work/export.wav" "$work/session" take >"$work/export.log" 2>&1 ||
-  { cat "$work/export.log" >&2; die "ardour7-export failed"; }
+# ardour7-export (7.3) now and then aborts at the end with "free(): invalid size" from its
+# export channels' teardown (about 1 run in 12 here with these plugins): try up to three times.
+for attempt in 1 2 3; do
+  rc=0
+  run timeout 300 ardour7-export -b float -o "$work/export.wav" "$work/session" take >"$work/export.log" 2>&1 || rc=$?
+  ((rc != 134)) && break
+  say "ardour7-export aborted ($(grep -o '[a-z_]*(): [a-z ]*' "$work/export.log" | head -1)); trying again"
+done
+((rc == 0)) || { cat "$work/export.log" >&2; die "ardour7-export failed (exit $rc)"; }
 say "rendering the from-midi song with vexa-song render --format f32"
 "$song_tool" render "$work/take.song" --format f32 --frames "$frames" -o "$work/render.wav" >/dev/null 2>"$work/render.log" ||
   { cat "$work/render.log" >&2; die "vexa-song render failed"; }
