@@ -167,7 +167,7 @@ PY
 say "exporting with ardour7-export (32-bit float)"
 # ardour7-export (7.3) now and then aborts at the end with "free(): invalid size" from its
 # export channels' teardown (about 1 run in 12 here with these plugins): try up to three times.
-for attempt in 1 2 3; do
+for _ in 1 2 3; do
   rc=0
   run timeout 300 ardour7-export -b float -o "$work/export.wav" "$work/session" take >"$work/export.log" 2>&1 || rc=$?
   ((rc != 134)) && break
