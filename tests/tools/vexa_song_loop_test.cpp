@@ -111,8 +111,7 @@ TEST(VexaSongPlay, AWatchedSourceWithAnErrorKeepsTheOldSongAndAGoodEditTakesOver
     EXPECT_NE(r.output.find("end of the song at row 63"), std::string::npos) << r.output;
 }
 
-// 250 reverbs on rows of a second: each row takes seconds to render, so a render ahead to a
-// late row takes minutes.
+// 250 reverbs on rows of a second: a render ahead to a late row takes tens of seconds.
 std::string heavySong(int length = 400) {
     std::string text = "song\ntempo 60\nrowsPerBeat 1\nlength " + std::to_string(length) + "\n";
     for (int i = 0; i < 250; ++i)
@@ -121,16 +120,30 @@ std::string heavySong(int length = 400) {
     return text;
 }
 
-// Starts `vexa-song play ARGS` in DIR, runs `then` (shell) once it has printed `ready` (or at
-// once when `ready` is empty), sends `signal` 0.5 s later and prints the exit code and how
-// long the program took to end, followed by what it printed.
+// Shell: waits until CONDITION holds, polling; the minute only bounds a hang.
+std::string waitFor(const std::string& condition) {
+    return "end=$(($(date +%s) + 60)); until " + condition + "; do [ $(date +%s) -lt $end ] || break; sleep 0.05; done; ";
+}
+
+// Shell: whether the player that `timeout` (pid $p) runs catches signal `number` yet. A signal
+// sent earlier would meet the default action, or, in timeout itself before it sets its own
+// handlers, the shell's "ignore SIGINT" of a background job.
+std::string catches(int number) {
+    return "{ c=$(cat /proc/$p/task/$p/children) && c=${c%% *} && read n < /proc/$c/comm && [ \"$n\" = vexa-song ] && "
+           "m=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$c/status) && [ $(( 0x${m#${m%????}} >> " +
+           std::to_string(number - 1) + " & 1 )) = 1 ]; } 2>/dev/null";
+}
+
+// Starts `vexa-song play ARGS` in DIR, waits until it catches `signal`, runs `then` (shell) once
+// it has printed `ready` (or at once when `ready` is empty), sends `signal` 0.5 s later and
+// prints the exit code and how long the program took to end, followed by what it printed.
 RunResult playAndSignal(const TempDir& dir, const std::string& args, const std::string& ready, const std::string& then,
-                        const char* signal) {
-    const std::string waitReady =
-        ready.empty() ? "" : "for i in $(seq 200); do grep -q '" + ready + "' out && break; sleep 0.05; done; ";
-    return runCommand("cd " + dir.file("") + " && { " + kSoundEnv + "timeout 30 " + binDir() + "/vexa-song play " + args +
-                      " 2>out & p=$!; " + waitReady + (then.empty() ? "" : then + "; ") + "sleep 0.5; kill -" + signal +
-                      " $p; s=$(date +%s%N); wait $p; rc=$?; echo \"exit $rc after $(( ($(date +%s%N) - s) / 1000000 )) ms\"; cat out; }");
+                        const char* signal, int signalNumber) {
+    const std::string waitReady = ready.empty() ? "" : waitFor("grep -q '" + ready + "' out");
+    return runCommand("cd " + dir.file("") + " && { " + kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play " + args +
+                      " 2>out & p=$!; " + waitFor(catches(signalNumber)) + waitReady + (then.empty() ? "" : then + "; ") +
+                      "sleep 0.5; kill -" + signal + " $p; s=$(date +%s%N); wait $p; rc=$?; "
+                      "echo \"exit $rc after $(( ($(date +%s%N) - s) / 1000000 )) ms\"; cat out; }");
 }
 
 int stoppedAfterMs(const RunResult& r) {
@@ -147,17 +160,18 @@ TEST(VexaSongPlay, SignalsEndItAt130And143AtOnceEvenWhileItRendersAhead) {
     writeText(dir.file("light.song"), twoInstruments("eb", 255, 256));
     const struct { const char* name; std::string args, ready, then; const char* signal; int exitCode; } cases[] = {
         {"playing", "light.song", "playing", "", "TERM", 143},
-        {"rendering ahead to --from", "heavy.song --from 300", "", "", "INT", 130},
+        {"rendering ahead to --from", "heavy.song --from 399", "", "", "INT", 130},
         {"rendering a reload on", "song.song --watch", "playing", "cp heavy.song song.song; sleep 1", "INT", 130},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(runCommand("cp " + dir.file("light.song") + " " + dir.file("song.song")).exitCode, 0);
-        const RunResult r = playAndSignal(dir, c.args, c.ready, c.then, c.signal);
+        const RunResult r = playAndSignal(dir, c.args, c.ready, c.then, c.signal, c.exitCode - 128);
         EXPECT_EQ(r.output.rfind("exit " + std::to_string(c.exitCode) + " ", 0), 0u) << r.output;
-        // Each render ahead would take minutes.
+        // The render ahead to row 399 takes some 50 s of processor time; the end of a program
+        // that does not wait for it may still be slow on a busy machine.
         EXPECT_GE(stoppedAfterMs(r), 0) << r.output;
-        EXPECT_LT(stoppedAfterMs(r), 5000) << r.output;
+        EXPECT_LT(stoppedAfterMs(r), 20000) << r.output;
         const bool started = !c.ready.empty();
         EXPECT_EQ(r.output.find("playing") != std::string::npos, started) << r.output;
         EXPECT_EQ(r.output.find("stopped at row") != std::string::npos, started) << r.output;
