@@ -90,7 +90,7 @@ AudioOutput::AudioOutput(std::unique_ptr<platform::StreamBuffer> buffer, platfor
 
 AudioOutput::~AudioOutput() { stopMusic(); }
 
-bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const synth::SampleServices& services,
+bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const platform::SampleServices& services,
                              std::uint32_t fromMs) {
     if (started_) return false;
     synth::SongReadResult result = synth::readSong(song);
@@ -117,7 +117,7 @@ bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const synth::Sa
     return true;
 }
 
-void AudioOutput::startRendering(RenderedSong& into, synth::Song song, const synth::SampleServices& services) {
+void AudioOutput::startRendering(RenderedSong& into, synth::Song song, const platform::SampleServices& services) {
     std::vector<std::int64_t>& rows = rowStarts_[&into - songs_];
     rows.resize(song.songLength + 1);
     for (std::uint32_t row = 0; row <= song.songLength; ++row) rows[row] = synth::framesForRows(song, row);
@@ -127,7 +127,7 @@ void AudioOutput::startRendering(RenderedSong& into, synth::Song song, const syn
                playerRenderThreads(static_cast<int>(std::thread::hardware_concurrency())));
 }
 
-bool AudioOutput::replaceSong(std::span<const std::uint8_t> song, const synth::SampleServices& services) {
+bool AudioOutput::replaceSong(std::span<const std::uint8_t> song, const platform::SampleServices& services) {
     if (!started_) return false;
     synth::SongReadResult result = synth::readSong(song);
     if (!result) return false;

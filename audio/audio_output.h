@@ -62,7 +62,7 @@ public:
     // Reads the song, fills the buffer with silence, starts rendering the song into memory
     // and starts the render thread; the music starts at `fromMs` once the buffer's silence has
     // played. False when the song is malformed (nothing is started then).
-    bool startMusic(std::span<const std::uint8_t> song, const synth::SampleServices& services = {},
+    bool startMusic(std::span<const std::uint8_t> song, const platform::SampleServices& services = {},
                     std::uint32_t fromMs = 0);
     std::uint32_t musicTime();
     // Asks the render thread to stop and waits until it has stopped the buffer.
@@ -85,7 +85,7 @@ public:
     // yet once the new song is rendered that far (as `vexa-song play --watch` changes over),
     // the clock going on. A change not yet heard gives way to the newer one. False when the
     // song is malformed (the old one plays on).
-    bool replaceSong(std::span<const std::uint8_t> song, const synth::SampleServices& services = {});
+    bool replaceSong(std::span<const std::uint8_t> song, const platform::SampleServices& services = {});
     // Call between frames: hands a new song that has rendered far enough to the render
     // thread. True once when a change has taken place since the last call.
     bool songChanged();
@@ -114,7 +114,7 @@ private:
     // The song frames [songFrame, songFrame + n) of `song` into `out`, silence where it has
     // none (past its end, or not rendered yet).
     void putFrames(const RenderedSong& song, std::int64_t songFrame, int n, RegionWriter& out);
-    void startRendering(RenderedSong& into, synth::Song song, const synth::SampleServices& services);
+    void startRendering(RenderedSong& into, synth::Song song, const platform::SampleServices& services);
 
     std::unique_ptr<platform::StreamBuffer> buffer_;
     platform::TimeSource& time_;
@@ -128,7 +128,7 @@ private:
     bool changeSent_ = false;                 // its ChangeSong command is out
     std::int64_t changeAt_ = -1;              // render thread: where the incoming song takes over
     std::optional<synth::Song> queued_;       // given while a change was being heard
-    synth::SampleServices queuedServices_;
+    platform::SampleServices queuedServices_;
     PlaybackSchedule schedule_;
     std::atomic<int> writePosition_{0};
     std::atomic<std::int64_t> framesWritten_{-platform::kStreamFrames};

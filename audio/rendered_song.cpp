@@ -10,7 +10,7 @@ int playerRenderThreads(int cores) { return cores >= 8 ? 2 : 1; }
 
 RenderedSong::~RenderedSong() { stop(); }
 
-void RenderedSong::start(synth::Song song, const synth::SampleServices& services, std::int64_t frames, int threads) {
+void RenderedSong::start(synth::Song song, const platform::SampleServices& services, std::int64_t frames, int threads) {
     stop();
     stop_ = false;
     ready_.store(0, std::memory_order_release);
@@ -21,7 +21,7 @@ void RenderedSong::start(synth::Song song, const synth::SampleServices& services
     });
 }
 
-void RenderedSong::renderAll(synth::Song song, synth::SampleServices services, int threads) {
+void RenderedSong::renderAll(synth::Song song, platform::SampleServices services, int threads) {
     synth::SongRenderer renderer(std::move(song), services);
     renderer.allocateBuffers();
     renderer.setThreads(threads);

@@ -35,7 +35,7 @@ public:
     // Allocates `frames` frames and starts the worker that renders them from the start of
     // the song, in order, on `threads` threads (its own included; the bytes are the same for
     // any count). A song already started is stopped first.
-    void start(synth::Song song, const synth::SampleServices& services, std::int64_t frames, int threads = 1);
+    void start(synth::Song song, const platform::SampleServices& services, std::int64_t frames, int threads = 1);
     // Asks the worker to stop after its current block and waits for it.
     void stop();
     // Waits until every frame is rendered (or the worker was stopped).
@@ -48,7 +48,7 @@ public:
     const std::int16_t* frame(std::int64_t frame) const { return samples_.data() + 2 * frame; }
 
 private:
-    void renderAll(synth::Song song, synth::SampleServices services, int threads);
+    void renderAll(synth::Song song, platform::SampleServices services, int threads);
 
     std::vector<std::int16_t> samples_;
     std::int64_t length_ = 0;

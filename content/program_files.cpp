@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "content/program_macros.h"
+#include "runtime/printable.h"
+#include "runtime/regular_file.h"
+
 namespace vexa {
 
 namespace {
@@ -91,6 +95,10 @@ bool ProgramFiles::programNamed(std::string_view fileName, shaders::Program& pro
 
 bool ProgramFiles::readFile(shaders::Program program, std::string& text, std::string& error) const {
     const std::string file = path(program);
+    if (const std::string kind = notRegularFile(file); !kind.empty()) {
+        error = file + ": " + kind;
+        return false;
+    }
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (f == nullptr) {
         error = file + ": cannot open: " + std::strerror(errno);
@@ -108,6 +116,10 @@ bool ProgramFiles::readFile(shaders::Program program, std::string& text, std::st
     }
     if (text.empty()) {
         error = file + ": empty";
+        return false;
+    }
+    if (const std::string macros = macroExpansionError(text); !macros.empty()) {
+        error = file + ": " + macros;
         return false;
     }
     return true;
@@ -163,48 +175,30 @@ std::string locatedCompilerMessage(const std::string& path, const std::string& l
         std::string message;
         if (locateLine(line, row, column, message) && row > 0) {
             if (column <= 1 && columnGiven(log, row) > 0) column = columnGiven(log, row);
-            return path + ":" + std::to_string(row) + ":" + std::to_string(column) + ": " + message;
+            return path + ":" + std::to_string(row) + ":" + std::to_string(column) + ": " + shortened(message);
         }
         if (first.empty() && line.find_first_not_of(" \t\r") != std::string::npos) first = line;
         at = end + 1;
     }
-    return path + ": " + (first.empty() ? std::string("does not compile") : first);
+    return path + ": " + (first.empty() ? std::string("does not compile") : shortened(first));
 }
 
-bool writeProgramFiles(const std::string& folder, std::string& error) {
-    std::error_code code;
-    fs::create_directories(folder, code);
-    if (code) {
-        error = "cannot make " + folder + ": " + code.message();
-        return false;
-    }
-    auto write = [&](const std::string& name, std::string_view bytes) {
-        const std::string file = (fs::path(folder) / name).string();
-        const std::string temporary = file + ".part";
-        std::FILE* f = std::fopen(temporary.c_str(), "wb");
-        bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        if (f != nullptr) ok = std::fclose(f) == 0 && ok;
-        if (ok) fs::rename(temporary, file, code);
-        if (!ok || code) {
-            error = file + ": cannot write" + (code ? ": " + code.message() : std::string(": ") + std::strerror(errno));
-            fs::remove(temporary, code);
-            return false;
-        }
-        return true;
-    };
+std::vector<ProgramFileText> programFileTexts() {
+    std::vector<ProgramFileText> files;
     std::string index =
         "# The presentation's GPU programs as compiled in, one file each; vexa --programs and\n"
         "# vexa-capture --programs take the files of a folder like this in their place.\n"
         "# file            stage         used by\n";
     for (const shaders::ProgramRow& row : shaders::programs()) {
-        if (!write(std::string(row.name) + ".hlsl", row.text())) return false;
-        std::string file = std::string(row.name) + ".hlsl";
+        files.push_back({std::string(row.name) + ".hlsl", std::string(row.text())});
+        std::string file = files.back().name;
         file.resize(std::max<std::size_t>(file.size() + 1, 17), ' ');
         std::string stage = row.stage == shaders::Stage::Compute ? "compute" : "vertex+pixel";
         stage.resize(14, ' ');
         index += file + stage + row.usedBy + "\n";
     }
-    return write("index.txt", index);
+    files.push_back({"index.txt", std::move(index)});
+    return files;
 }
 
 }  // namespace vexa

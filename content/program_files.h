@@ -4,6 +4,7 @@
 // text.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shaders/programs.h"
 
@@ -42,8 +43,12 @@ private:
 // "FILE: " and the log's first line when it names no place.
 std::string locatedCompilerMessage(const std::string& file, const std::string& log);
 
-// Writes every embedded program text into `folder` as NAME.hlsl, with index.txt listing
-// which passes and effects use each; false with `error`.
-bool writeProgramFiles(const std::string& folder, std::string& error);
+// Every embedded program text as the file NAME.hlsl, then index.txt listing which passes and
+// effects use each: the folder `vexa-inspect programs` writes (through the tools' output files).
+struct ProgramFileText {
+    std::string name;
+    std::string bytes;
+};
+std::vector<ProgramFileText> programFileTexts();
 
 }  // namespace vexa

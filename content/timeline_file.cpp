@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "content/timeline_text.h"
+#include "runtime/regular_file.h"
 
 namespace vexa {
 
@@ -15,6 +16,10 @@ constexpr std::size_t maxTimelineBytes = 1 << 20;  // some hundred times the lon
 }  // namespace
 
 bool loadTimelineFile(const std::string& path, Timeline& out, std::string& message) {
+    if (const std::string kind = notRegularFile(path); !kind.empty()) {
+        message = path + ": " + kind;
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         message = path + ": cannot open: " + std::strerror(errno);

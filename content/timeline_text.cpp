@@ -206,7 +206,7 @@ private:
                                                     : &entry.fadeOut;
         if (!parseFloat(text, *target)) return fail(column, name + "=" + vexa::quoted(text) + " is not a finite number");
         if ((field == FadeIn || field == FadeOut) && (*target < 0.0f || *target > 1.0f))
-            return fail(column, name + "=" + std::string(text) + " is not a fraction of the interval from 0 to 1");
+            return fail(column, name + "=" + vexa::quoted(text) + " is not a fraction of the interval from 0 to 1");
         return true;
     }
 
@@ -294,6 +294,7 @@ bool readTimelineText(std::string_view text, Timeline& out, TimelineTextError& e
     TimelineParser parser(parsed, error);
     int number = 0;
     std::size_t at = 0;
+    if (text.starts_with("\xEF\xBB\xBF")) at = 3;  // the byte order mark some editors write
     while (at <= text.size()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static const vexa::platform::GsmDecoder decoder;
     const vexa::platform::FileSoundBank bank(bankPath());
-    const vexa::synth::SampleServices services{&decoder, &bank};
+    const vexa::platform::SampleServices services{&decoder, &bank};
     // The tools refuse a song past the sample budget; the renderer keeps to it regardless.
     (void)vexa::synth::sampleBudgetError(*result.song, services);
     vexa::synth::SongRenderer renderer(std::move(*result.song), services);

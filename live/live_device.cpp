@@ -57,7 +57,7 @@ std::vector<std::uint8_t> emptyExtra(int type) {
 }  // namespace
 
 LiveDevice::LiveDevice(int type, int voiceColumns, std::span<const std::uint8_t> extra,
-                       const synth::SampleServices& services)
+                       const platform::SampleServices& services)
     : type_(*synth::findDeviceType(type)),
       voiceColumns_(type_.usesVoiceColumns() ? std::clamp(voiceColumns, 1, synth::kMaxNoteColumns) : 0),
       env_(std::make_unique<synth::SynthEnvironment>()),

@@ -34,7 +34,7 @@ public:
     // A fresh device of `type` (a type that makes a device) with `voiceColumns` note columns
     // (types with voice columns, 1..10) and `extra` (the extra data of types 18, 21 and 23).
     LiveDevice(int type, int voiceColumns, std::span<const std::uint8_t> extra,
-               const synth::SampleServices& services = {});
+               const platform::SampleServices& services = {});
     ~LiveDevice();
     LiveDevice(const LiveDevice&) = delete;
     LiveDevice& operator=(const LiveDevice&) = delete;

@@ -7,16 +7,17 @@
 #include <set>
 
 #include "live/note_columns.h"
+#include "runtime/printable.h"
 #include "synth/audio_format.h"
 #include "synth/device_types.h"
 #include "synth/source/note_names.h"
-#include "runtime/printable.h"
 
 namespace vexa::live {
 
 namespace {
 
 constexpr int kMaxRows = 65535;
+constexpr std::size_t kMaxSlots = 254;  // the devices a song holds
 
 // "bar 3, beat 2" (both from 1) of a tick, walking the time signatures.
 std::string barAndBeat(const MidiFile& file, std::uint64_t tick) {
@@ -56,6 +57,11 @@ std::string slotName(const std::string& trackName, int index, std::set<std::stri
     for (int k = 2; used.count(unique) || unique == "master"; ++k) unique = name + std::to_string(k);
     used.insert(unique);
     return unique;
+}
+
+// "track 3 'Bass'": a track as messages name it, its name quoted (escaped and cut short).
+std::string trackPlace(const MidiTrack& track, int index) {
+    return "track " + std::to_string(index + 1) + (track.name.empty() ? "" : " " + quoted(track.name));
 }
 
 struct Rounding {
@@ -110,8 +116,7 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
     for (const MidiTempo& t : file.tempos) {
         const double bpm = 60000000.0 / t.microsecondsPerQuarter;
         const long byte = std::lround(bpm);
-        const std::string where = "track " + std::to_string(t.track + 1) +
-                                  (file.tracks[t.track].name.empty() ? "" : " " + vexa::quoted(file.tracks[t.track].name));
+        const std::string where = trackPlace(file.tracks[t.track], t.track);
         if (byte < 1 || byte > 255)
             return failAt(where, t.tick, "tempo " + std::to_string(bpm) + " bpm is outside 1..255 (a song's tempo byte)");
         ++rounding.tempos;
@@ -133,9 +138,13 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
     for (std::size_t ti = 0; ti < file.tracks.size(); ++ti) {
         const MidiTrack& track = file.tracks[ti];
         if (track.notes.empty()) continue;
+        const std::string where = trackPlace(track, static_cast<int>(ti));
+        if (slots.size() == kMaxSlots)
+            return failAt(where, track.notes.front().tick,
+                          "more than " + std::to_string(kMaxSlots) + " tracks with notes (a song holds at most " +
+                              std::to_string(kMaxSlots) + " devices)");
         Slot slot;
         const std::string name = slotName(track.name, static_cast<int>(ti), used);
-        const std::string where = "track " + std::to_string(ti + 1) + (track.name.empty() ? "" : " " + vexa::quoted(track.name));
         std::optional<DeviceSettings> given = options.device ? options.device(name) : std::nullopt;
         const bool fromSong = given.has_value();
         slot.device = fromSong ? *given : defaultInstrument(name);
@@ -143,7 +152,7 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
         const synth::DeviceType* type = synth::findDeviceType(slot.device.type);
         if (!type || (!type->usesVoiceColumns() && type->fixedNoteColumns == 0))
             return failAt(where, track.notes.front().tick,
-                          "device " + vexa::quoted(name) + " (" + std::string(type ? type->name : "?") + ") has no note columns");
+                          "device " + quoted(name) + " (" + std::string(type ? type->name : "?") + ") has no note columns");
         for (const MidiNoteEvent& n : track.notes)
             if (n.on && noteByteForKey(n.key) == 0)
                 return failAt(where, n.tick, "key " + std::to_string(n.key) + " is below C-0 (key 12), the lowest note");
@@ -213,7 +222,7 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
             const int held = static_cast<int>(byRow[failedRow].size());
             return failAt(where, firstTick[failedRow],
                           "more notes at once than the " + std::to_string(columns) + " note column" +
-                              (columns == 1 ? "" : "s") + " of device '" + name + "' (" +
+                              (columns == 1 ? "" : "s") + " of device " + quoted(name) + " (" +
                               std::to_string(held) + " events in the row)");
         }
         if (type->usesVoiceColumns() && !fromSong) {

@@ -28,6 +28,13 @@ std::size_t printableSequence(std::string_view text, std::size_t i) {
     return overlong || c1Control || surrogate || code > 0x10FFFF ? 0 : length;
 }
 
+// Where text longer than `shown` is cut: at or before `shown`, not inside a character.
+std::size_t cutAt(std::string_view text, std::size_t shown) {
+    std::size_t cut = shown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
 }  // namespace
 
 std::string printable(std::string_view text) {
@@ -52,9 +59,14 @@ std::string printable(std::string_view text) {
 
 std::string quoted(std::string_view text, std::size_t shown) {
     if (text.size() <= shown) return "'" + printable(text) + "'";
-    std::size_t cut = shown;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    const std::size_t cut = cutAt(text, shown);
     return "'" + printable(text.substr(0, cut)) + "...' (" + std::to_string(text.size() - cut) + " more bytes)";
+}
+
+std::string shortened(std::string_view text, std::size_t shown) {
+    if (text.size() <= shown) return printable(text);
+    const std::size_t cut = cutAt(text, shown);
+    return printable(text.substr(0, cut)) + "... (" + std::to_string(text.size() - cut) + " more bytes)";
 }
 
 }  // namespace vexa

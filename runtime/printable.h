@@ -15,4 +15,8 @@ std::string printable(std::string_view text);
 // message that quotes input goes through here, so a huge token never makes a huge line.
 std::string quoted(std::string_view text, std::size_t shown = 40);
 
+// Text from outside quoted as a whole (a compiler's message about input): made printable and
+// cut after `shown` bytes the same way, without quotes: 'text... (999994 more bytes)'.
+std::string shortened(std::string_view text, std::size_t shown = 200);
+
 }  // namespace vexa

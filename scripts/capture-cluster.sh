@@ -83,13 +83,35 @@ frames=$(count "the frame count" "$frames") chunks=$(count "the chunk count" "$c
 
 command -v parallel >/dev/null || fail "GNU parallel is missing (Debian package parallel)"
 
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexa-cluster-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# The long steps (ssh, parallel, the join) run in the background while this shell waits, so
+# that SIGINT and SIGTERM reach it at once, whoever sends them: the step is stopped, the
+# work folder removed, and the exit code is 130 / 143.
+step=""
+stop() {
+  trap - INT TERM
+  [[ -z "$step" ]] || { kill -TERM "$step" 2>/dev/null; wait "$step" 2>/dev/null || true; }
+  exit $((128 + $1))
+}
+trap 'stop 2' INT
+trap 'stop 15' TERM
+in_step() {  # COMMAND...: its exit code, the shell waiting for it interruptibly
+  "$@" <&0 & step=$!  # (a background command keeps its standard input only when told so)
+  local rc=0
+  wait "$step" || rc=$?
+  step=""
+  return "$rc"
+}
+
 # The same commit everywhere: the version line names it.
 read -r -a ssh <<<"$ssh_command"
 ssh+=(-o BatchMode=yes)
 wanted=$("$local_capture" --version)
 for host in "${host_list[@]}"; do
   rc=0
-  got=$("${ssh[@]}" -- "$host" "$(printf '%q' "$program") --version" 2>&1) || rc=$?
+  in_step "${ssh[@]}" -- "$host" "$(printf '%q' "$program") --version" </dev/null >"$work/version" 2>&1 || rc=$?
+  got=$(cat "$work/version")
   case $rc in
     0) ;;
     126|127) fail "$host has no $program (build Vexa there, or give --program PATH)" ;;
@@ -100,8 +122,6 @@ for host in "${host_list[@]}"; do
     fail "$host runs '$got', this machine '$wanted': build the same commit on every host"
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/vexa-cluster-XXXXXX")
-trap 'rm -rf "$work"' EXIT
 printf '%s\n' "${host_list[@]}" >"$work/hosts"
 remote_options=$(printf ' %q' "${capture[@]}")
 echo "capture-cluster: ${#host_list[@]} host(s), $segments segment(s) of $frames frames ($wanted)"
@@ -120,10 +140,11 @@ run_segment() {
     >"$VEXA_CLUSTER_WORK/part-$k.mkv"
 }
 export -f run_segment
-seq 1 "$segments" | parallel --jobs "${#host_list[@]}" --halt now,fail=1 --line-buffer run_segment '{%}' '{}' ||
+seq 1 "$segments" >"$work/segments"
+in_step parallel --jobs "${#host_list[@]}" --halt now,fail=1 --line-buffer run_segment '{%}' '{}' <"$work/segments" ||
   fail "a segment failed (see the messages above); nothing was written"
 
 parts=()
 for ((k = 1; k <= segments; k++)); do parts+=("$work/part-$k.mkv"); done
-"$local_capture" --join "${parts[@]}" -o "$output" "${capture[@]}"
+in_step "$local_capture" --join "${parts[@]}" -o "$output" "${capture[@]}"
 echo "capture-cluster: wrote $(realpath -m "$output")"

@@ -22,7 +22,7 @@ struct DeviceInit {
     int recordSize = 0;    // R, the bytes of one parameter row (the reader works it out from the type and D)
     std::span<const std::uint8_t> rows;   // C x R bytes, column by column
     std::span<const std::uint8_t> extra;  // extra data of types 18, 21 and 23
-    const SampleServices& services;
+    const platform::SampleServices& services;
 };
 
 constexpr int kMaxParameters = 32;

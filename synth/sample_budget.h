@@ -1,6 +1,6 @@
 #pragma once
 // What a song's samples decode to once it plays: the samples stored in it (the reader keeps
-// them within kMaxSongDecodedSamples) and the bank waves its bank granular devices read, each
+// them within platform::kMaxSongDecodedSamples) and the bank waves its bank granular devices read, each
 // device holding its own copy. All of it keeps to that one budget.
 #include <cstdint>
 #include <string>
@@ -18,23 +18,23 @@ struct SampleUse {
 };
 
 // Asks the bank for the length of each wave only, never for the wave.
-SampleUse sampleUse(const Song& song, const SoundBank* bank);
+SampleUse sampleUse(const Song& song, const platform::SoundBank* bank);
 
-// Empty when the song keeps to kMaxSongDecodedSamples with these services, otherwise the
+// Empty when the song keeps to platform::kMaxSongDecodedSamples with these services, otherwise the
 // message that names the budget.
-std::string sampleBudgetError(const Song& song, const SampleServices& services);
+std::string sampleBudgetError(const Song& song, const platform::SampleServices& services);
 
 // A bank that hands out waves while they fit in what the song's stored samples leave of the
 // budget; past it a read fails and that device stays silent, so no song can make its devices
 // hold more, whoever renders it. Tools refuse such a song first (sampleBudgetError).
-class BudgetedSoundBank : public SoundBank {
+class BudgetedSoundBank : public platform::SoundBank {
 public:
-    BudgetedSoundBank(const SoundBank& bank, std::uint64_t storedSamples);
+    BudgetedSoundBank(const platform::SoundBank& bank, std::uint64_t storedSamples);
     bool readWave(std::uint32_t offset, std::vector<std::int16_t>& samples) const override;
     std::optional<std::uint32_t> waveLength(std::uint32_t offset) const override { return bank_.waveLength(offset); }
 
 private:
-    const SoundBank& bank_;
+    const platform::SoundBank& bank_;
     mutable std::uint64_t left_;
 };
 

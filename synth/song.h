@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/samples/sample_services.h"  // kMaxDecodedSamples
+#include "platform/samples/sample_services.h"  // platform::kMaxDecodedSamples
 
 namespace vexa::synth {
 
@@ -87,9 +87,9 @@ struct SongError {
 
 // Budgets that keep a small hostile file from exhausting memory; the reader checks them
 // before anything is allocated for them, and rejects a song that passes one.
-// The largest decoded sample length, kMaxDecodedSamples, lives with the sample services,
-// whose decoders and banks keep to it too.
-// All stored samples of one song together, kMaxSongDecodedSamples, lives there too.
+// The largest decoded sample length, platform::kMaxDecodedSamples, lives with the sample
+// services, whose decoders and banks keep to it too; all stored samples of one song together,
+// platform::kMaxSongDecodedSamples, lives there too (the GSM encoder reads no more).
 // A song blob: 64 MiB, room for a raw sample of the largest length (the presentation's song
 // is 148 kB). The song compiler stops before producing a larger one, and the tools read no
 // larger input.

@@ -84,16 +84,18 @@ void readControlTrack(Cursor& c, Song& song) {
 
 void checkDecodedLength(Cursor& c, std::size_t offset, std::uint32_t decoded, const std::string& field) {
     if (c.failed()) return;
-    if (decoded > kMaxDecodedSamples) {
+    if (decoded > platform::kMaxDecodedSamples) {
         c.failAt(offset, field,
-                 "decoded length " + std::to_string(decoded) + " exceeds " + std::to_string(kMaxDecodedSamples));
+                 "decoded length " + std::to_string(decoded) + " exceeds " +
+                     std::to_string(platform::kMaxDecodedSamples));
         return;
     }
     c.decodedSamples += decoded;
-    if (c.decodedSamples > kMaxSongDecodedSamples)
+    if (c.decodedSamples > platform::kMaxSongDecodedSamples)
         c.failAt(offset, field,
-                 "the song's samples decode to more than " + std::to_string(kMaxSongDecodedSamples) + " samples (" +
-                     std::to_string(kMaxSongDecodedSamples * 2 >> 20) + " MiB), the limit for one song");
+                 "the song's samples decode to more than " + std::to_string(platform::kMaxSongDecodedSamples) +
+                     " samples (" + std::to_string(platform::kMaxSongDecodedSamples * 2 >> 20) +
+                     " MiB), the limit for one song");
 }
 
 void readKitSamples(Cursor& c, DeviceBlock& block, int slot) {

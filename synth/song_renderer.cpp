@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kMixFloats = 2 * static_cast<std::size_t>(kMaxBlockFrames);
 }  // namespace
 
-SongRenderer::SongRenderer(Song song, const SampleServices& services, const DeviceFactory& factory)
+SongRenderer::SongRenderer(Song song, const platform::SampleServices& services, const DeviceFactory& factory)
     : song_(std::move(song)), env_(std::make_unique<SynthEnvironment>()) {
     tempo_ = song_.tempo;
     rowsPerBeat_ = song_.rowsPerBeat;

@@ -23,7 +23,7 @@ class BudgetedSoundBank;
 class SongRenderer {
 public:
     // Builds the shared tables, then creates the devices in slot order.
-    explicit SongRenderer(Song song, const SampleServices& services = {}, const DeviceFactory& factory = {});
+    explicit SongRenderer(Song song, const platform::SampleServices& services = {}, const DeviceFactory& factory = {});
     SongRenderer(const SongRenderer&) = delete;
     SongRenderer& operator=(const SongRenderer&) = delete;
     ~SongRenderer();
@@ -78,7 +78,7 @@ private:
     std::uint8_t masterVolume_ = 254;
     std::unique_ptr<BlockPlan> plan_;  // set while rendering on several threads
     std::unique_ptr<BudgetedSoundBank> bank_;  // the services' bank, within the sample budget
-    SampleServices services_;                  // what the devices were given: the decoder and bank_
+    platform::SampleServices services_;                  // what the devices were given: the decoder and bank_
 };
 
 }  // namespace vexa::synth

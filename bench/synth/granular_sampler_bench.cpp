@@ -33,7 +33,7 @@ std::vector<std::uint8_t> granularSong(bool bank, std::uint8_t density) {
         row[params + 1] = r % 8 == 4 ? 0x48 : 0;
         d.rows.push_back(row);
     }
-    const auto format = gsmWaveFormat(44100);
+    const auto format = platform::gsmWaveFormat(44100);
     if (bank) {
         d.extra = bankExtra({1, 60, 0, 1000, 80000});
     } else {

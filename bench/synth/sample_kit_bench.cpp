@@ -7,7 +7,7 @@ namespace vexa::synth::bench {
 namespace {
 
 void BM_SampleKit(benchmark::State& state) {
-    const auto format = gsmWaveFormat(44100);
+    const auto format = platform::gsmWaveFormat(44100);
     std::vector<KitSampleRecipe> samples;
     for (int s = 0; s < 4; ++s)
         samples.push_back({s, {format.begin(), format.end()}, std::vector<std::uint8_t>(65, 0), 88200});

@@ -12,7 +12,7 @@ inline std::int16_t benchTone(std::size_t i) {
     return static_cast<std::int16_t>(std::sin(0.05 * static_cast<double>(i)) * 12000.0 + std::sin(0.13 * i) * 4000.0);
 }
 
-class ToneDecoder : public SampleDecoder {
+class ToneDecoder : public platform::SampleDecoder {
 public:
     std::size_t decodeGsm(std::span<const std::uint8_t>, std::span<const std::uint8_t>,
                           std::span<std::int16_t> out) const override {
@@ -21,7 +21,7 @@ public:
     }
 };
 
-class ToneBank : public SoundBank {
+class ToneBank : public platform::SoundBank {
 public:
     explicit ToneBank(std::size_t length) : length_(length) {}
     bool readWave(std::uint32_t, std::vector<std::int16_t>& samples) const override {
@@ -38,7 +38,7 @@ private:
 // started again (outside the timing) every 10 s, so the figure never measures a song whose
 // notes have all ended.
 inline void renderRealTimeWith(benchmark::State& state, const std::vector<std::uint8_t>& blob,
-                               const SampleServices& services) {
+                               const platform::SampleServices& services) {
     SongReadResult result = readSong(blob);
     if (!result) {
         state.SkipWithError("song did not load");

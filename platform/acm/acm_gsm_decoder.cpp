@@ -83,14 +83,14 @@ bool AcmGsmDecoder::hasDriver() const { return findDriver() != nullptr; }
 
 std::size_t AcmGsmDecoder::decodeGsm(std::span<const std::uint8_t> waveFormat, std::span<const std::uint8_t> data,
                                      std::span<std::int16_t> out) const {
-    const synth::WaveFormat header = synth::parseWaveFormat(waveFormat);
-    if (!synth::isGsmWaveFormat(header) || data.empty() || out.empty()) return 0;
+    const WaveFormat header = parseWaveFormat(waveFormat);
+    if (!isGsmWaveFormat(header) || data.empty() || out.empty()) return 0;
     auto id = static_cast<HACMDRIVERID>(findDriver());
     if (id == nullptr) return 0;
 
     // The stored header may sit anywhere in the song: copy it to an aligned place.
-    alignas(8) std::uint8_t source[synth::kWaveFormatBytes];
-    std::memcpy(source, waveFormat.data(), synth::kWaveFormatBytes);
+    alignas(8) std::uint8_t source[kWaveFormatBytes];
+    std::memcpy(source, waveFormat.data(), kWaveFormatBytes);
     WAVEFORMATEX target = pcmFormat(header.sampleRate);
 
     HACMDRIVER driver = nullptr;

@@ -7,7 +7,7 @@
 
 namespace vexa::platform {
 
-class AcmGsmDecoder : public synth::SampleDecoder {
+class AcmGsmDecoder : public SampleDecoder {
 public:
     // Decodes `data` as described by the 20-byte wave format header into `out` (zero-filled
     // by the caller) and returns the bytes of PCM the conversion produced.

@@ -8,7 +8,7 @@
 
 namespace vexa::platform {
 
-class SystemSoundBank : public synth::SoundBank {
+class SystemSoundBank : public SoundBank {
 public:
     // The two system paths, tried in order at every read.
     SystemSoundBank();

@@ -10,7 +10,7 @@ namespace {
 struct WindowsServices {
     AcmGsmDecoder decoder;
     SystemSoundBank bank;
-    synth::SampleServices services;
+    SampleServices services;
 
     WindowsServices() {
         services.decoder = &decoder;
@@ -22,7 +22,7 @@ struct WindowsServices {
 
 }  // namespace
 
-const synth::SampleServices& defaultSampleServices() {
+const SampleServices& defaultSampleServices() {
     static const WindowsServices services;
     return services.services;
 }

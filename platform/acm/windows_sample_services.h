@@ -6,6 +6,6 @@
 namespace vexa::platform {
 
 // Made on the first call; the objects live for the whole program.
-const synth::SampleServices& defaultSampleServices();
+const SampleServices& defaultSampleServices();
 
 }  // namespace vexa::platform

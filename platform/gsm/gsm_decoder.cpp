@@ -11,7 +11,6 @@ namespace vexa::platform {
 
 std::size_t GsmDecoder::decodeGsm(std::span<const std::uint8_t> waveFormat, std::span<const std::uint8_t> data,
                                   std::span<std::int16_t> out) const {
-    using namespace vexa::synth;
     if (!isGsmWaveFormat(parseWaveFormat(waveFormat))) return 0;
     gsm handle = gsm_create();
     if (!handle) return 0;

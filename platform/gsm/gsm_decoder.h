@@ -6,7 +6,7 @@
 
 namespace vexa::platform {
 
-class GsmDecoder : public synth::SampleDecoder {
+class GsmDecoder : public SampleDecoder {
 public:
     // Decodes whole 65-byte blocks in order with one codec state, as a conversion stream does.
     // - A header that is not mono GSM 6.10 in 65-byte blocks of 320 samples at a nonzero rate

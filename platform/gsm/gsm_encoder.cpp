@@ -22,7 +22,6 @@ void setError(std::string* error, const std::string& message) {
 }  // namespace
 
 GsmEncoded encodeGsm(std::span<const std::int16_t> pcm, std::uint32_t sampleRate) {
-    using namespace vexa::synth;
     GsmEncoded result;
     result.waveFormat = gsmWaveFormat(sampleRate);
     result.sampleRate = sampleRate;
@@ -68,14 +67,14 @@ bool readWavMono(const std::string& path, std::vector<std::int16_t>& pcm, std::u
     if (channels < 1 || info.samplerate <= 0)
         return refuse("unsupported sound file (" + std::to_string(channels) + " channels at " +
                       std::to_string(info.samplerate) + " Hz)");
-    if (frames > static_cast<sf_count_t>(synth::kMaxDecodedSamples))
-        return refuse(std::to_string(frames) + " frames, more than " + std::to_string(synth::kMaxDecodedSamples) +
+    if (frames > static_cast<sf_count_t>(kMaxDecodedSamples))
+        return refuse(std::to_string(frames) + " frames, more than " + std::to_string(kMaxDecodedSamples) +
                       ", the limit for one sample");
     // Decoding costs frames x channels, whatever the mix down keeps: checked before any of it.
     const std::uint64_t decoded = static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(channels);
-    if (decoded > synth::kMaxSongDecodedSamples)
+    if (decoded > kMaxSongDecodedSamples)
         return refuse(std::to_string(frames) + " frames of " + std::to_string(channels) + " channels decode to " +
-                      std::to_string(decoded) + " samples, more than " + std::to_string(synth::kMaxSongDecodedSamples) +
+                      std::to_string(decoded) + " samples, more than " + std::to_string(kMaxSongDecodedSamples) +
                       ", the limit for one song's samples");
     // Read in blocks and mixed down on the way, so only the mono result is held.
     constexpr sf_count_t kBlockFrames = 4096;
@@ -134,7 +133,6 @@ bool gsmEncodeWav(const std::string& inWav, const std::string& outPath, std::str
 }
 
 bool readGsmFile(const std::string& path, GsmEncoded& encoded, std::string* error) {
-    using namespace vexa::synth;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         setError(error, "cannot read " + path);

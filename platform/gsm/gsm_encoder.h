@@ -12,7 +12,7 @@
 namespace vexa::platform {
 
 struct GsmEncoded {
-    std::array<std::uint8_t, synth::kWaveFormatBytes> waveFormat{};  // the 20-byte header
+    std::array<std::uint8_t, kWaveFormatBytes> waveFormat{};  // the 20-byte header
     std::vector<std::uint8_t> data;  // whole 65-byte blocks
     std::uint32_t sampleRate = 0;
     std::uint32_t inputSamples = 0;    // samples given to the encoder

@@ -6,11 +6,11 @@
 
 namespace vexa::platform {
 
-const synth::SampleServices& installedSampleServices() {
+const SampleServices& installedSampleServices() {
 #if HAVE_VEXA_PLATFORM_SOUNDBANK
     return defaultSampleServices();
 #else
-    static const synth::SampleServices none{};  // no codec, no bank: sample devices stay silent
+    static const SampleServices none{};  // no codec, no bank: sample devices stay silent
     return none;
 #endif
 }

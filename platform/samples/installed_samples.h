@@ -6,6 +6,6 @@
 
 namespace vexa::platform {
 
-const synth::SampleServices& installedSampleServices();
+const SampleServices& installedSampleServices();
 
 }  // namespace vexa::platform

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-namespace vexa::synth {
+namespace vexa::platform {
 
 // The largest decoded sample length the song reader accepts and a decoder or bank delivers
 // (about 6 minutes at 44.1 kHz); a larger value cannot come from a real sample and would only
@@ -50,4 +50,4 @@ struct SampleServices {
     const SoundBank* soundBank = nullptr;
 };
 
-}  // namespace vexa::synth
+}  // namespace vexa::platform

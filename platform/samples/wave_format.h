@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace vexa::synth {
+namespace vexa::platform {
 
 constexpr std::size_t kWaveFormatBytes = 20;
 constexpr std::uint16_t kGsmFormatTag = 49;
@@ -72,4 +72,4 @@ inline std::array<std::uint8_t, kWaveFormatBytes> gsmWaveFormat(std::uint32_t sa
     return h;
 }
 
-}  // namespace vexa::synth
+}  // namespace vexa::platform

@@ -10,7 +10,7 @@ namespace {
 struct DefaultServices {
     GsmDecoder decoder;
     std::optional<FileSoundBank> bank;
-    synth::SampleServices services;
+    SampleServices services;
 
     DefaultServices() {
         if (auto path = findSoundBank()) bank.emplace(*path);
@@ -26,7 +26,7 @@ const DefaultServices& instance() {
 
 }  // namespace
 
-const synth::SampleServices& defaultSampleServices() { return instance().services; }
+const SampleServices& defaultSampleServices() { return instance().services; }
 
 std::optional<std::filesystem::path> defaultSoundBankPath() {
     const auto& bank = instance().bank;

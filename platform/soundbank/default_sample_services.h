@@ -9,7 +9,7 @@
 namespace vexa::platform {
 
 // Looked up once, on the first call; the objects live for the whole program.
-const synth::SampleServices& defaultSampleServices();
+const SampleServices& defaultSampleServices();
 // The bank file defaultSampleServices() uses, if any.
 std::optional<std::filesystem::path> defaultSoundBankPath();
 

@@ -18,7 +18,7 @@
 
 namespace vexa::platform {
 
-class FileSoundBank : public synth::SoundBank {
+class FileSoundBank : public SoundBank {
 public:
     explicit FileSoundBank(std::filesystem::path path) : path_(std::move(path)) {}
 

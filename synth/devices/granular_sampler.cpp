@@ -266,7 +266,7 @@ SongGranularSampler::SongGranularSampler(const DeviceInit& init) : GranularSampl
         return;
     }
     loopMode_ = stored->loopMode;
-    const std::uint32_t n = std::min(stored->decodedSamples, kMaxDecodedSamples);
+    const std::uint32_t n = std::min(stored->decodedSamples, platform::kMaxDecodedSamples);
     if (!stored->compressed) {
         std::vector<std::int16_t> samples(n);
         for (std::uint32_t i = 0; i < n; ++i)
@@ -295,7 +295,7 @@ BankGranularSampler::BankGranularSampler(const DeviceInit& init) : GranularSampl
     loopEnd_ = ref->loopEnd;
     std::vector<std::int16_t> samples;
     if (!init.services.soundBank || !init.services.soundBank->readWave(ref->offset, samples)) return;
-    if (samples.size() > kMaxDecodedSamples) samples.resize(kMaxDecodedSamples);
+    if (samples.size() > platform::kMaxDecodedSamples) samples.resize(platform::kMaxDecodedSamples);
     const int length = static_cast<int>(samples.size());
     setSample(std::move(samples), length);
 }

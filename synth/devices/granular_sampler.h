@@ -20,7 +20,7 @@
 //   without a sample: render returns 0.
 // - Type 23 note to key: the key arithmetic is done with multiplication instead of shifting
 //   negative values; the resulting table index is clamped to 0..254.
-// - A bank wave longer than kMaxDecodedSamples is cut to that length.
+// - A bank wave longer than platform::kMaxDecodedSamples is cut to that length.
 // - Kept as the rules stand: in bounce mode a grain slower than one sample per frame that
 //   reaches the loop start stays there (its integer part is still <= loop start after each
 //   move); a 0xFF byte in a row keeps a value, so parameters reach 254 at most (density 254

@@ -39,11 +39,11 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }
 
 void putFormat(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> format) {
-    for (std::size_t i = 0; i < kWaveFormatBytes; ++i) out.push_back(i < format.size() ? format[i] : 0);
+    for (std::size_t i = 0; i < platform::kWaveFormatBytes; ++i) out.push_back(i < format.size() ? format[i] : 0);
 }
 
 std::string rateText(std::span<const std::uint8_t> format) {
-    return std::to_string(parseWaveFormat(format).sampleRate) + " Hz";
+    return std::to_string(platform::parseWaveFormat(format).sampleRate) + " Hz";
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ std::vector<KitSampleView> parseKitExtra(std::span<const std::uint8_t> extra) {
         s.kitSlot = static_cast<int>(r.u8());
         const std::uint32_t length = r.u32();
         s.decodedSamples = r.u32();
-        s.waveFormat = r.bytes(kWaveFormatBytes);
+        s.waveFormat = r.bytes(platform::kWaveFormatBytes);
         s.data = r.bytes(length);
         if (!r.ok()) break;
         samples.push_back(s);
@@ -68,7 +68,7 @@ std::vector<KitSampleView> parseKitExtra(std::span<const std::uint8_t> extra) {
 std::optional<GranularSampleView> parseGranularExtra(std::span<const std::uint8_t> extra) {
     ExtraReader r(extra);
     GranularSampleView s;
-    s.waveFormat = r.bytes(kWaveFormatBytes);
+    s.waveFormat = r.bytes(platform::kWaveFormatBytes);
     s.loopMode = static_cast<int>(r.u8());
     s.compressed = r.u8() != 0;
     if (s.compressed) {

@@ -18,9 +18,9 @@ void SampleKit::loadSamples(const DeviceInit& init) {
     for (const KitSampleView& entry : parseKitExtra(init.extra)) {
         if (entry.kitSlot < 0 || entry.kitSlot >= kKitSlots) continue;
         Slot& s = slots_[entry.kitSlot];
-        const std::uint32_t decoded = std::min(entry.decodedSamples, kMaxDecodedSamples);
+        const std::uint32_t decoded = std::min(entry.decodedSamples, platform::kMaxDecodedSamples);
         s.samples.assign(decoded, 0);
-        s.sampleRate = parseWaveFormat(entry.waveFormat).sampleRate;
+        s.sampleRate = platform::parseWaveFormat(entry.waveFormat).sampleRate;
         s.length = 0;
         if (init.services.decoder && s.sampleRate != 0) {
             const std::size_t bytes = init.services.decoder->decodeGsm(entry.waveFormat, entry.data, s.samples);

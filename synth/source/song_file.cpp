@@ -3,14 +3,29 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
+#include "runtime/regular_file.h"
 #include "synth/song.h"
 #include "synth/source/song_source.h"
 
 namespace vexa::synth::source {
 
 bool loadSongFile(const std::string& path, std::vector<std::uint8_t>& blob, std::string& message) {
+    if (const std::string kind = notRegularFile(path); !kind.empty()) {
+        message = path + ": " + kind;
+        return false;
+    }
+    // The limits vexa-song has: a source up to kMaxSourceBytes (a decompiled blob can be
+    // larger than a blob), a blob up to kMaxSongBytes; a file past both is refused unread.
+    const std::string tooLarge = path + ": larger than " + std::to_string(kMaxSourceBytes >> 20) +
+                                 " MiB, the limit for song source (a blob: " + std::to_string(kMaxSongBytes >> 20) + " MiB)";
+    std::error_code code;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, code); !code && size > kMaxSourceBytes) {
+        message = tooLarge;
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         message = path + ": cannot open: " + std::strerror(errno);
@@ -19,7 +34,7 @@ bool loadSongFile(const std::string& path, std::vector<std::uint8_t>& blob, std:
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
     std::size_t n;
-    while (bytes.size() <= kMaxSongBytes && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while (bytes.size() <= kMaxSourceBytes && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + n);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
@@ -27,21 +42,30 @@ bool loadSongFile(const std::string& path, std::vector<std::uint8_t>& blob, std:
         message = path + ": cannot read";
         return false;
     }
-    if (bytes.size() > kMaxSongBytes) {
-        message = path + ": larger than " + std::to_string(kMaxSongBytes >> 20) + " MiB, the limit for a song";
+    if (bytes.size() > kMaxSourceBytes) {
+        message = tooLarge;
         return false;
     }
-    if (looksLikeSource(bytes)) {
-        CompileResult compiled = compileSource(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        if (!compiled) {
-            message = path + ":" + std::to_string(compiled.error->line) + ":" + std::to_string(compiled.error->column) +
-                      ": " + compiled.error->message;
+    const auto compiled = [&]() -> bool {
+        CompileResult result = compileSource(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        if (!result) {
+            message = path + ":" + std::to_string(result.error->line) + ":" + std::to_string(result.error->column) +
+                      ": " + result.error->message;
             return false;
         }
-        bytes = std::move(compiled.blob);
+        bytes = std::move(result.blob);
+        return true;
+    };
+    if (looksLikeSource(bytes)) {
+        if (!compiled()) return false;
+    } else if (bytes.size() > kMaxSongBytes) {
+        message = path + ": a song blob larger than " + std::to_string(kMaxSongBytes >> 20) + " MiB, the limit for a song blob";
+        return false;
     }
     const SongReadResult read = readSong(bytes);
     if (!read) {
+        // Source with a zero byte in it reads as a blob: the compiler's located error says more.
+        if (opensLikeSource(bytes) && !compiled()) return false;
         message = path + ": " + read.error.describe();
         return false;
     }

@@ -1,6 +1,8 @@
 // The files a run is watching: saved ones take effect at the next look, refused ones leave
 // what was playing and put their message on the picture until they load.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -63,7 +65,9 @@ bool pollUntilChanged(LiveFiles& live, LiveTarget& target) {
 class LiveFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = testing::TempDir() + "/live-files-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // One folder per process: other runs of these tests on the machine use the same names.
+        static int made = 0;
+        folder = testing::TempDir() + "/live-files-" + std::to_string(::getpid()) + "-" + std::to_string(++made);
         fs::remove_all(folder);
         fs::create_directories(folder + "/programs");
         options.timelineFile = folder + "/timeline.txt";
@@ -71,6 +75,7 @@ protected:
         options.watch = true;
         save(options.timelineFile, writeTimelineText(compiledTimeline()));
     }
+    void TearDown() override { fs::remove_all(folder); }
     std::string folder;
     PlayerOptions options;
     RecordingTarget target;
@@ -101,6 +106,37 @@ TEST_F(LiveFilesTest, ASavedTimelineTakesOverAndABadOneIsShownWhileTheOldOneStay
     ASSERT_TRUE(pollUntilChanged(live, target));
     EXPECT_EQ(live.timeline().count, compiledTimeline().count);
     EXPECT_EQ(shown(live), "") << "the message goes when the file loads";
+}
+
+// What is put in a watched file's place and cannot be read without waiting (a FIFO no one
+// writes to, a folder) is refused at once: the loop goes on with the old files.
+TEST_F(LiveFilesTest, AFifoOrAFolderInAWatchedFilesPlaceIsRefusedWithoutWaiting) {
+    options.songFile = folder + "/song.txt";
+    save(options.songFile, "song\nlength 4\n");
+    save(options.programsDir + "/output.hlsl", "first");
+    LiveFiles live(options);
+    std::string error;
+    ASSERT_TRUE(live.load(error)) << error;
+    ASSERT_TRUE(live.watch(error)) << error;
+    const std::string fifo = folder + "/fifo";
+    for (const std::string& path : {options.timelineFile, options.songFile, options.programsDir + "/output.hlsl"}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        fs::rename(fifo, path);
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(pollUntilChanged(live, target));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_NE(shown(live).find(path + ": a FIFO, not a regular file"), std::string::npos) << shown(live);
+    }
+    EXPECT_EQ(live.timeline().count, compiledTimeline().count) << "the old timeline goes on";
+    EXPECT_EQ(live.programs().text(shaders::Program::Output), "first");
+    EXPECT_TRUE(target.songs.empty());
+
+    fs::remove(options.timelineFile);
+    fs::create_directory(options.timelineFile);
+    LiveFiles folderInPlace(options);
+    EXPECT_FALSE(folderInPlace.load(error));
+    EXPECT_EQ(error, options.timelineFile + ": a folder, not a regular file");
 }
 
 TEST_F(LiveFilesTest, ASavedProgramGoesToTheBuildAndItsErrorIsLocatedInTheFolder) {
@@ -138,6 +174,28 @@ TEST_F(LiveFilesTest, FilesThatDoNotLoadAtStartAreRefusedWithTheirPlace) {
     EXPECT_FALSE(refused.load(error));
     EXPECT_EQ(error.rfind(options.songFile + ":1:", 0), 0u) << error;
 
+    // The song limits are vexa-song's: source past a blob's 64 MiB loads (a decompiled blob can
+    // be that large), a zero byte in source is located, a file past 192 MiB is refused unread.
+    const struct {
+        std::string text;
+        std::uintmax_t size;
+        const char* message;  // empty: it loads
+    } songs[] = {
+        {"song\nlength 4\n" + std::string(65 << 20, '#'), 0, ""},
+        {std::string("song\n# a \0 in a comment\nlength 4\n", 34), 0, ":2:5: "},
+        {"", 300u << 20, ": larger than 192 MiB, the limit for song source (a blob: 64 MiB)"},
+    };
+    for (const auto& song : songs) {
+        save(options.songFile, song.text);
+        if (song.size) fs::resize_file(options.songFile, song.size);
+        LiveFiles live(options);
+        const bool loaded = live.load(error);
+        EXPECT_EQ(loaded, !*song.message) << error;
+        if (*song.message) {
+            EXPECT_EQ(error.rfind(options.songFile + song.message, 0), 0u) << error;
+        }
+    }
+
     options.songFile.clear();
     options.timelineFile = folder + "/missing.txt";
     LiveFiles missing(options);
@@ -161,8 +219,14 @@ TEST(LocatedCompilerMessage, TheFirstErrorWithItsPlaceInEitherCompilersForm) {
          "f.hlsl:38:16: E5017: Aborting due to not yet implemented feature"},
         {"the program uses more slots than the backend provides\n", "f.hlsl: the program uses more slots than the backend provides"},
         {"", "f.hlsl: does not compile"},
+        {"ERROR: 0:2: '\x1b[2J' : unexpected token\n", "f.hlsl:2:1: '\\x1B[2J' : unexpected token"},
     };
     for (const Case& c : cases) EXPECT_EQ(locatedCompilerMessage("f.hlsl", c.log), c.expected) << c.log;
+    // A message that repeats the program's text (an #error line of a megabyte) is cut short.
+    const std::string repeated(100000, 'A');
+    EXPECT_EQ(locatedCompilerMessage("f.hlsl", "ERROR: 0:1: '#error' : " + repeated + "\n"),
+              "f.hlsl:1:1: '#error' : " + std::string(189, 'A') + "... (99811 more bytes)");
+    EXPECT_EQ(locatedCompilerMessage("f.hlsl", repeated), "f.hlsl: " + std::string(200, 'A') + "... (99800 more bytes)");
 }
 
 }  // namespace

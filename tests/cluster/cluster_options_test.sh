@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/capture-cluster.sh given hostile or wrong options: each is refused with exit 2 and
 # a message before anything is run or contacted, and a value that is shell code runs nothing.
-# A stand-in ssh then checks that a host is always passed after "--" (never as an option).
+# A stand-in ssh then checks that a host is always passed after "--" (never as an option),
+# and that a signal while the segments render ends the script at once.
 #   cluster_options_test.sh SOURCE_DIR BIN_DIR
 set -euo pipefail
 src=$1 bin=$2
@@ -67,6 +68,31 @@ if command -v parallel >/dev/null; then
     status=1
   else
     echo "ok: the hosts come after --, the settings pass through"
+  fi
+
+  # SIGTERM while the segments render (a stand-in ssh that takes a minute): the script stops
+  # them at once and ends with 143, its work folder removed and nothing written.
+  cat >"$dir/slow-ssh" <<SH
+#!/usr/bin/env bash
+[[ "\${@: -1}" == *" --version" ]] && exec "$VEXA_CAPTURE" --version
+sleep 60
+SH
+  chmod +x "$dir/slow-ssh"
+  mkdir -p "$dir/tmp"
+  TMPDIR="$dir/tmp" "$src/scripts/capture-cluster.sh" --ssh "$dir/slow-ssh" -o "$dir/out.mp4" --hosts one --fps 5 --to 8000 \
+    >"$dir/log" 2>&1 &
+  p=$!
+  for _ in $(seq 200); do grep -q "segment 1/" "$dir/log" && break; sleep 0.05; done
+  start=$(date +%s%N)
+  kill -TERM "$p"
+  rc=0
+  wait "$p" || rc=$?
+  ms=$(( ($(date +%s%N) - start) / 1000000 ))
+  if ((rc != 143 || ms > 10000)) || [[ -n "$(ls "$dir/tmp")" || -e "$dir/out.mp4" ]]; then
+    echo "FAIL: SIGTERM during the segments: exit $rc after $ms ms, left: $(ls "$dir/tmp"); $(cat "$dir/log")" >&2
+    status=1
+  else
+    echo "ok: SIGTERM during the segments ends the script with 143 (after $ms ms), nothing left"
   fi
 fi
 exit $status

@@ -39,7 +39,8 @@ TEST(TimelineText, TheCompiledInTimelineComesBackAsItWas) {
 TEST(TimelineText, CommentsBlankLinesAndSpacingAreFree) {
     Timeline read;
     TimelineTextError error;
-    ASSERT_TRUE(readTimelineText("# cut\n\n\tscene 2  from=0 to=1000 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
+    ASSERT_TRUE(readTimelineText("\xEF\xBB\xBF# cut, after the byte order mark an editor wrote\n"
+                                 "\n\tscene 2  from=0 to=1000 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
                                  "envRotation=0.5,-1 fadeIn=0 fadeOut=1   # the one scene\r\n"
                                  "card 3 from=10 to=20 fadeOut=0.25 fadeIn=0.5\n"
                                  "fade from=1000 to=139805",
@@ -81,7 +82,7 @@ TEST(TimelineText, RefusesWhatAFrameCouldNotShowWithItsPlace) {
         {"fade from=0 to=99999999999\n", 1, 16, "is not a whole number"},
         {"card 1 from=0 to=10 fadeIn=nan fadeOut=0\n", 1, 28, "fadeIn='nan' is not a finite number"},
         {"card 1 from=0 to=10 fadeIn=0.5x fadeOut=0\n", 1, 28, "is not a finite number"},
-        {"card 1 from=0 to=10 fadeIn=0 fadeOut=1.5\n", 1, 38, "fadeOut=1.5 is not a fraction"},
+        {"card 1 from=0 to=10 fadeIn=0 fadeOut=1.5\n", 1, 38, "fadeOut='1.5' is not a fraction"},
         {"scene 1 from=0 to=10 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 envRotation=1 fadeIn=0 fadeOut=0\n", 1,
          84, "envRotation='1' is not two finite numbers X,Y"},
         {"fade from=10 to=10\n", 1, 17, "to=10 is not after from=10"},
@@ -90,6 +91,12 @@ TEST(TimelineText, RefusesWhatAFrameCouldNotShowWithItsPlace) {
         {"fade from=1000 to=2000\n" + std::string(scene1), 2, 14, "out of order: starts before the fade entry of line 1"},
         {"\n" + card + card, 3, 13, "overlaps the card 1 entry of line 2"},
         {card + scene1, 2, 1, "would cover the card 1 entry of line 1"},
+        // Input in a message is escaped (a NUL too) and cut short, so a huge token makes no huge line.
+        {std::string("fade from=0\0 to=10\n", 21), 1, 11, "from='0\\x00' is not a whole number"},
+        {std::string(100000, 'x') + "\n", 1, 1, "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (99960 more bytes) is not"},
+        {"fade from=0 to=" + std::string(100000, '9') + "\n", 1, 16, "(99960 more bytes) is not a whole number"},
+        {"card 1 from=0 to=10 fadeIn=1." + std::string(100000, '5') + " fadeOut=0\n", 1, 28,
+         "(99962 more bytes) is not a fraction"},
     };
     for (const Case& c : cases) {
         Timeline read = compiledTimeline();
@@ -97,7 +104,8 @@ TEST(TimelineText, RefusesWhatAFrameCouldNotShowWithItsPlace) {
         EXPECT_FALSE(readTimelineText(c.text, read, error)) << c.text;
         EXPECT_EQ(error.line, c.line) << c.text;
         EXPECT_EQ(error.column, c.column) << c.text << error.message;
-        EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << error.message;
+        EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text.substr(0, 80) << error.message;
+        EXPECT_LT(error.message.size(), 200u) << error.message.substr(0, 200);
         EXPECT_EQ(read.count, compiledTimeline().count) << "a refused text leaves the timeline as it was";
     }
 }

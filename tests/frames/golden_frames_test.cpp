@@ -131,7 +131,12 @@ TEST(GoldenFrames, TheTextsWrittenOutReadBackAndReloadedGiveThemAgain) {
     if (!device.createHeadless(frameWidth, frameHeight, error)) GTEST_SKIP() << "no headless device: " << error;
     const std::string folder = testing::TempDir() + "/golden-texts";
     std::filesystem::remove_all(folder);
-    ASSERT_TRUE(writeProgramFiles(folder, error)) << error;
+    std::filesystem::create_directories(folder);
+    for (const ProgramFileText& file : programFileTexts()) {
+        std::FILE* f = std::fopen((folder + "/" + file.name).c_str(), "wb");
+        ASSERT_EQ(std::fwrite(file.bytes.data(), 1, file.bytes.size(), f), file.bytes.size());
+        std::fclose(f);
+    }
     ProgramFiles files(folder);
     ASSERT_TRUE(files.load(error)) << error;
     {

@@ -52,11 +52,9 @@ Bytes file(int format, int ppq, const std::vector<Bytes>& tracks) {
     return out;
 }
 Bytes name(const std::string& n) {
-    Bytes b(n.size() + 3);
-    b[0] = 0xFF;
-    b[1] = 0x03;
-    b[2] = static_cast<std::uint8_t>(n.size());
-    std::copy(n.begin(), n.end(), b.begin() + 3);
+    Bytes b = {0xFF, 0x03};
+    varLength(b, static_cast<std::uint32_t>(n.size()));
+    b.insert(b.end(), n.begin(), n.end());
     return b;
 }
 Bytes tempo(std::uint32_t us) {
@@ -176,6 +174,17 @@ TEST(MidiImport, WhatDoesNotFitIsAnErrorAtItsBarAndBeat) {
         const MidiImport got = import(c.bytes);
         EXPECT_NE(got.error.find(c.message), std::string::npos) << got.error;
     }
+    // A track's name in a message is escaped and cut short, however long the name.
+    const MidiImport named =
+        import(file(1, 480, {track({{0, name("\x1b[2J" + std::string(100000, 'A'))}, {0, tempo(1)}, {0, on(60)}})}));
+    EXPECT_NE(named.error.find("track 1 '\\x1B[2JAAA"), std::string::npos) << named.error.substr(0, 200);
+    EXPECT_LT(named.error.size(), 300u);
+    // More tracks with notes than a song holds devices is refused, not written as a source no
+    // compiler takes (and with one name for all of them, not after minutes of naming them apart).
+    const std::vector<Bytes> many(255, track({{0, name("same")}, {0, on(60)}, {480, off(60)}}));
+    EXPECT_NE(import(file(1, 480, many)).error.find("track 255 'same', bar 1, beat 1: more than 254 tracks with notes"),
+              std::string::npos);
+    EXPECT_TRUE(import(file(1, 480, std::vector<Bytes>(many.begin(), many.end() - 1))));
     // A file cut short anywhere is refused, never read past its end.
     const Bytes whole = file(1, 480, {kTempoTrack, track({{0, name("a")}, {0, on(60)}, {480, off(60)}})});
     for (std::size_t n = 0; n < whole.size(); ++n) {

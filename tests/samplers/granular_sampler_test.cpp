@@ -38,23 +38,23 @@ std::vector<std::pair<P, std::uint8_t>> steady(std::vector<std::pair<P, std::uin
 }
 
 DirectDevice songSampler(const std::vector<std::vector<std::uint8_t>>& rows, const std::vector<std::uint8_t>& extra,
-                         int columns = 1, SampleServices services = gsmServices()) {
+                         int columns = 1, platform::SampleServices services = gsmServices()) {
     return DirectDevice(21, columns, rows, extra, services, makeGranularSampler, 16 + columns);
 }
 
 DirectDevice bankSampler(const std::vector<std::vector<std::uint8_t>>& rows, const BankWaveRef& ref,
-                         const SoundBank* bank, int columns = 1) {
+                         const platform::SoundBank* bank, int columns = 1) {
     return DirectDevice(23, columns, rows, bankExtra(ref), {nullptr, bank}, makeBankGranularSampler, 17 + columns);
 }
 
 GranularSampler& asGranular(DirectDevice& d) { return static_cast<GranularSampler&>(*d.device); }
 
 std::vector<std::uint8_t> rawExtra(const std::vector<std::int16_t>& pcm, int loopMode = 0) {
-    return granularRawExtra(gsmWaveFormat(44100), loopMode, pcm);
+    return granularRawExtra(platform::gsmWaveFormat(44100), loopMode, pcm);
 }
 
 // An in-memory bank.
-class MemoryBank : public SoundBank {
+class MemoryBank : public platform::SoundBank {
 public:
     explicit MemoryBank(std::vector<std::int16_t> wave) : wave_(std::move(wave)) {}
     bool readWave(std::uint32_t, std::vector<std::int16_t>& samples) const override {
@@ -281,7 +281,7 @@ TEST(BankGranularSampler, MissingOrShortBankLeavesTheDeviceWithoutSample) {
     const auto fileSize = static_cast<std::uint32_t>(std::filesystem::file_size(path));
     struct Case {
         const char* name;
-        const SoundBank* bank;
+        const platform::SoundBank* bank;
         std::uint32_t offset;
         bool sample;
     };

@@ -35,7 +35,7 @@ TEST(GsmCodec, Wav49BlocksDecodeToWhatNativeLibgsmDecodes) {
     ASSERT_EQ(e.data.size(), 4u * 65);
     EXPECT_EQ(e.decodedSamples, 1280u);
     EXPECT_EQ(e.inputSamples, 1000u);
-    const WaveFormat f = parseWaveFormat(e.waveFormat);
+    const platform::WaveFormat f = platform::parseWaveFormat(e.waveFormat);
     EXPECT_EQ(f.formatTag, 49);
     EXPECT_EQ(f.channels, 1);
     EXPECT_EQ(f.sampleRate, 8000u);

@@ -17,7 +17,7 @@ KitSampleRecipe kitSample(int slot, const std::vector<std::int16_t>& pcm, std::u
 
 // One note column per row: {note, slot, volume, command, value}.
 DirectDevice kit(const std::vector<std::vector<std::uint8_t>>& rows, const std::vector<KitSampleRecipe>& samples,
-                 int columns = 1, SampleServices services = gsmServices()) {
+                 int columns = 1, platform::SampleServices services = gsmServices()) {
     return DirectDevice(18, columns, rows, kitExtra(samples), services, makeSampleKit, 5 * columns);
 }
 
@@ -171,7 +171,7 @@ TEST(SampleKit, SlotsWithoutSamplesAreSilent) {
     struct Case {
         const char* name;
         std::uint8_t slot;
-        SampleServices services;
+        platform::SampleServices services;
     };
     const Case cases[] = {
         {"slot without a sample", 5, gsmServices()},

@@ -80,7 +80,7 @@ TEST(SampleSongs, ListingNamesEverySample) {
                           {0, {gsm.waveFormat.begin(), gsm.waveFormat.end()}, gsm.data, 500}});
     b.add(kit);
     DeviceRecipe raw = device(21, {std::vector<std::uint8_t>(17, 0)}, 1);
-    raw.extra = granularRawExtra(gsmWaveFormat(44100), 2, testTone(12));
+    raw.extra = granularRawExtra(platform::gsmWaveFormat(44100), 2, testTone(12));
     b.add(raw);
     DeviceRecipe bank = device(23, {std::vector<std::uint8_t>(18, 0)}, 1);
     bank.extra = bankExtra({5, 60, 1234, 10, 20});
@@ -132,7 +132,7 @@ TEST(SampleSongs, DefaultServicesDecodeGsmAndFollowTheBankLookup) {
     const auto path = tempPath("default.dls");
     writeBytes(path, bankBytes(16, testTone(5000)));
     ::setenv("VEXA_SOUND_BANK", path.c_str(), 1);
-    const SampleServices& services = platform::defaultSampleServices();
+    const platform::SampleServices& services = platform::defaultSampleServices();
     ::unsetenv("VEXA_SOUND_BANK");
     ASSERT_NE(services.decoder, nullptr);
     ASSERT_NE(services.soundBank, nullptr);
@@ -165,7 +165,7 @@ TEST(SampleSongs, DefaultServicesDecodeGsmAndFollowTheBankLookup) {
 }
 
 // A bank whose waves have the lengths it is given, by offset; counts whole-wave reads.
-class LengthBank : public SoundBank {
+class LengthBank : public platform::SoundBank {
 public:
     explicit LengthBank(std::vector<std::uint32_t> lengths) : lengths_(std::move(lengths)) {}
     bool readWave(std::uint32_t offset, std::vector<std::int16_t>& samples) const override {
@@ -196,7 +196,7 @@ TEST(SampleSongs, BankWavesCountInTheSongsSampleBudget) {
         }
         return *readSong(b.build()).song;
     };
-    const LengthBank huge({kMaxDecodedSamples});
+    const LengthBank huge({platform::kMaxDecodedSamples});
     EXPECT_EQ(sampleBudgetError(songOf(4, 0), {nullptr, &huge}), "");  // 64 Mi exactly
     const std::string error = sampleBudgetError(songOf(5, 0), {nullptr, &huge});
     EXPECT_NE(error.find("83886080 samples (0 stored, 83886080 read from the sound bank by 5 bank granular devices"),
@@ -208,7 +208,7 @@ TEST(SampleSongs, BankWavesCountInTheSongsSampleBudget) {
 
     // Whoever renders, the devices past the budget get no wave: 25 samples left, waves of 10.
     const LengthBank small({10});
-    const BudgetedSoundBank budgeted(small, kMaxSongDecodedSamples - 25);
+    const BudgetedSoundBank budgeted(small, platform::kMaxSongDecodedSamples - 25);
     std::vector<std::int16_t> wave;
     EXPECT_TRUE(budgeted.readWave(0, wave));
     EXPECT_TRUE(budgeted.readWave(0, wave));
@@ -230,7 +230,7 @@ TEST(SampleSongs, DevicesBuiltFromArbitraryExtraDataStayInside) {
     const auto gsm = platform::encodeGsm(testTone(640), 8000);
     const auto valid = kitExtra({{1, {gsm.waveFormat.begin(), gsm.waveFormat.end()}, gsm.data, 640}});
     SynthEnvironment env;
-    const SampleServices services = gsmServices();
+    const platform::SampleServices services = gsmServices();
     for (int round = 0; round < 300; ++round) {
         std::vector<std::uint8_t> extra = valid;
         extra.resize(random.next() % (valid.size() + 40));

@@ -66,12 +66,12 @@ inline std::vector<std::uint8_t> columnMajor(const std::vector<std::vector<std::
 // A device built directly, with its own environment and services.
 struct DirectDevice {
     std::unique_ptr<SynthEnvironment> env = std::make_unique<SynthEnvironment>();
-    SampleServices services;
+    platform::SampleServices services;
     std::unique_ptr<Device> device;
     std::vector<float> buffer;
 
     DirectDevice(int type, int voiceColumns, const std::vector<std::vector<std::uint8_t>>& rows,
-                 const std::vector<std::uint8_t>& extra, SampleServices s,
+                 const std::vector<std::uint8_t>& extra, platform::SampleServices s,
                  std::unique_ptr<Device> (*make)(const DeviceInit&), int recordSize)
         : services(s) {
         const auto columns = columnMajor(rows, recordSize);
@@ -89,7 +89,7 @@ inline platform::GsmDecoder& gsmDecoder() {
     static platform::GsmDecoder decoder;
     return decoder;
 }
-inline SampleServices gsmServices() { return {&gsmDecoder(), nullptr}; }
+inline platform::SampleServices gsmServices() { return {&gsmDecoder(), nullptr}; }
 
 inline std::filesystem::path tempPath(const std::string& name) {
     return std::filesystem::temp_directory_path() /

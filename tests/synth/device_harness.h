@@ -30,7 +30,7 @@ struct DeviceHarness {
     // its reference to the environment.
     std::unique_ptr<SynthEnvironment> envHolder = std::make_unique<SynthEnvironment>();
     SynthEnvironment& env() { return *envHolder; }
-    std::unique_ptr<SampleServices> services = std::make_unique<SampleServices>();
+    std::unique_ptr<platform::SampleServices> services = std::make_unique<platform::SampleServices>();
     std::vector<std::uint8_t> columns;
     std::unique_ptr<Device> device;
 

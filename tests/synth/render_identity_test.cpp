@@ -355,7 +355,7 @@ TEST(RenderIdentity, DevicesSeeTheOneThreadFloatModeOnEveryThread) {
             if (init.type == 22) return makeReverb(init);
             return std::make_unique<FloatModeProbe>(init, seen[k][s]);
         };
-        SongRenderer renderer(testing::loadSong(compiled(text)), SampleServices{}, factory);
+        SongRenderer renderer(testing::loadSong(compiled(text)), platform::SampleServices{}, factory);
         renderer.allocateBuffers();
         renderer.setThreads(k == 0 ? 1 : 4);
         renderFrames(renderer, 40 * 256, 256);

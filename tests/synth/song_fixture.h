@@ -23,7 +23,7 @@ inline Song loadSong(const std::vector<std::uint8_t>& blob) {
 }
 
 inline std::unique_ptr<SongRenderer> makeRenderer(const std::vector<std::uint8_t>& blob,
-                                                  const SampleServices& services = {}) {
+                                                  const platform::SampleServices& services = {}) {
     auto renderer = std::make_unique<SongRenderer>(loadSong(blob), services);
     renderer->allocateBuffers();
     return renderer;
@@ -31,7 +31,7 @@ inline std::unique_ptr<SongRenderer> makeRenderer(const std::vector<std::uint8_t
 
 // Renders `frames` frames of the song from its start with the offline loop.
 inline std::vector<float> renderSong(const std::vector<std::uint8_t>& blob, std::int64_t frames,
-                                     int blockFrames = 44100, const SampleServices& services = {}) {
+                                     int blockFrames = 44100, const platform::SampleServices& services = {}) {
     auto renderer = makeRenderer(blob, services);
     return renderFrames(*renderer, frames, blockFrames);
 }

@@ -191,7 +191,7 @@ TEST(SongReader, SampleMemoryAndSizeBudgets) {
         }
         return readSong(b.build());
     };
-    static_assert(kMaxSongDecodedSamples == 4ull * kMaxDecodedSamples);
+    static_assert(platform::kMaxSongDecodedSamples == 4ull * platform::kMaxDecodedSamples);
     EXPECT_TRUE(kits(4, 1)) << "exactly at the budget";
     EXPECT_TRUE(kits(1, 4));
     for (const SongReadResult& r : {kits(5, 1), kits(10, 1), kits(10, 10)}) {

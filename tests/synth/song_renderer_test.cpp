@@ -50,7 +50,7 @@ struct Probe {
         DeviceFactory factory = [this, &slot](const DeviceInit& init) {
             return std::make_unique<ProbeDevice>(init, log, ++slot);
         };
-        renderer = std::make_unique<SongRenderer>(testing::loadSong(blob), SampleServices{}, factory);
+        renderer = std::make_unique<SongRenderer>(testing::loadSong(blob), platform::SampleServices{}, factory);
         renderer->allocateBuffers();
     }
     std::vector<float> block(int frames) {

@@ -17,7 +17,7 @@ using Row = std::vector<std::uint8_t>;
 // A unison synth built straight from row-major rows (short rows padded with 0xFF).
 struct Synth {
     SynthEnvironment env;
-    SampleServices services;
+    platform::SampleServices services;
     std::unique_ptr<UnisonSynth> dev;
     Synth(std::vector<Row> rows, int columns) {
         const int r = UnisonSynth::columnCount + columns;

@@ -114,6 +114,11 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     writeBytes(dir.file("room.song"), {effectSong.begin(), effectSong.end()});
     const std::string turtle = "<urn:a> <urn:b> \"c\" .\n";  // Turtle, but no preset of ours
     writeBytes(dir.file("other.ttl"), {turtle.begin(), turtle.end()});
+    // Nested lists that a recursive reader would follow off the end of its stack.
+    const std::string deep = "<urn:a> <urn:b> " + std::string(40000, '(') + std::string(40000, ')') + " .\n";
+    writeBytes(dir.file("deep.ttl"), {deep.begin(), deep.end()});
+    const std::string zero = turtle + '\0' + "garbage";  // read as a C string, it would be the one statement
+    writeBytes(dir.file("zero.ttl"), {zero.begin(), zero.end()});
     std::filesystem::resize_file((writeBytes(dir.file("huge.bin"), {}), dir.file("huge.bin")), 3ull << 30);  // sparse
     writeBytes(dir.file("wide.wav"), wideWavHeader(255, 300000));  // 76.5 M samples to decode for 0.3 M kept
     std::filesystem::resize_file(dir.file("wide.wav"), 44 + 300000ull * 255 * 2);
@@ -146,6 +151,8 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
         {"preset " + dir.file("room.song") + " --slot nobody -o " + dir.file("x.lv2"), "no device slot 'nobody'"},
         {"preset --read " + dir.file("good.bin"), "(not valid Turtle)"},
         {"preset --read " + dir.file("other.ttl"), "no device block"},
+        {"preset --read " + dir.file("deep.ttl"), "deep.ttl: lists or blank nodes nested more than 64 deep"},
+        {"preset --read " + dir.file("zero.ttl"), "zero.ttl: a zero byte at offset 22 (not valid Turtle)"},
         {"frobnicate", "frobnicate"},
     };
     for (const Case& c : cases) {
@@ -156,7 +163,7 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     }
     // The old file of the output's name is untouched and no temporary file is left.
     EXPECT_EQ(readBytes(dir.file("keep.wav")), (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(dir.entries().size(), 9u);
+    EXPECT_EQ(dir.entries().size(), 11u);
 }
 
 // Five bank granular devices over one 16 Mi-sample wave would hold five copies of it: the

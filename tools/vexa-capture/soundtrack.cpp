@@ -23,7 +23,7 @@ void writeSoundtrack(const std::string& path, const CaptureSettings& settings) {
         throw tools::ToolError(tools::kExitBadInput, error, true);
     synth::SongReadResult result = settings.songFile.empty() ? synth::readSong(data::compiledSong()) : synth::readSong(fromFile);
     if (!result) throw tools::failure("the song is malformed: " + result.error.describe());
-    synth::SongRenderer renderer(std::move(*result.song), synth::SampleServices{});
+    synth::SongRenderer renderer(std::move(*result.song), platform::SampleServices{});
     renderer.allocateBuffers();
 
     const std::int64_t first = schedule.audioFrameOf(schedule.firstFrame);

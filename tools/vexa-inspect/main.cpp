@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "content/program_files.h"
@@ -150,8 +151,12 @@ int runTimeline(int argc, char** argv) {
 
 int runPrograms(int argc, char** argv) {
     if (argc != 4 || std::strcmp(argv[2], "-o") != 0) return fail(exitBadInput, "'programs' needs -o DIR");
-    std::string error;
-    if (!writeProgramFiles(argv[3], error)) return fail(exitFailure, error);
+    const std::string folder = argv[3];
+    std::error_code code;
+    std::filesystem::create_directories(folder, code);
+    if (code) return fail(exitFailure, "cannot make " + tools::printable(folder) + ": " + code.message());
+    for (const ProgramFileText& file : programFileTexts())
+        tools::writeOutput((std::filesystem::path(folder) / file.name).string(), file.bytes.data(), file.bytes.size());
     std::printf("wrote %zu programs and index.txt to %s\n", shaders::programCount, tools::printable(argv[3]).c_str());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "tools/common/output_file.h"
 #include "tools/common/tool_error.h"
@@ -114,9 +115,43 @@ SerdStatus onStatement(void* handle, SerdStatementFlags, const SerdNode*, const 
     return SERD_SUCCESS;
 }
 
+// serd reads collections and blank nodes inside each other by recursion, so some tens of
+// thousands of brackets end the program on its stack. A preset nests a level or two: the
+// brackets outside strings, IRIs and comments are counted first and deep nesting is refused.
+constexpr int kMaxNesting = 64;
+
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '#') {
+            i = text.find('\n', i);
+        } else if (c == '<') {
+            i = text.find('>', i);
+        } else if (c == '"' || c == '\'') {
+            const std::string_view close = text.substr(i, 3) == std::string(3, c) ? text.substr(i, 3) : text.substr(i, 1);
+            for (i += close.size(); i < text.size() && text.substr(i, close.size()) != close; ++i)
+                if (text[i] == '\\') ++i;
+            i += close.size() - 1;
+        } else if (c == '(' || c == '[') {
+            if (++depth > kMaxNesting) return true;
+        } else if ((c == ')' || c == ']') && depth > 0) {
+            --depth;
+        }
+        if (i == std::string_view::npos) break;
+    }
+    return false;
+}
+
 std::string readPreset(const std::string& path) {
     const std::vector<std::uint8_t> bytes = readInput(path);
     const std::string text(bytes.begin(), bytes.end());
+    // The Turtle reader takes a C string: what follows a zero byte would be read as not there.
+    if (const std::size_t zero = text.find('\0'); zero != std::string::npos)
+        throw badInput(path + ": a zero byte at offset " + std::to_string(zero) + " (not valid Turtle)");
+    if (nestsTooDeep(text))
+        throw badInput(path + ": lists or blank nodes nested more than " + std::to_string(kMaxNesting) +
+                       " deep, more than a preset holds");
     BlockSearch search;
     SerdNode base = serd_node_new_file_uri(reinterpret_cast<const std::uint8_t*>(path.c_str()), nullptr, nullptr, true);
     search.env = serd_env_new(&base);

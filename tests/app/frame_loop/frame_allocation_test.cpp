@@ -2,6 +2,7 @@
 // thread once every path has run once (the first run may warm caches of the GL driver).
 // A binary of its own, since it replaces the global operator new.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <new>
@@ -57,7 +58,7 @@ TEST(FrameLoop, ComposingAFrameAllocatesNothing) {
     composition.warmUp();
     StatsOverlay overlay(objects, 1);
     // Files being watched, unchanged: each frame looks at their folders.
-    const std::string folder = ::testing::TempDir() + "/frame-loop-watch";
+    const std::string folder = ::testing::TempDir() + "/frame-loop-watch-" + std::to_string(::getpid());
     std::filesystem::create_directories(folder + "/programs");
     if (std::FILE* f = std::fopen((folder + "/timeline.txt").c_str(), "wb")) {
         const std::string text = writeTimelineText(compiledTimeline());
@@ -98,6 +99,7 @@ TEST(FrameLoop, ComposingAFrameAllocatesNothing) {
     EXPECT_EQ(allocations, 0);
     objects.releasePipelineStates();
     objects.releaseAll();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -71,6 +73,26 @@ TEST(InspectTool, AFullDiskIsAFailure) {
         EXPECT_EQ(run.status, 1) << arguments;
         EXPECT_NE(run.out.find("No space left on device"), std::string::npos) << arguments << ": " << run.out;
     }
+}
+
+// The program texts go out as every output does (OUT.part-PID made new, renamed into place):
+// a link planted where a fixed temporary name would be is neither followed nor replaced.
+TEST(InspectTool, ProgramsDoNotWriteThroughALinkPlantedInTheFolder) {
+    namespace fs = std::filesystem;
+    const std::string folder = temporaryPath("programs"), victim = temporaryPath("victim");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(victim) << "keep";
+    fs::create_symlink(victim, folder + "/output.hlsl.part");
+    const ToolRun run = inspect("programs -o " + folder);
+    EXPECT_EQ(run.status, 0) << run.out;
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    EXPECT_TRUE(fs::is_symlink(folder + "/output.hlsl.part"));
+    EXPECT_GT(fs::file_size(folder + "/output.hlsl"), 100u);
+    EXPECT_GT(fs::file_size(folder + "/index.txt"), 100u);
+    fs::remove_all(folder);
+    fs::remove(victim);
 }
 
 // Reads the exported OBJ back, one object per drawn mesh, with OBJ's counter-clockwise fronts
