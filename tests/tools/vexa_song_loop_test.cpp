@@ -127,11 +127,12 @@ std::string waitFor(const std::string& condition) {
 
 // Shell: whether the player that `timeout` (pid $p) runs catches signal `number` yet. A signal
 // sent earlier would meet the default action, or, in timeout itself before it sets its own
-// handlers, the shell's "ignore SIGINT" of a background job.
+// handlers, the shell's "ignore SIGINT" of a background job. (A kernel that lists no children
+// in /proc is not asked.)
 std::string catches(int number) {
-    return "{ c=$(cat /proc/$p/task/$p/children) && c=${c%% *} && read n < /proc/$c/comm && [ \"$n\" = vexa-song ] && "
-           "m=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$c/status) && [ $(( 0x${m#${m%????}} >> " +
-           std::to_string(number - 1) + " & 1 )) = 1 ]; } 2>/dev/null";
+    return "{ [ ! -e /proc/$p/task/$p/children ] || { c=$(cat /proc/$p/task/$p/children) && c=${c%% *} && "
+           "read n < /proc/$c/comm && [ \"$n\" = vexa-song ] && m=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$c/status) && "
+           "[ $(( 0x${m#${m%????}} >> " + std::to_string(number - 1) + " & 1 )) = 1 ]; }; } 2>/dev/null";
 }
 
 // Starts `vexa-song play ARGS` in DIR, waits until it catches `signal`, runs `then` (shell) once
