@@ -97,18 +97,34 @@ TEST(VexaSongPlay, WithoutASoundDeviceOnlyTheProgramsOwnNoteIsPrinted) {
     EXPECT_EQ(r.output.rfind("vexa-song: no sound device", 0), 0u) << r.output;
 }
 
+// Shell: waits until CONDITION holds, polling; the minute only bounds a hang.
+std::string waitFor(const std::string& condition) {
+    return "end=$(($(date +%s) + 60)); until " + condition + "; do [ $(date +%s) -lt $end ] || break; sleep 0.05; done; ";
+}
+
+// Runs `play` (a shell command: vexa-song play, run in DIR) in the background with its
+// messages in the file out, and `edits` (shell, which may follow out with waitFor) beside it;
+// gives the player's exit code and messages.
+RunResult playWhile(const TempDir& dir, const std::string& play, const std::string& edits) {
+    return runCommand("cd " + dir.file("") + " && { " + play + " 2>out & p=$!; " + edits + "; wait $p; rc=$?; cat out; exit $rc; }");
+}
+
+// The player on the null output, stopped by `timeout` only when it hangs.
+const std::string kPlayWatched = kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play song.song --watch";
+
 TEST(VexaSongPlay, AWatchedSourceWithAnErrorKeepsTheOldSongAndAGoodEditTakesOver) {
     TempDir dir;
     const std::string song = dir.file("song.song");
-    writeText(song, twoInstruments("eb", 255, 64));
-    writeText(dir.file("edit.song"), twoInstruments("ra", 255, 64));
-    const RunResult r = runCommand("{ cd " + dir.file("") + "; (sleep 0.8; printf 'song\\ntempo x\\n' > song.song; sleep 0.8; "
-                                   "cp edit.song song.song) & " + kSoundEnv + binDir() +
-                                   "/vexa-song play song.song --watch; wait; }");
+    // 15 s of song: each edit is made once the player has taken the one before.
+    writeText(song, twoInstruments("eb", 255, 256));
+    writeText(dir.file("edit.song"), twoInstruments("ra", 255, 256));
+    const RunResult r = playWhile(dir, kPlayWatched,
+                                  waitFor("grep -q 'playing song.song' out") + "printf 'song\\ntempo x\\n' > song.song; " +
+                                      waitFor("grep -q 'song.song:2:7: ' out") + "cp edit.song song.song");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("song.song:2:7: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("reloaded song.song: the new song plays from row "), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("end of the song at row 63"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("end of the song at row 255"), std::string::npos) << r.output;
 }
 
 // 250 reverbs on rows of a second: a render ahead to a late row takes tens of seconds.
@@ -118,11 +134,6 @@ std::string heavySong(int length = 400) {
         text += "device r" + std::to_string(i) + " reverb\n  set dry=200 wet=90 room=210 damping=100 diffusion=128\nend\n";
     for (int i = 0; i < 250; ++i) text += "route r" + std::to_string(i) + " -> master\n";
     return text;
-}
-
-// Shell: waits until CONDITION holds, polling; the minute only bounds a hang.
-std::string waitFor(const std::string& condition) {
-    return "end=$(($(date +%s) + 60)); until " + condition + "; do [ $(date +%s) -lt $end ] || break; sleep 0.05; done; ";
 }
 
 // Shell: whether the player that `timeout` (pid $p) runs catches signal `number` yet. A signal
@@ -187,8 +198,8 @@ TEST(VexaSongPlay, AReloadThatIsOverBeforeItTakesOverEndsPlayingThere) {
     writeText(dir.file("long.song"), twoInstruments("eb", 255, 256));
     for (const int rows : {0, 8}) {
         writeText(dir.file("edit.song"), twoInstruments("eb", 255, rows));
-        const RunResult r = runCommand("cd " + dir.file("") + " && cp long.song song.song && { (sleep 1.5; cp edit.song song.song) & " +
-                                       kSoundEnv + "timeout 12 " + binDir() + "/vexa-song play song.song --watch; rc=$?; wait; exit $rc; }");
+        ASSERT_EQ(runCommand("cp " + dir.file("long.song") + " " + dir.file("song.song")).exitCode, 0);
+        const RunResult r = playWhile(dir, kPlayWatched, waitFor("grep -q 'playing song.song' out") + "sleep 1; cp edit.song song.song");
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("the new song has " + std::to_string(rows) + " rows, over before row "), std::string::npos)
             << r.output;
@@ -199,9 +210,9 @@ TEST(VexaSongPlay, AReloadThatIsOverBeforeItTakesOverEndsPlayingThere) {
         // The old song plays up to the row where the new one would take over, then ends.
         EXPECT_LT(std::atoi(r.output.c_str() + end + 23), std::atoi(r.output.c_str() + over + 16)) << r.output;
     }
-    const RunResult r = runCommand(kSoundEnv + "timeout 5 " + binDir() + "/vexa-song play " + dir.file("edit.song") +
+    const RunResult r = runCommand(kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play " + dir.file("edit.song") +
                                    " && sed 's/^length 8$/length 0/' " + dir.file("edit.song") + " > " + dir.file("empty.song") +
-                                   " && " + kSoundEnv + "timeout 5 " + binDir() + "/vexa-song play " + dir.file("empty.song"));
+                                   " && " + kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play " + dir.file("empty.song"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("end of the song at row 7"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("end of the song: it has no rows"), std::string::npos) << r.output;
@@ -213,13 +224,14 @@ TEST(VexaSongPlay, AReloadThatIsOverBeforeItTakesOverEndsPlayingThere) {
 // its end.
 TEST(VexaSongPlay, AReloadThatRunsOutOfMemoryKeepsTheOldSong) {
     TempDir dir;
-    writeText(dir.file("song.song"), twoInstruments("eb", 255, 64));
+    writeText(dir.file("song.song"), twoInstruments("eb", 255, 256));
     writeText(dir.file("big.song"), heavySong(64));
-    const RunResult r = runCommand("cd " + dir.file("") + " && { (sleep 1; cp big.song song.song) & (ulimit -v 100000; " + kSoundEnv +
-                                   "MALLOC_ARENA_MAX=1 exec timeout 20 " + binDir() + "/vexa-song play song.song --watch); rc=$?; wait; exit $rc; }");
+    const RunResult r = playWhile(dir, "(ulimit -v 100000; " + kSoundEnv + "MALLOC_ARENA_MAX=1 exec timeout 90 " + binDir() +
+                                           "/vexa-song play song.song --watch)",
+                                  waitFor("grep -q 'playing song.song' out") + "cp big.song song.song");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("vexa-song: cannot reload song.song: "), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("end of the song at row 63"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("end of the song at row 255"), std::string::npos) << r.output;
 }
 #endif
 
