@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint64_t cap = maxMacroTokens + 1;  // counts stop here: past the limit
 constexpr int maxDepth = 200;                      // calls inside calls, macros through macros
+constexpr std::size_t maxParameters = 256;
 
 std::uint64_t add(std::uint64_t a, std::uint64_t b) { return std::min(cap, a + b); }
 std::uint64_t multiply(std::uint64_t a, std::uint64_t b) { return a != 0 && b > cap / a ? cap : std::min(cap, a * b); }
@@ -183,6 +184,9 @@ std::string macroExpansionError(std::string_view text) {
             if (close == std::string_view::npos) continue;
             for (std::string_view p : tokens(source.substr(nameEnd + 1, close - nameEnd - 1)))
                 if (p != ",") macro.parameters.push_back(p);
+            if (macro.parameters.size() > maxParameters)  // each is looked for in every token of the body
+                return "line " + std::to_string(first) + ": macro " + quoted(source.substr(i, nameEnd - i)) +
+                       " has more than " + std::to_string(maxParameters) + " parameters";
             bodyStart = close + 1;
         }
         macro.body = tokens(source.substr(bodyStart));

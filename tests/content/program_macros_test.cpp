@@ -54,6 +54,12 @@ TEST(ProgramMacros, ExpansionsPastTheLimitAreRefusedWithTheMacro) {
              return calls;
          }() + "1\n",
          "nests too deep to count"},
+        {"a macro of 300 parameters", "#define F(" + [] {
+             std::string parameters = "p0";
+             for (int i = 1; i < 300; ++i) parameters += ",p" + std::to_string(i);
+             return parameters;
+         }() + ") p299\n",
+         "line 1: macro 'F' has more than 256 parameters"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -34,6 +34,7 @@ std::vector<std::uint8_t> timingSong(std::uint32_t rows) {
 // The 44-byte header of a 16-bit PCM WAV file at 8 kHz, its data left to the caller.
 std::vector<std::uint8_t> wideWavHeader(std::uint32_t channels, std::uint32_t frames) {
     std::vector<std::uint8_t> h;
+    h.reserve(44);
     const auto text = [&](const char* s) { h.insert(h.end(), s, s + 4); };
     const auto le = [&](std::uint32_t v, int bytes) {
         for (int k = 0; k < bytes; ++k) h.push_back(static_cast<std::uint8_t>(v >> (8 * k)));

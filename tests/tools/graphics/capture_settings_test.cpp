@@ -26,9 +26,9 @@ std::string readArgs(std::vector<std::string> args, CaptureSettings& settings) {
 TEST(CaptureSettings, TheArgumentsOfSettingsReadBackToThem) {
     const CaptureSettings cases[] = {
         {},                             // the defaults, the whole presentation
-        {5, 160, 90, 20000, 26000},     // small and late
-        {240, 8192, 4608, 0, 1},        // the largest size and fps, one millisecond
-        {1, 16, 16, endTime - 1, endTime},
+        {5, 160, 90, 20000, 26000, {}, {}, {}},  // small and late
+        {240, 8192, 4608, 0, 1, {}, {}, {}},     // the largest size and fps, one millisecond
+        {1, 16, 16, endTime - 1, endTime, {}, {}, {}},
         {30, 1280, 720, 0, endTime, "cut.txt", "song with spaces.song", "programs"},
     };
     for (const CaptureSettings& s : cases) {
