@@ -1,6 +1,13 @@
 # LeakSanitizer's options for the tests and the programs they start (sanitizer builds; others
 # ignore them): the suppressions in tests/leak-suppressions.txt, not listed on every exit.
-set(VEXA_LEAK_CHECKS "suppressions=${CMAKE_SOURCE_DIR}/tests/leak-suppressions.txt:print_suppressions=0")
+# intercept_tls_get_addr=0: GCC 12's runtime (before LLVM 17's fix for glibc 2.25 on) takes a
+# dynamic TLS block that malloc placed 16 bytes into a page for an old glibc layout and reads
+# its bounds from the allocator's chunk header before it; the leak check's tracer then scans
+# that made-up range and dies ("Tracer caught signal 11"), now and then, as heap layout goes
+# (Mesa's threads have such blocks). Those blocks are heap chunks reached from each thread's
+# vector of TLS blocks, so their pointers are still followed without the interceptor.
+set(VEXA_LEAK_CHECKS
+    "suppressions=${CMAKE_SOURCE_DIR}/tests/leak-suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0")
 
 # vexa_library(NAME DIR [DEPS ...]): a static library of every .cpp under DIR (not recursive
 # unless RECURSE is given), with the repository root on the include path.

@@ -46,14 +46,17 @@ TEST(PresentationProgram, WithoutADisplayItSaysSoInOneLineAndFails) {
 
 // Interrupting the program (Ctrl+C, SIGTERM) reaches it as a close request: it shuts down in
 // order and ends with exit code 130 / 143 (also when the signal comes during the start-up).
+// The program's exit code is printed inside xvfb-run: xvfb-run's own is not the program's when
+// its clean-up fails, as it now and then does while other xvfb-runs start and end beside it.
 TEST(PresentationProgram, RunsInAWindowUntilClosed) {
     const bool display = std::getenv("DISPLAY") != nullptr;
     if (!display && !haveProgram("xvfb-run")) GTEST_SKIP() << "no display and no xvfb-run";
     for (const auto& [signal, exitCode] : {std::pair{"INT", 130}, std::pair{"TERM", 143}}) {
-        const std::string run = std::string("timeout --preserve-status -s ") + signal + " 5 " + testing::binDir() + "/vexa --size 320x180";
-        const std::string command = display ? run : "xvfb-run -a -s '-screen 0 640x480x24' " + run;
+        const std::string run = std::string("timeout --preserve-status -s ") + signal + " 5 " + testing::binDir() +
+                                "/vexa --size 320x180; echo \"exit $?\"";
+        const std::string command = display ? run : "xvfb-run -a -s '-screen 0 640x480x24' sh -c '" + run + "'";
         const auto r = testing::runCommand(command);
-        EXPECT_EQ(r.exitCode, exitCode) << r.output;
+        EXPECT_NE(r.output.find("exit " + std::to_string(exitCode) + "\n"), std::string::npos) << r.output;
     }
 }
 

@@ -52,12 +52,19 @@ SetEnv LSAN_OPTIONS=${LSAN_OPTIONS:-detect_leaks=1} ASAN_OPTIONS=${ASAN_OPTIONS:
 CONF
     "$sshd" -D -e -f "$dir/sshd_$name" 2>"$dir/sshd_$name.log" &
     local pid=$!
-    sleep 0.5
-    if kill -0 "$pid" 2>/dev/null; then
+    # Listening, or ended (the port taken): a busy machine may take seconds either way; the
+    # minute only bounds a hang.
+    for _ in $(seq 600); do
+      grep -q "Server listening on" "$dir/sshd_$name.log" && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null && grep -q "Server listening on" "$dir/sshd_$name.log"; then
       pids+=("$pid")
       eval "port_$name=$port"
       return 0
     fi
+    kill "$pid" 2>/dev/null || true
   done
   echo "cannot start sshd:" >&2
   cat "$dir/sshd_$name.log" >&2

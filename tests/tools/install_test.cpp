@@ -32,10 +32,11 @@ TEST(Install, TheInstalledProgramsRunWithTheSourceAndBuildTreesHidden) {
 
     const std::string bin = prefix + "/bin/";
     const std::string source = VEXA_SOURCE_DIR, build = VEXA_BUILD_DIR;
-    // The leak suppressions live in the source tree: a copy is used once it is hidden.
+    // The leak suppressions live in the source tree: a copy is used once it is hidden (the
+    // options otherwise as VEXA_LEAK_CHECKS in cmake/VexaHelpers.cmake).
     std::string script = "set -ex\ncd " + shellQuoted(dir.file("")) + "\n" +
                          "cp " + shellQuoted(source + "/tests/leak-suppressions.txt") + " .\n" +
-                         "export LSAN_OPTIONS=suppressions=$PWD/leak-suppressions.txt:print_suppressions=0\n" +
+                         "export LSAN_OPTIONS=suppressions=$PWD/leak-suppressions.txt:print_suppressions=0:intercept_tls_get_addr=0\n" +
                          "mount -t tmpfs none " + shellQuoted(build) + "\n" +  // the build may lie inside the source
                          "mount -t tmpfs none " + shellQuoted(source) + "\n" +
                          "test ! -e " + shellQuoted(source + "/CMakeLists.txt") + "\n" +

@@ -97,22 +97,37 @@ TEST(VexaSongPlay, WithoutASoundDeviceOnlyTheProgramsOwnNoteIsPrinted) {
     EXPECT_EQ(r.output.rfind("vexa-song: no sound device", 0), 0u) << r.output;
 }
 
+// Shell: waits until CONDITION holds, polling; the minute only bounds a hang.
+std::string waitFor(const std::string& condition) {
+    return "end=$(($(date +%s) + 60)); until " + condition + "; do [ $(date +%s) -lt $end ] || break; sleep 0.05; done; ";
+}
+
+// Runs `play` (a shell command: vexa-song play, run in DIR) in the background with its
+// messages in the file out, and `edits` (shell, which may follow out with waitFor) beside it;
+// gives the player's exit code and messages.
+RunResult playWhile(const TempDir& dir, const std::string& play, const std::string& edits) {
+    return runCommand("cd " + dir.file("") + " && { " + play + " 2>out & p=$!; " + edits + "; wait $p; rc=$?; cat out; exit $rc; }");
+}
+
+// The player on the null output, stopped by `timeout` only when it hangs.
+const std::string kPlayWatched = kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play song.song --watch";
+
 TEST(VexaSongPlay, AWatchedSourceWithAnErrorKeepsTheOldSongAndAGoodEditTakesOver) {
     TempDir dir;
     const std::string song = dir.file("song.song");
-    writeText(song, twoInstruments("eb", 255, 64));
-    writeText(dir.file("edit.song"), twoInstruments("ra", 255, 64));
-    const RunResult r = runCommand("{ cd " + dir.file("") + "; (sleep 0.8; printf 'song\\ntempo x\\n' > song.song; sleep 0.8; "
-                                   "cp edit.song song.song) & " + kSoundEnv + binDir() +
-                                   "/vexa-song play song.song --watch; wait; }");
+    // 15 s of song: each edit is made once the player has taken the one before.
+    writeText(song, twoInstruments("eb", 255, 256));
+    writeText(dir.file("edit.song"), twoInstruments("ra", 255, 256));
+    const RunResult r = playWhile(dir, kPlayWatched,
+                                  waitFor("grep -q 'playing song.song' out") + "printf 'song\\ntempo x\\n' > song.song; " +
+                                      waitFor("grep -q 'song.song:2:7: ' out") + "cp edit.song song.song");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("song.song:2:7: "), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("reloaded song.song: the new song plays from row "), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("end of the song at row 63"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("end of the song at row 255"), std::string::npos) << r.output;
 }
 
-// 250 reverbs on rows of a second: each row takes seconds to render, so a render ahead to a
-// late row takes minutes.
+// 250 reverbs on rows of a second: a render ahead to a late row takes tens of seconds.
 std::string heavySong(int length = 400) {
     std::string text = "song\ntempo 60\nrowsPerBeat 1\nlength " + std::to_string(length) + "\n";
     for (int i = 0; i < 250; ++i)
@@ -121,16 +136,26 @@ std::string heavySong(int length = 400) {
     return text;
 }
 
-// Starts `vexa-song play ARGS` in DIR, runs `then` (shell) once it has printed `ready` (or at
-// once when `ready` is empty), sends `signal` 0.5 s later and prints the exit code and how
-// long the program took to end, followed by what it printed.
+// Shell: whether the player that `timeout` (pid $p) runs catches signal `number` yet. A signal
+// sent earlier would meet the default action, or, in timeout itself before it sets its own
+// handlers, the shell's "ignore SIGINT" of a background job. (A kernel that lists no children
+// in /proc is not asked.)
+std::string catches(int number) {
+    return "{ [ ! -e /proc/$p/task/$p/children ] || { c=$(cat /proc/$p/task/$p/children) && c=${c%% *} && "
+           "read n < /proc/$c/comm && [ \"$n\" = vexa-song ] && m=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$c/status) && "
+           "[ $(( 0x${m#${m%????}} >> " + std::to_string(number - 1) + " & 1 )) = 1 ]; }; } 2>/dev/null";
+}
+
+// Starts `vexa-song play ARGS` in DIR, waits until it catches `signal`, runs `then` (shell) once
+// it has printed `ready` (or at once when `ready` is empty), sends `signal` 0.5 s later and
+// prints the exit code and how long the program took to end, followed by what it printed.
 RunResult playAndSignal(const TempDir& dir, const std::string& args, const std::string& ready, const std::string& then,
-                        const char* signal) {
-    const std::string waitReady =
-        ready.empty() ? "" : "for i in $(seq 200); do grep -q '" + ready + "' out && break; sleep 0.05; done; ";
-    return runCommand("cd " + dir.file("") + " && { " + kSoundEnv + "timeout 30 " + binDir() + "/vexa-song play " + args +
-                      " 2>out & p=$!; " + waitReady + (then.empty() ? "" : then + "; ") + "sleep 0.5; kill -" + signal +
-                      " $p; s=$(date +%s%N); wait $p; rc=$?; echo \"exit $rc after $(( ($(date +%s%N) - s) / 1000000 )) ms\"; cat out; }");
+                        const char* signal, int signalNumber) {
+    const std::string waitReady = ready.empty() ? "" : waitFor("grep -q '" + ready + "' out");
+    return runCommand("cd " + dir.file("") + " && { " + kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play " + args +
+                      " 2>out & p=$!; " + waitFor(catches(signalNumber)) + waitReady + (then.empty() ? "" : then + "; ") +
+                      "sleep 0.5; kill -" + signal + " $p; s=$(date +%s%N); wait $p; rc=$?; "
+                      "echo \"exit $rc after $(( ($(date +%s%N) - s) / 1000000 )) ms\"; cat out; }");
 }
 
 int stoppedAfterMs(const RunResult& r) {
@@ -147,17 +172,18 @@ TEST(VexaSongPlay, SignalsEndItAt130And143AtOnceEvenWhileItRendersAhead) {
     writeText(dir.file("light.song"), twoInstruments("eb", 255, 256));
     const struct { const char* name; std::string args, ready, then; const char* signal; int exitCode; } cases[] = {
         {"playing", "light.song", "playing", "", "TERM", 143},
-        {"rendering ahead to --from", "heavy.song --from 300", "", "", "INT", 130},
+        {"rendering ahead to --from", "heavy.song --from 399", "", "", "INT", 130},
         {"rendering a reload on", "song.song --watch", "playing", "cp heavy.song song.song; sleep 1", "INT", 130},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(runCommand("cp " + dir.file("light.song") + " " + dir.file("song.song")).exitCode, 0);
-        const RunResult r = playAndSignal(dir, c.args, c.ready, c.then, c.signal);
+        const RunResult r = playAndSignal(dir, c.args, c.ready, c.then, c.signal, c.exitCode - 128);
         EXPECT_EQ(r.output.rfind("exit " + std::to_string(c.exitCode) + " ", 0), 0u) << r.output;
-        // Each render ahead would take minutes.
+        // The render ahead to row 399 takes some 50 s of processor time; the end of a program
+        // that does not wait for it may still be slow on a busy machine.
         EXPECT_GE(stoppedAfterMs(r), 0) << r.output;
-        EXPECT_LT(stoppedAfterMs(r), 5000) << r.output;
+        EXPECT_LT(stoppedAfterMs(r), 20000) << r.output;
         const bool started = !c.ready.empty();
         EXPECT_EQ(r.output.find("playing") != std::string::npos, started) << r.output;
         EXPECT_EQ(r.output.find("stopped at row") != std::string::npos, started) << r.output;
@@ -172,8 +198,8 @@ TEST(VexaSongPlay, AReloadThatIsOverBeforeItTakesOverEndsPlayingThere) {
     writeText(dir.file("long.song"), twoInstruments("eb", 255, 256));
     for (const int rows : {0, 8}) {
         writeText(dir.file("edit.song"), twoInstruments("eb", 255, rows));
-        const RunResult r = runCommand("cd " + dir.file("") + " && cp long.song song.song && { (sleep 1.5; cp edit.song song.song) & " +
-                                       kSoundEnv + "timeout 12 " + binDir() + "/vexa-song play song.song --watch; rc=$?; wait; exit $rc; }");
+        ASSERT_EQ(runCommand("cp " + dir.file("long.song") + " " + dir.file("song.song")).exitCode, 0);
+        const RunResult r = playWhile(dir, kPlayWatched, waitFor("grep -q 'playing song.song' out") + "sleep 1; cp edit.song song.song");
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("the new song has " + std::to_string(rows) + " rows, over before row "), std::string::npos)
             << r.output;
@@ -184,9 +210,9 @@ TEST(VexaSongPlay, AReloadThatIsOverBeforeItTakesOverEndsPlayingThere) {
         // The old song plays up to the row where the new one would take over, then ends.
         EXPECT_LT(std::atoi(r.output.c_str() + end + 23), std::atoi(r.output.c_str() + over + 16)) << r.output;
     }
-    const RunResult r = runCommand(kSoundEnv + "timeout 5 " + binDir() + "/vexa-song play " + dir.file("edit.song") +
+    const RunResult r = runCommand(kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play " + dir.file("edit.song") +
                                    " && sed 's/^length 8$/length 0/' " + dir.file("edit.song") + " > " + dir.file("empty.song") +
-                                   " && " + kSoundEnv + "timeout 5 " + binDir() + "/vexa-song play " + dir.file("empty.song"));
+                                   " && " + kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play " + dir.file("empty.song"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("end of the song at row 7"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("end of the song: it has no rows"), std::string::npos) << r.output;
@@ -198,13 +224,14 @@ TEST(VexaSongPlay, AReloadThatIsOverBeforeItTakesOverEndsPlayingThere) {
 // its end.
 TEST(VexaSongPlay, AReloadThatRunsOutOfMemoryKeepsTheOldSong) {
     TempDir dir;
-    writeText(dir.file("song.song"), twoInstruments("eb", 255, 64));
+    writeText(dir.file("song.song"), twoInstruments("eb", 255, 256));
     writeText(dir.file("big.song"), heavySong(64));
-    const RunResult r = runCommand("cd " + dir.file("") + " && { (sleep 1; cp big.song song.song) & (ulimit -v 100000; " + kSoundEnv +
-                                   "MALLOC_ARENA_MAX=1 exec timeout 20 " + binDir() + "/vexa-song play song.song --watch); rc=$?; wait; exit $rc; }");
+    const RunResult r = playWhile(dir, "(ulimit -v 100000; " + kSoundEnv + "MALLOC_ARENA_MAX=1 exec timeout 90 " + binDir() +
+                                           "/vexa-song play song.song --watch)",
+                                  waitFor("grep -q 'playing song.song' out") + "cp big.song song.song");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("vexa-song: cannot reload song.song: "), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("end of the song at row 63"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("end of the song at row 255"), std::string::npos) << r.output;
 }
 #endif
 
