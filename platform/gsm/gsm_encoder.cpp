@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "platform/samples/sample_services.h"
-#include "runtime/bounded_file.h"
+#include "platform/files/bounded_file.h"
 
 namespace vexa::platform {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "runtime/bounded_file.h"
+#include "platform/files/bounded_file.h"
 #include "runtime/regular_file.h"
 #include "synth/song.h"
 #include "synth/source/song_source.h"
@@ -21,11 +21,11 @@ bool loadSongFile(const std::string& path, std::vector<std::uint8_t>& blob, std:
     const std::string tooLarge = path + ": larger than " + std::to_string(kMaxSourceBytes >> 20) +
                                  " MiB, the limit for song source (a blob: " + std::to_string(kMaxSongBytes >> 20) + " MiB)";
     std::vector<std::uint8_t> bytes;
-    switch (readFileUpTo(path, kMaxSourceBytes, bytes)) {
-    case BoundedRead::Read: break;
-    case BoundedRead::TooLarge: message = tooLarge; return false;
-    case BoundedRead::CannotOpen: message = path + ": cannot open: " + std::strerror(errno); return false;
-    case BoundedRead::Failed: message = path + ": cannot read"; return false;
+    switch (platform::readFileUpTo(path, kMaxSourceBytes, bytes)) {
+    case platform::BoundedRead::Read: break;
+    case platform::BoundedRead::TooLarge: message = tooLarge; return false;
+    case platform::BoundedRead::CannotOpen: message = path + ": cannot open: " + std::strerror(errno); return false;
+    case platform::BoundedRead::Failed: message = path + ": cannot read"; return false;
     }
     const auto compiled = [&]() -> bool {
         CompileResult result = compileSource(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace vexa {
+namespace vexa::platform {
 
 enum class BoundedRead {
     Read,        // `bytes` holds the whole file
@@ -18,4 +18,4 @@ enum class BoundedRead {
 
 BoundedRead readFileUpTo(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes);
 
-}  // namespace vexa
+}  // namespace vexa::platform

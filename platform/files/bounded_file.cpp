@@ -1,10 +1,10 @@
-#include "runtime/bounded_file.h"
+#include "platform/files/bounded_file.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
-namespace vexa {
+namespace vexa::platform {
 
 BoundedRead readFileUpTo(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
@@ -28,4 +28,4 @@ BoundedRead readFileUpTo(const std::string& path, std::size_t limit, std::vector
     return BoundedRead::Read;
 }
 
-}  // namespace vexa
+}  // namespace vexa::platform
