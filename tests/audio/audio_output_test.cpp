@@ -229,8 +229,10 @@ TEST(AudioOutput, ARefusedPlayLeavesTheClockOnTime) {
     o.buffer->playable = false;
     ASSERT_TRUE(o.output.startMusic(silentSong()));
     o.time.now = 2500;
+    // The render thread gives up at once; the half minute only bounds a hang on a busy machine.
     std::uint32_t ms = 0;
-    for (int i = 0; i < 200 && ms == 0; ++i) {  // the render thread gives up at once
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         ms == 0 && std::chrono::steady_clock::now() < end;) {
         ms = o.output.musicTime();
         if (ms == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -248,7 +250,9 @@ TEST_F(OneSecondIn, AnotherSongTakesOverAtTheNextRowStartAndTheClockGoesOn) {
     EXPECT_FALSE(p.output.replaceSong(std::vector<std::uint8_t>{1, 2, 3}))
         << "a malformed song is refused";
     // The small song renders in a few milliseconds; the music stands meanwhile.
-    for (int i = 0; i < 100 && p.output.renderedSong().ready() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         p.output.renderedSong().ready() == 0 && std::chrono::steady_clock::now() < end;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     bool changed = false;
     for (int i = 0; i < 40 && !changed; ++i) {

@@ -92,7 +92,7 @@ TEST(TimelineText, RefusesWhatAFrameCouldNotShowWithItsPlace) {
         {"\n" + card + card, 3, 13, "overlaps the card 1 entry of line 2"},
         {card + scene1, 2, 1, "would cover the card 1 entry of line 1"},
         // Input in a message is escaped (a NUL too) and cut short, so a huge token makes no huge line.
-        {std::string("fade from=0\0 to=10\n", 21), 1, 11, "from='0\\x00' is not a whole number"},
+        {std::string("fade from=0\0 to=10\n", 19), 1, 11, "from='0\\x00' is not a whole number"},
         {std::string(100000, 'x') + "\n", 1, 1, "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (99960 more bytes) is not"},
         {"fade from=0 to=" + std::string(100000, '9') + "\n", 1, 16, "(99960 more bytes) is not a whole number"},
         {"card 1 from=0 to=10 fadeIn=1." + std::string(100000, '5') + " fadeOut=0\n", 1, 28,
