@@ -160,7 +160,8 @@ bool LiveFiles::reloadProgram(shaders::Program program, LiveTarget& target) {
 }
 
 void LiveFiles::programFailed(shaders::Program program, const std::string& log) {
-    const std::string path = programsDir_.empty() ? std::string(shaders::row(program).name) + ".hlsl" : programs_.path(program);
+    const std::string path = programsDir_.empty() ? std::string(shaders::row(program).name) + ".hlsl"
+                                                  : programs_.path(program);
     setMessage(firstProgramSlot + shaders::index(program), locatedCompilerMessage(path, log));
     layOutMessages();
 }
@@ -178,14 +179,17 @@ void LiveFiles::layOutMessages() {
     // however many files are in fault.
     std::size_t order[slotCount];
     for (std::size_t i = 0; i < slotCount; ++i) order[i] = i;
-    std::sort(order, order + slotCount, [&](std::size_t a, std::size_t b) { return messageOrder_[a] > messageOrder_[b]; });
+    std::sort(order, order + slotCount,
+              [&](std::size_t a, std::size_t b) { return messageOrder_[a] > messageOrder_[b]; });
     for (const std::size_t slot : order) {
         const std::string text = printable(messages_[slot]);
-        for (std::size_t at = 0; at < text.size() && at < 2 * width && messageText_.size() < maxMessageLines; at += width)
+        for (std::size_t at = 0; at < text.size() && at < 2 * width && messageText_.size() < maxMessageLines;
+             at += width)
             messageText_.push_back(text.substr(at, width));
     }
     messageLineCount_ = static_cast<int>(messageText_.size());
-    for (int i = 0; i < messageLineCount_; ++i) messageLinePointers_[i] = messageText_[static_cast<std::size_t>(i)].c_str();
+    for (int i = 0; i < messageLineCount_; ++i)
+        messageLinePointers_[i] = messageText_[static_cast<std::size_t>(i)].c_str();
 }
 
 }  // namespace vexa

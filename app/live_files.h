@@ -100,7 +100,7 @@ private:
         bool timeline = false, song = false, programs = false;
     };
     std::vector<Watch> watches_;
-    std::string savedName_;  // reused, so a look allocates nothing
+    std::string savedName_;                // reused, so a look allocates nothing
     std::string timelineName_, songName_;  // the files' names without their folders
 
     std::string messages_[slotCount];

@@ -34,15 +34,15 @@ int main(int argc, char** argv) {
     case vexa::SetupChoice::BadInput:
         std::fprintf(stderr, "vexa: %s\n", vexa::printable(error).c_str());  // the options as given, escaped
         return 2;
-    case vexa::SetupChoice::Run:
-        break;
+    case vexa::SetupChoice::Run: break;
     }
     vexa::LiveFiles live(player);
     if (!live.load(error)) {
         std::fprintf(stderr, "%s\n", vexa::printable(error).c_str());  // FILE:LINE:COL: message
         return 2;
     }
-    if (const std::string line = live.programsLine(); !line.empty()) std::fprintf(stderr, "vexa: %s\n", vexa::printable(line).c_str());
+    if (const std::string line = live.programsLine(); !line.empty())
+        std::fprintf(stderr, "vexa: %s\n", vexa::printable(line).c_str());
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
     vexa::Presentation presentation(chosen, player, live);

@@ -1,7 +1,7 @@
 #pragma once
 // The player's keys: Space pauses and resumes, Left / Right seek 5 s (with Shift 1 s),
-// `,` and `.` step one frame back and forward while paused, Home goes back to the start, L loops the timeline entry showing (again: no loop), S shows
-// the frame statistics. Escape, handled by the window, ends the presentation.
+// `,` and `.` step one frame back and forward while paused, Home goes back to the start, L loops the timeline entry
+// showing (again: no loop), S shows the frame statistics. Escape, handled by the window, ends the presentation.
 #include <cstdint>
 
 #include "platform/graphics/key_queue.h"

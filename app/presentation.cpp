@@ -81,7 +81,8 @@ void Presentation::build(RenderSize renderSize) {
     for (const shaders::ProgramRow& row : shaders::programs())
         objects_->programTexts[shaders::index(row.id)] = live_.programs().text(row.id);
     objects_->build(renderSize);
-    for (const StartupBuild::ProgramFailure& failure : objects_->programFailures) live_.programFailed(failure.program, failure.log);
+    for (const StartupBuild::ProgramFailure& failure : objects_->programFailures)
+        live_.programFailed(failure.program, failure.log);
     // Without --watch a program that does not compile ends the run (it was reported); with
     // it the compiled-in program draws and the message stays on the picture until it compiles.
     startFailed_ = !objects_->programFailures.empty() && !options_.watch;
@@ -110,8 +111,8 @@ void Presentation::build(RenderSize renderSize) {
     governor_ = ResolutionGovernor(std::max(displayFrameMs, 1000.0 / 24), options_.fixedResolution);
     overlay_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1, statsLineCount);
     if (options_.watch || !objects_->programFailures.empty())
-        messages_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1, LiveFiles::maxMessageLines,
-                                                   StatsOverlay::Corner::BottomLeft);
+        messages_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1,
+                                                   LiveFiles::maxMessageLines, StatsOverlay::Corner::BottomLeft);
     showStats_ = options_.stats;
 }
 

@@ -51,8 +51,12 @@ public:
     }
 
     Control nextControl() override;
-    void seekMusic(std::uint32_t ms) override { if (audio_) audio_->seek(ms); }
-    void seekMusicBy(std::int32_t ms, std::uint32_t limitMs) override { if (audio_) audio_->seekBy(ms, limitMs); }
+    void seekMusic(std::uint32_t ms) override {
+        if (audio_) audio_->seek(ms);
+    }
+    void seekMusicBy(std::int32_t ms, std::uint32_t limitMs) override {
+        if (audio_) audio_->seekBy(ms, limitMs);
+    }
     void pauseMusic(bool paused) override;
     void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override;
     void toggleStats() override { showStats_ = !showStats_; }

@@ -6,8 +6,8 @@ namespace {
 
 constexpr double windowMinMs = 500.0;
 constexpr int windowMinFrames = 3;
-constexpr double slowFactor = 1.05;    // frames this much over the budget do not keep up
-constexpr double roomFactor = 0.85;    // a predicted time under this share of the budget has room
+constexpr double slowFactor = 1.05;  // frames this much over the budget do not keep up
+constexpr double roomFactor = 0.85;  // a predicted time under this share of the budget has room
 constexpr double pacedFactor = 0.95;
 constexpr double upAfterDownMs = 2000.0;
 constexpr double longestProbeWaitMs = 64000.0;

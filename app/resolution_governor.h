@@ -44,11 +44,11 @@ private:
     double budgetMs_;
     bool fixed_;
     int step_ = 0;
-    int skip_ = 2;          // frames not counted after a change (new targets, first uses)
-    double windowMs_ = 0;   // the frames counted in the current window
+    int skip_ = 2;         // frames not counted after a change (new targets, first uses)
+    double windowMs_ = 0;  // the frames counted in the current window
     int windowFrames_ = 0;
     double sinceDownMs_ = 1e9;
-    double keptUpMs_ = 0;       // how long frames have kept up at this step
+    double keptUpMs_ = 0;        // how long frames have kept up at this step
     double probeWaitMs_ = 4000;  // how long they must before a step up is tried
     bool probing_ = false;       // the last step up was a try
 };

@@ -93,7 +93,9 @@ const Glyph* glyphFor(char c) {
 StatsOverlay::StatsOverlay(StartupBuild& objects, int scale, int lines, Corner corner)
     : objects_(objects),
       scale_(scale < 1 ? 1 : scale),
-      lines_(lines < 1 ? 1 : lines > maxLines ? maxLines : lines),
+      lines_(lines < 1          ? 1
+             : lines > maxLines ? maxLines
+                                : lines),
       corner_(corner),
       width_(static_cast<std::uint32_t>((maxColumns * cellWidth + 2 * margin) * scale_)),
       height_(static_cast<std::uint32_t>((lines_ * cellHeight + 2 * margin) * scale_)),

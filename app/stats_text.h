@@ -1,7 +1,8 @@
 #pragma once
 // The lines of the statistics overlay: the frames (rate, time, internal resolution), the
 // music (its time, paused, the loop, how far the song is rendered while it still renders),
-// the picture (its frame number, the entry showing and the time into it) and the keys. Each fits the overlay's width whatever the figures are.
+// the picture (its frame number, the entry showing and the time into it) and the keys. Each fits the overlay's width
+// whatever the figures are.
 #include <cstdint>
 
 #include "app/stats_overlay.h"

@@ -75,8 +75,8 @@ void WindowsPresentation::build(RenderSize renderSize) {
         composition_->setTimeline(live_->timeline());
         std::string error;
         if (!live_->watch(error)) live_->showNotice(error + "; the files are not reloaded");
-        messages_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1, LiveFiles::maxMessageLines,
-                                                   StatsOverlay::Corner::BottomLeft);
+        messages_ = std::make_unique<StatsOverlay>(*objects_, device_.width() >= 1200 ? 2 : 1,
+                                                   LiveFiles::maxMessageLines, StatsOverlay::Corner::BottomLeft);
     }
 }
 

@@ -44,11 +44,21 @@ public:
 
     // The player's keys, as on Linux.
     Control nextControl() override;
-    void seekMusic(std::uint32_t ms) override { if (audio_) audio_->seek(ms); }
-    void seekMusicBy(std::int32_t ms, std::uint32_t limitMs) override { if (audio_) audio_->seekBy(ms, limitMs); }
-    void pauseMusic(bool paused) override { if (audio_) audio_->setPaused(paused); }
-    void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override { if (audio_) audio_->setLoop(startMs, endMs); }
-    void waitForInput(std::uint32_t ms) override { if (device_.gpu() != nullptr) device_.gpu()->waitForMessage(ms); }
+    void seekMusic(std::uint32_t ms) override {
+        if (audio_) audio_->seek(ms);
+    }
+    void seekMusicBy(std::int32_t ms, std::uint32_t limitMs) override {
+        if (audio_) audio_->seekBy(ms, limitMs);
+    }
+    void pauseMusic(bool paused) override {
+        if (audio_) audio_->setPaused(paused);
+    }
+    void loopMusic(std::uint32_t startMs, std::uint32_t endMs) override {
+        if (audio_) audio_->setLoop(startMs, endMs);
+    }
+    void waitForInput(std::uint32_t ms) override {
+        if (device_.gpu() != nullptr) device_.gpu()->waitForMessage(ms);
+    }
     // Also when a saved file changed what is shown: a paused picture is drawn again with it.
     bool repaintNeeded() override {
         const bool saved = live_ != nullptr && live_->poll(*this);
@@ -60,7 +70,7 @@ public:
     const std::string& deviceError() const { return error_; }
     GraphicsDevice& device() { return device_; }
     const StartupBuild& objects() const { return *objects_; }  // after build
-    bool withSound() const { return withSound_; }  // after startMusic: a sound device took the music
+    bool withSound() const { return withSound_; }              // after startMusic: a sound device took the music
     // Whether the window asked to quit (Escape or closing), as it stood at shutdown.
     bool quitByWindow() const { return quitByWindow_; }
 

@@ -44,8 +44,8 @@ std::uint64_t packHeard(const HeardState& h) {
 }
 
 HeardState unpackHeard(std::uint64_t v) {
-    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(v)),
-            (v >> 63) != 0, static_cast<std::uint32_t>(v >> 32) & 0x7FFFFFFFu};
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(v)), (v >> 63) != 0,
+            static_cast<std::uint32_t>(v >> 32) & 0x7FFFFFFFu};
 }
 
 int bufferFrame(std::int64_t position) {

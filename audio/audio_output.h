@@ -54,7 +54,8 @@ public:
     enum class Passes { Thread, Stepped };
     // `buffer` may be null: the output then plays nothing and the clock runs on the time
     // source alone (the controls still move it).
-    AudioOutput(std::unique_ptr<platform::StreamBuffer> buffer, platform::TimeSource& time, Passes passes = Passes::Thread);
+    AudioOutput(std::unique_ptr<platform::StreamBuffer> buffer, platform::TimeSource& time,
+                Passes passes = Passes::Thread);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;

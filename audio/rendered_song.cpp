@@ -16,9 +16,8 @@ void RenderedSong::start(synth::Song song, const platform::SampleServices& servi
     ready_.store(0, std::memory_order_release);
     length_ = frames > 0 ? frames : 0;
     samples_.assign(2 * static_cast<std::size_t>(length_), 0);
-    worker_ = std::thread([this, song = std::move(song), services, threads]() mutable {
-        renderAll(std::move(song), services, threads);
-    });
+    worker_ = std::thread(
+        [this, song = std::move(song), services, threads]() mutable { renderAll(std::move(song), services, threads); });
 }
 
 void RenderedSong::renderAll(synth::Song song, platform::SampleServices services, int threads) {

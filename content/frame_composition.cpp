@@ -13,7 +13,7 @@ namespace {
 
 constexpr float shadowClear[4] = {1000.0f, 1000.0f, 1.0f, 1.0f};  // both moments start far away
 constexpr std::uint32_t unboundSlots = 8;
-constexpr std::uint32_t warmUpSceneTime = 28000;  // Scene 2 under title card 1
+constexpr std::uint32_t warmUpSceneTime = 28000;   // Scene 2 under title card 1
 constexpr std::uint32_t warmUpPlainTime = 135000;  // the closing colour
 
 void setViewport(GraphicsDevice& device, std::uint32_t width, std::uint32_t height) {
@@ -106,15 +106,17 @@ void FrameComposition::shadowPass(const TimelineEntry& entry, float progress) {
     device.gpu()->setRenderTargets(1, &view, o.shadowDepth->depthStencilView());
     setViewport(device, shadowMapSize, shadowMapSize);
     const CullScope cull(CullBy::Light);  // what the shadow map cannot hold is not drawn
-    o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, &o.effect(shaders::Program::Shadow), *o.shadowMap);
+    o.scenes[entry.scene - 1]->root->render(progress, identityMatrix(), device, &o.effect(shaders::Program::Shadow),
+                                            *o.shadowMap);
 }
 
 void FrameComposition::gBufferPass(const TimelineEntry& entry, float progress) {
     StartupBuild& o = objects_;
     GraphicsDevice& device = o.device();
-    const platform::RenderTargetViewHandle views[4] = {
-        o.colourTarget->renderTargetView(), o.positionTarget->renderTargetView(), o.normalTarget->renderTargetView(),
-        o.depthTarget->renderTargetView()};
+    const platform::RenderTargetViewHandle views[4] = {o.colourTarget->renderTargetView(),
+                                                       o.positionTarget->renderTargetView(),
+                                                       o.normalTarget->renderTargetView(),
+                                                       o.depthTarget->renderTargetView()};
     device.gpu()->setRenderTargets(4, views, o.sceneDepth->depthStencilView());
     o.shadowMap->generateMips();
     issued("shadow mips");
@@ -145,14 +147,14 @@ void FrameComposition::skyPass(const TimelineEntry& entry, float progress) {
 const RenderTarget* FrameComposition::postTarget(PostTarget target, const RenderTarget* picture) const {
     const StartupBuild& o = objects_;
     switch (target) {
-        case PostTarget::Picture: return picture;
-        case PostTarget::Position: return o.positionTarget.get();
-        case PostTarget::Normal: return o.normalTarget.get();
-        case PostTarget::Depth: return o.depthTarget.get();
-        case PostTarget::Blur1: return o.blurTargets[0].get();
-        case PostTarget::Blur2: return o.blurTargets[1].get();
-        case PostTarget::Blur3: return o.blurTargets[2].get();
-        case PostTarget::None: break;
+    case PostTarget::Picture: return picture;
+    case PostTarget::Position: return o.positionTarget.get();
+    case PostTarget::Normal: return o.normalTarget.get();
+    case PostTarget::Depth: return o.depthTarget.get();
+    case PostTarget::Blur1: return o.blurTargets[0].get();
+    case PostTarget::Blur2: return o.blurTargets[1].get();
+    case PostTarget::Blur3: return o.blurTargets[2].get();
+    case PostTarget::None: break;
     }
     return nullptr;
 }
@@ -164,23 +166,23 @@ template <typename Program>
 void setPostConstants(Program& program, const PostStep& step, const TimelineEntry& entry, const StartupBuild& o,
                       const CameraState& camera, PostQuality quality) {
     switch (step.constants) {
-        case PostConstants::Occlusion: {
-            program.setSampler("smp", o.clampSampler.get());
-            const Matrix viewProjection = camera.view * camera.projection;
-            program.setMatrix("matViewProjection", viewProjection.data());
-            program.setFloat("fSSAOSampleSize", 0.1f);
-            program.setFloat("fSSAOStrength", 0.5f);
-            program.setFloat("fSSAOBias", -0.04f);
-            program.setFloat("fReducedSamples", quality.fewerOcclusionSamples ? 1.0f : 0.0f);
-            break;
-        }
-        case PostConstants::Focus:
-            program.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
-            program.setFloat("fDOFFocalDistance", entry.dofFocalDistance);
-            break;
-        case PostConstants::BlurWidth: program.setFloat("fBlurWidth", step.blurWidth); break;
-        case PostConstants::Glow: program.setFloat4("v4Tint", glowTint); break;
-        case PostConstants::None: break;
+    case PostConstants::Occlusion: {
+        program.setSampler("smp", o.clampSampler.get());
+        const Matrix viewProjection = camera.view * camera.projection;
+        program.setMatrix("matViewProjection", viewProjection.data());
+        program.setFloat("fSSAOSampleSize", 0.1f);
+        program.setFloat("fSSAOStrength", 0.5f);
+        program.setFloat("fSSAOBias", -0.04f);
+        program.setFloat("fReducedSamples", quality.fewerOcclusionSamples ? 1.0f : 0.0f);
+        break;
+    }
+    case PostConstants::Focus:
+        program.setFloat("fDOFBlurWidth", entry.dofBlurWidth);
+        program.setFloat("fDOFFocalDistance", entry.dofFocalDistance);
+        break;
+    case PostConstants::BlurWidth: program.setFloat("fBlurWidth", step.blurWidth); break;
+    case PostConstants::Glow: program.setFloat4("v4Tint", glowTint); break;
+    case PostConstants::None: break;
     }
 }
 
@@ -201,34 +203,34 @@ std::uint32_t FrameComposition::bindPostInputs(Program& program, const PostStep&
 void FrameComposition::runPostStep(const PostStep& step, const TimelineEntry& entry, const RenderTarget* picture,
                                    const RenderTarget* output) {
     switch (shaders::row(step.program).stage) {
-        case shaders::Stage::Compute: {
-            ComputePass& pass = objects_.pass(step.program);
-            setPostConstants(pass, step, entry, objects_, camera_, postQuality_);
-            std::uint32_t inputCount = bindPostInputs(pass, step, picture);
-            pass.setOutput("gOutputBuffer", output);
-            pass.dispatch();
-            pass.setOutput("gOutputBuffer", nullptr);
-            while (inputCount > 0) pass.setTexture(step.inputs[--inputCount].name, nullptr);
-            break;
-        }
-        case shaders::Stage::VertexPixel: {
-            // The target first: Direct3D drops an input that is still bound as the target.
-            GraphicsDevice& device = objects_.device();
-            const platform::RenderTargetViewHandle view = output->renderTargetView();
-            device.gpu()->setRenderTargets(1, &view, {});
-            setViewport(device, output->width(), output->height());
-            Effect& effect = objects_.effect(step.program);
-            setPostConstants(effect, step, entry, objects_, camera_, postQuality_);
-            const float targetSize[2] = {static_cast<float>(output->width()), static_cast<float>(output->height())};
-            effect.setFloat2("v2TargetSize", targetSize);
-            effect.setSampler("smp", objects_.clampSampler.get());
-            std::uint32_t inputCount = bindPostInputs(effect, step, picture);
-            effect.apply();
-            objects_.outputQuad->bind();
-            objects_.outputQuad->draw();
-            while (inputCount > 0) effect.setTexture(step.inputs[--inputCount].name, nullptr);
-            break;
-        }
+    case shaders::Stage::Compute: {
+        ComputePass& pass = objects_.pass(step.program);
+        setPostConstants(pass, step, entry, objects_, camera_, postQuality_);
+        std::uint32_t inputCount = bindPostInputs(pass, step, picture);
+        pass.setOutput("gOutputBuffer", output);
+        pass.dispatch();
+        pass.setOutput("gOutputBuffer", nullptr);
+        while (inputCount > 0) pass.setTexture(step.inputs[--inputCount].name, nullptr);
+        break;
+    }
+    case shaders::Stage::VertexPixel: {
+        // The target first: Direct3D drops an input that is still bound as the target.
+        GraphicsDevice& device = objects_.device();
+        const platform::RenderTargetViewHandle view = output->renderTargetView();
+        device.gpu()->setRenderTargets(1, &view, {});
+        setViewport(device, output->width(), output->height());
+        Effect& effect = objects_.effect(step.program);
+        setPostConstants(effect, step, entry, objects_, camera_, postQuality_);
+        const float targetSize[2] = {static_cast<float>(output->width()), static_cast<float>(output->height())};
+        effect.setFloat2("v2TargetSize", targetSize);
+        effect.setSampler("smp", objects_.clampSampler.get());
+        std::uint32_t inputCount = bindPostInputs(effect, step, picture);
+        effect.apply();
+        objects_.outputQuad->bind();
+        objects_.outputQuad->draw();
+        while (inputCount > 0) effect.setTexture(step.inputs[--inputCount].name, nullptr);
+        break;
+    }
     }
 }
 
@@ -236,10 +238,9 @@ const RenderTarget* FrameComposition::postProcess(const TimelineEntry& entry) {
     StartupBuild& o = objects_;
     const RenderTarget* picture = o.colourTarget.get();
     for (const PostStep& step : postChain) {
-        const RenderTarget* output =
-            step.output == PostTarget::Picture
-                ? (picture == o.postTargetA.get() ? o.postTargetB.get() : o.postTargetA.get())
-                : postTarget(step.output, picture);
+        const RenderTarget* output = step.output == PostTarget::Picture
+                                         ? (picture == o.postTargetA.get() ? o.postTargetB.get() : o.postTargetA.get())
+                                         : postTarget(step.output, picture);
         runPostStep(step, entry, picture, output);
         if (step.output == PostTarget::Picture) picture = output;
         issued(step.label);

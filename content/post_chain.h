@@ -18,8 +18,8 @@ enum class PostTarget : std::uint8_t {
     Picture,   // as input: the target holding the picture; as output: the other post target
     Position,  // the G-buffer's world position with the camera distance in w
     Normal,
-    Depth,     // the camera distance alone (one channel)
-    Blur1,     // half, quarter and eighth size
+    Depth,  // the camera distance alone (one channel)
+    Blur1,  // half, quarter and eighth size
     Blur2,
     Blur3,
 };
@@ -42,7 +42,10 @@ struct PostStep {
 };
 
 constexpr PostStep postChain[] = {
-    {"SSAO", shaders::Program::Ssao, PostConstants::Occlusion, 0.0f,
+    {"SSAO",
+     shaders::Program::Ssao,
+     PostConstants::Occlusion,
+     0.0f,
      {{"texPositionDepth", PostTarget::Position},
       {"texDepth", PostTarget::Depth},
       {"texNormal", PostTarget::Normal},
@@ -50,20 +53,44 @@ constexpr PostStep postChain[] = {
      PostTarget::Picture},
     // FXAA writes each texel's camera distance into the picture's alpha, where depth of
     // field reads it together with the colour; the output draw ignores alpha.
-    {"FXAA", shaders::Program::Fxaa, PostConstants::None, 0.0f,
-     {{"gInputBuffer", PostTarget::Picture}, {"texDepth", PostTarget::Depth}}, PostTarget::Picture},
-    {"depth of field", shaders::Program::Dof, PostConstants::Focus, 0.0f, {{"texInput", PostTarget::Picture}},
+    {"FXAA",
+     shaders::Program::Fxaa,
+     PostConstants::None,
+     0.0f,
+     {{"gInputBuffer", PostTarget::Picture}, {"texDepth", PostTarget::Depth}},
+     PostTarget::Picture},
+    {"depth of field",
+     shaders::Program::Dof,
+     PostConstants::Focus,
+     0.0f,
+     {{"texInput", PostTarget::Picture}},
      PostTarget::Picture},
     // Three blur steps, each into a target of half the size of the one before.
-    {"blur", shaders::Program::Blur, PostConstants::BlurWidth, 0.01f, {{"gInputBuffer", PostTarget::Picture}},
+    {"blur",
+     shaders::Program::Blur,
+     PostConstants::BlurWidth,
+     0.01f,
+     {{"gInputBuffer", PostTarget::Picture}},
      PostTarget::Blur1},
-    {"blur", shaders::Program::Blur, PostConstants::BlurWidth, 0.02f, {{"gInputBuffer", PostTarget::Blur1}},
+    {"blur",
+     shaders::Program::Blur,
+     PostConstants::BlurWidth,
+     0.02f,
+     {{"gInputBuffer", PostTarget::Blur1}},
      PostTarget::Blur2},
-    {"blur", shaders::Program::Blur, PostConstants::BlurWidth, 0.03f, {{"gInputBuffer", PostTarget::Blur2}},
+    {"blur",
+     shaders::Program::Blur,
+     PostConstants::BlurWidth,
+     0.03f,
+     {{"gInputBuffer", PostTarget::Blur2}},
      PostTarget::Blur3},
     // The picture plus a red-tinted wide glow from the eighth-size end of the blur chain.
-    {"tint", shaders::Program::Tint, PostConstants::Glow, 0.0f,
-     {{"gInput1", PostTarget::Picture}, {"gInput2", PostTarget::Blur3}}, PostTarget::Picture},
+    {"tint",
+     shaders::Program::Tint,
+     PostConstants::Glow,
+     0.0f,
+     {{"gInput1", PostTarget::Picture}, {"gInput2", PostTarget::Blur3}},
+     PostTarget::Picture},
 };
 
 }  // namespace vexa

@@ -22,7 +22,8 @@ constexpr std::size_t maxProgramBytes = 1 << 20;
 bool readNumber(const std::string& text, std::size_t& at, int& value) {
     const std::size_t begin = at;
     value = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - begin < 9) value = value * 10 + (text[at++] - '0');
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - begin < 9)
+        value = value * 10 + (text[at++] - '0');
     return at > begin;
 }
 

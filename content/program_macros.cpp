@@ -96,7 +96,8 @@ public:
             if (within) {
                 const auto p = std::find(within->parameters.begin(), within->parameters.end(), t[i]);
                 if (p != within->parameters.end()) {
-                    out.perArgument[p - within->parameters.begin()] = add(out.perArgument[p - within->parameters.begin()], 1);
+                    out.perArgument[p - within->parameters.begin()] =
+                        add(out.perArgument[p - within->parameters.begin()], 1);
                     continue;
                 }
             }
@@ -126,7 +127,8 @@ public:
             arguments.push_back({start, std::min(j, end)});
             out.constant = add(out.constant, s.constant);
             for (std::size_t a = 0; a < arguments.size() && a < s.perArgument.size(); ++a)
-                out.addScaled(sequence(t, arguments[a].first, arguments[a].second, within, depth + 1), s.perArgument[a]);
+                out.addScaled(sequence(t, arguments[a].first, arguments[a].second, within, depth + 1),
+                              s.perArgument[a]);
             i = j;
         }
         return out;

@@ -11,18 +11,36 @@ namespace {
 
 const CameraKeys cameras[sceneCount] = {
     {{0, 0, 0}, {2, 0, 0}, {0, -1.5708f, 0}, {0, -1.5708f, 0}, 22.44f},
-    {{-6.25f, 2.628f, -1.65f}, {-6.60056f, 3.10986f, 0.29958f}, {-2.5953f, -1.27416f, 2.19975f},
-     {-2.62497f, -1.6057f, 2.19911f}, 23.94f},
-    {{-4.32436f, 2.06924f, -3.34983f}, {-3.36289f, 1.12366f, -1.26367f}, {-3.83274f, -1.18333f, 3.5884f},
-     {-3.7734f, -1.39452f, 3.5884f}, 22.44f},
-    {{-6.25f, 2.628f, -1.65f}, {-6.25f, 14.724f, -1.65f}, {-2.19529f, -1.20172f, 2.97627f},
-     {-1.82859f, -0.59642f, 2.53148f}, 45.0f},
-    {{-4.07293f, 3.56813f, -1.09663f}, {-0.07603f, 13.80166f, -2.75646f}, {1.26885f, -2.35619f, -0.15184f},
-     {1.11701f, -2.38761f, 0.33161f}, 45.0f},
-    {{-4.7838f, -0.83956f, -5.21398f}, {-4.31695f, 0.16705f, -4.81237f}, {0.10673f, -2.28289f, 0.05978f},
-     {-0.07505f, -2.34398f, 0.05978f}, 45.0f},
-    {{-6.25f, 2.628f, -1.65f}, {-5.38479f, 1.51769f, -1.55814f}, {-3.89383f, -1.27416f, 3.5884f},
-     {-3.71232f, -1.27416f, 3.5884f}, 22.44f},
+    {{-6.25f, 2.628f, -1.65f},
+     {-6.60056f, 3.10986f, 0.29958f},
+     {-2.5953f, -1.27416f, 2.19975f},
+     {-2.62497f, -1.6057f, 2.19911f},
+     23.94f},
+    {{-4.32436f, 2.06924f, -3.34983f},
+     {-3.36289f, 1.12366f, -1.26367f},
+     {-3.83274f, -1.18333f, 3.5884f},
+     {-3.7734f, -1.39452f, 3.5884f},
+     22.44f},
+    {{-6.25f, 2.628f, -1.65f},
+     {-6.25f, 14.724f, -1.65f},
+     {-2.19529f, -1.20172f, 2.97627f},
+     {-1.82859f, -0.59642f, 2.53148f},
+     45.0f},
+    {{-4.07293f, 3.56813f, -1.09663f},
+     {-0.07603f, 13.80166f, -2.75646f},
+     {1.26885f, -2.35619f, -0.15184f},
+     {1.11701f, -2.38761f, 0.33161f},
+     45.0f},
+    {{-4.7838f, -0.83956f, -5.21398f},
+     {-4.31695f, 0.16705f, -4.81237f},
+     {0.10673f, -2.28289f, 0.05978f},
+     {-0.07505f, -2.34398f, 0.05978f},
+     45.0f},
+    {{-6.25f, 2.628f, -1.65f},
+     {-5.38479f, 1.51769f, -1.55814f},
+     {-3.89383f, -1.27416f, 3.5884f},
+     {-3.71232f, -1.27416f, 3.5884f},
+     22.44f},
 };
 
 const LightSetup cornerLight = {{-5, 5, -5}, {-0.69464f, -2.29685f, 0}, 1.04057f};
@@ -124,9 +142,9 @@ std::unique_ptr<Scene> buildScene2() {
     ball->setShapeOffset({0, 0.67017f, 0});
     ball->buildShape();
 
-    for (SceneNode* child : {static_cast<SceneNode*>(tile), static_cast<SceneNode*>(inner),
-                             static_cast<SceneNode*>(scene->light), static_cast<SceneNode*>(outer),
-                             static_cast<SceneNode*>(ball)})
+    for (SceneNode* child :
+         {static_cast<SceneNode*>(tile), static_cast<SceneNode*>(inner), static_cast<SceneNode*>(scene->light),
+          static_cast<SceneNode*>(outer), static_cast<SceneNode*>(ball)})
         scene->root->addChild(child);
     finish(*scene);
     return scene;
@@ -326,14 +344,14 @@ std::unique_ptr<Scene> buildScene7() {
 
 std::unique_ptr<Scene> buildScene(int number) {
     switch (number) {
-        case 1: return buildScene1();
-        case 2: return buildScene2();
-        case 3: return buildScene3();
-        case 4: return buildScene4();
-        case 5: return buildScene5();
-        case 6: return buildScene6();
-        case 7: return buildScene7();
-        default: return nullptr;
+    case 1: return buildScene1();
+    case 2: return buildScene2();
+    case 3: return buildScene3();
+    case 4: return buildScene4();
+    case 5: return buildScene5();
+    case 6: return buildScene6();
+    case 7: return buildScene7();
+    default: return nullptr;
     }
 }
 

@@ -120,12 +120,12 @@ bool StartupBuild::compileProgram(shaders::Program program, std::string_view tex
     ProgramObject& object = programs[shaders::index(program)];
     const auto length = static_cast<std::uint32_t>(text.size());
     switch (shaders::row(program).stage) {
-        case shaders::Stage::Compute:
-            if (!object.pass) object.pass = std::make_unique<ComputePass>(device_);
-            return object.pass->compile(text.data(), length, "main");
-        case shaders::Stage::VertexPixel:
-            if (!object.effect) object.effect = std::make_unique<Effect>(device_);
-            return object.effect->compile(text.data(), length, EffectVertexStage | EffectPixelStage);
+    case shaders::Stage::Compute:
+        if (!object.pass) object.pass = std::make_unique<ComputePass>(device_);
+        return object.pass->compile(text.data(), length, "main");
+    case shaders::Stage::VertexPixel:
+        if (!object.effect) object.effect = std::make_unique<Effect>(device_);
+        return object.effect->compile(text.data(), length, EffectVertexStage | EffectPixelStage);
     }
     return false;
 }
@@ -188,9 +188,12 @@ bool StartupBuild::replaceProgram(shaders::Program program, std::string_view tex
     declaredNames(object, before);
     declaredNames(trial, after);
     // The trial's compile takes the program's place; the old one goes with the trial.
-    if (object.pass && trial.pass) object.pass->swapCompiled(*trial.pass);
-    else if (object.effect && trial.effect) object.effect->swapCompiled(*trial.effect);
-    else return false;
+    if (object.pass && trial.pass)
+        object.pass->swapCompiled(*trial.pass);
+    else if (object.effect && trial.effect)
+        object.effect->swapCompiled(*trial.effect);
+    else
+        return false;
     dropped.clear();
     for (const std::string& name : before)
         if (std::find(after.begin(), after.end(), name) == after.end() &&
@@ -295,8 +298,8 @@ void StartupBuild::releaseAll() {
     }
     for (std::uint32_t i = blurTargetCount; i-- > 0;) blurTargets[i].reset();
     shadowDepth.reset();
-    for (auto* target : {&shadowMap, &postTargetA, &postTargetB, &depthTarget, &positionTarget, &normalTarget,
-                         &colourTarget})
+    for (auto* target :
+         {&shadowMap, &postTargetA, &postTargetB, &depthTarget, &positionTarget, &normalTarget, &colourTarget})
         target->reset();
     sceneDepth.reset();
 }

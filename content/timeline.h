@@ -14,8 +14,8 @@ struct TimelineEntry {
     float dofFocalDistance;
     float skyBrightness;
     float envRotation[2];
-    int overlay;          // title card 1..3, or 0 for none
-    float fadeIn;         // fractions of the interval
+    int overlay;   // title card 1..3, or 0 for none
+    float fadeIn;  // fractions of the interval
     float fadeOut;
 };
 

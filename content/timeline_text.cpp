@@ -134,18 +134,18 @@ public:
                 return fail(word.column, vexa::quoted(word.text) + " is not a parameter NAME=VALUE of a " +
                                              kindName(kind) + " entry (" + fieldList(kind) + ")");
             if ((fieldsOf(kind) & 1u << field) == 0)
-                return fail(word.column, std::string(kindName(kind)) + " entries take no " + std::string(name) + " (only " +
-                                             fieldList(kind) + ")");
+                return fail(word.column, std::string(kindName(kind)) + " entries take no " + std::string(name) +
+                                             " (only " + fieldList(kind) + ")");
             if (given[field]) return fail(word.column, std::string(name) + " is given twice");
             given[field] = true;
-            if (!value(static_cast<Field>(field), word.text.substr(equals + 1), word.column + static_cast<int>(equals) + 1,
-                       entry))
+            if (!value(static_cast<Field>(field), word.text.substr(equals + 1),
+                       word.column + static_cast<int>(equals) + 1, entry))
                 return false;
         }
         for (int field = 0; field < fieldCount; ++field)
             if ((fieldsOf(kind) & 1u << field) != 0 && !given[field])
-                return fail(static_cast<int>(text.size()) + 1, std::string("the ") + kindName(kind) + " entry needs " +
-                                                                   fieldNames[field] + "=");
+                return fail(static_cast<int>(text.size()) + 1,
+                            std::string("the ") + kindName(kind) + " entry needs " + fieldNames[field] + "=");
         return place(entry, kind, columns_[From], columns_[To]);
     }
 
@@ -204,7 +204,8 @@ private:
                         : field == SkyBrightness    ? &entry.skyBrightness
                         : field == FadeIn           ? &entry.fadeIn
                                                     : &entry.fadeOut;
-        if (!parseFloat(text, *target)) return fail(column, name + "=" + vexa::quoted(text) + " is not a finite number");
+        if (!parseFloat(text, *target))
+            return fail(column, name + "=" + vexa::quoted(text) + " is not a finite number");
         if ((field == FadeIn || field == FadeOut) && (*target < 0.0f || *target > 1.0f))
             return fail(column, name + "=" + vexa::quoted(text) + " is not a fraction of the interval from 0 to 1");
         return true;
@@ -215,7 +216,8 @@ private:
     // under it (entries are drawn in table order, so a picture listed later would cover it).
     bool place(const TimelineEntry& entry, Kind kind, int fromColumn, int toColumn) {
         if (entry.end <= entry.start)
-            return fail(toColumn, "to=" + std::to_string(entry.end) + " is not after from=" + std::to_string(entry.start));
+            return fail(toColumn,
+                        "to=" + std::to_string(entry.end) + " is not after from=" + std::to_string(entry.start));
         if (entry.end > endTime)
             return fail(toColumn, "to=" + std::to_string(entry.end) + " is past the end of the presentation (" +
                                       std::to_string(endTime) + " ms)");
@@ -232,8 +234,8 @@ private:
                 // The last entry of the same layer decides order and overlap.
                 lastOfLayerSeen = true;
                 if (entry.start < before.start)
-                    return fail(fromColumn, "out of order: starts before " + where + " (from=" +
-                                                std::to_string(before.start) + ")");
+                    return fail(fromColumn, "out of order: starts before " + where +
+                                                " (from=" + std::to_string(before.start) + ")");
                 if (overlaps) return fail(fromColumn, "overlaps " + where + " (to=" + std::to_string(before.end) + ")");
                 if (isCard) break;  // the pictures before a card lie under it, as they should
             } else if (!isCard && beforeCard && overlaps) {
@@ -258,8 +260,10 @@ private:
 std::string writeTimelineText(const Timeline& timeline) {
     std::string out =
         "# The presentation's timeline: one entry a line, drawn in this order. Times in milliseconds\n"
-        "# (to is exclusive, " + std::to_string(endTime) + " at most); scene 1-" + std::to_string(sceneCount) +
-        ", card 1-" + std::to_string(titleCardCount) + " (a title card over the picture),\n"
+        "# (to is exclusive, " +
+        std::to_string(endTime) + " at most); scene 1-" + std::to_string(sceneCount) + ", card 1-" +
+        std::to_string(titleCardCount) +
+        " (a title card over the picture),\n"
         "# fade (the fade colour); fadeIn and fadeOut are fractions of the entry's interval.\n";
     for (const TimelineEntry& e : timeline) {
         const Kind kind = kindOf(e);

@@ -30,8 +30,10 @@ namespace {
 // The blend refers to its base and overlay without owning them; the card keeps them alive.
 class TitleCard : public BlendImage {
 public:
-    TitleCard() : BlendImage(titleCardWidth, titleCardHeight), text_(titleCardWidth, titleCardHeight),
-                  mirror_(titleCardWidth, titleCardHeight) {}
+    TitleCard()
+        : BlendImage(titleCardWidth, titleCardHeight),
+          text_(titleCardWidth, titleCardHeight),
+          mirror_(titleCardWidth, titleCardHeight) {}
     TextImage text_;
     PlacedImage mirror_;
 };

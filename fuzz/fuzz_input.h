@@ -40,7 +40,8 @@ inline BankAndSong splitBankAndSong(std::span<const std::uint8_t> input) {
     return {input.subspan(4, b), input.subspan(4 + b)};
 }
 
-inline std::vector<std::uint8_t> joinBankAndSong(std::span<const std::uint8_t> bank, std::span<const std::uint8_t> song) {
+inline std::vector<std::uint8_t> joinBankAndSong(std::span<const std::uint8_t> bank,
+                                                 std::span<const std::uint8_t> song) {
     const auto b = static_cast<std::uint32_t>(bank.size());
     std::vector<std::uint8_t> out = {static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b >> 8),
                                      static_cast<std::uint8_t>(b >> 16), static_cast<std::uint8_t>(b >> 24)};

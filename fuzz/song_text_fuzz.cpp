@@ -35,11 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vexa::synth;
     const std::span<const std::uint8_t> input(data, size);
     if (source::looksLikeSource(input)) {
-        const source::CompileResult compiled =
-            source::compileSource(std::string_view(reinterpret_cast<const char*>(data), size));
+        const source::CompileResult compiled = source::compileSource(
+            std::string_view(reinterpret_cast<const char*>(data), size));
         if (!compiled) return 0;
         const SongReadResult read = readSong(compiled.blob);
-        if (!read) fail(("a compiled blob the reader rejects: " + read.error.describe()).c_str(), std::string(input.begin(), input.end()));
+        if (!read)
+            fail(("a compiled blob the reader rejects: " + read.error.describe()).c_str(),
+                 std::string(input.begin(), input.end()));
         roundTrip(*read.song, compiled.blob);
         return 0;
     }

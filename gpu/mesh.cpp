@@ -62,8 +62,10 @@ void Mesh::draw() const {
     platform::GpuDevice* gpu = device_.gpu();
     // An empty mesh draws nothing rather than reading from no buffer.
     if (gpu == nullptr || !vertexBuffer_ || !layout_) return;
-    if (indexBuffer_) gpu->drawIndexed(triangleCount() * 3, 0, 0);
-    else gpu->draw(vertexCount(), 0);
+    if (indexBuffer_)
+        gpu->drawIndexed(triangleCount() * 3, 0, 0);
+    else
+        gpu->draw(vertexCount(), 0);
 }
 
 std::uint32_t NodeMesh::inputLayout(const platform::InputElementDesc** elements) const {

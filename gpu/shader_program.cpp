@@ -74,9 +74,9 @@ namespace {
 
 strict_names::Kind strictKind(ResourceKind kind) {
     switch (kind) {
-        case ResourceKind::Sampler: return strict_names::Kind::Sampler;
-        case ResourceKind::UnorderedAccess: return strict_names::Kind::Output;
-        default: return strict_names::Kind::Texture;
+    case ResourceKind::Sampler: return strict_names::Kind::Sampler;
+    case ResourceKind::UnorderedAccess: return strict_names::Kind::Output;
+    default: return strict_names::Kind::Texture;
     }
 }
 
@@ -165,14 +165,14 @@ void ShaderProgram::setResourceOn(ShaderStage stage, const char* name, platform:
     gpu->setShaderResource(stage, slot, view);
 }
 
-#define VEXA_STAGE_PROGRAM(Class, Stage)                                                              \
-    bool Class::compile(const char* text, std::uint32_t length, const char* entryPoint) {             \
-        return compileStage(text, length, entryPoint, Stage);                                          \
-    }                                                                                                  \
-    void Class::bind() { bindStage(Stage); }                                                           \
+#define VEXA_STAGE_PROGRAM(Class, Stage)                                                                     \
+    bool Class::compile(const char* text, std::uint32_t length, const char* entryPoint) {                    \
+        return compileStage(text, length, entryPoint, Stage);                                                \
+    }                                                                                                        \
+    void Class::bind() { bindStage(Stage); }                                                                 \
     void Class::setSampler(const char* name, const Sampler* sampler) { setSamplerOn(Stage, name, sampler); } \
-    void Class::setResource(const char* name, platform::ShaderResourceViewHandle view) {              \
-        setResourceOn(Stage, name, view);                                                              \
+    void Class::setResource(const char* name, platform::ShaderResourceViewHandle view) {                     \
+        setResourceOn(Stage, name, view);                                                                    \
     }
 
 VEXA_STAGE_PROGRAM(VertexProgram, ShaderStage::Vertex)

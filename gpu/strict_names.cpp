@@ -58,12 +58,12 @@ void declare(const platform::ShaderReflection& reflection) {
             r.declared[static_cast<int>(Kind::Constant)].insert(variable.name);
     for (const auto& binding : reflection.bindings) {
         switch (binding.kind) {
-            case platform::ResourceKind::Texture: r.declared[static_cast<int>(Kind::Texture)].insert(binding.name); break;
-            case platform::ResourceKind::Sampler: r.declared[static_cast<int>(Kind::Sampler)].insert(binding.name); break;
-            case platform::ResourceKind::UnorderedAccess:
-                r.declared[static_cast<int>(Kind::Output)].insert(binding.name);
-                break;
-            case platform::ResourceKind::ConstantBuffer: break;
+        case platform::ResourceKind::Texture: r.declared[static_cast<int>(Kind::Texture)].insert(binding.name); break;
+        case platform::ResourceKind::Sampler: r.declared[static_cast<int>(Kind::Sampler)].insert(binding.name); break;
+        case platform::ResourceKind::UnorderedAccess:
+            r.declared[static_cast<int>(Kind::Output)].insert(binding.name);
+            break;
+        case platform::ResourceKind::ConstantBuffer: break;
         }
     }
 }

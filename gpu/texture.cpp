@@ -148,7 +148,8 @@ bool DepthBuffer::create(std::uint32_t width, std::uint32_t height, std::uint32_
     depthStencilView_ = gpu->createDepthStencilView(texture_, {Format::D24UnormS8Uint, 0});
     if (!depthStencilView_) return false;
     if (flags & DepthShaderReadable) {
-        shaderResourceView_ = gpu->createShaderResourceView(texture_, {Format::R24UnormX8Typeless, 0, platform::AllMipLevels});
+        shaderResourceView_ = gpu->createShaderResourceView(texture_,
+                                                            {Format::R24UnormX8Typeless, 0, platform::AllMipLevels});
         if (!shaderResourceView_) return false;
     }
     return true;

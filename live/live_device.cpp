@@ -34,10 +34,10 @@ int columnNamed(const synth::DeviceType& type, std::string_view name) {
 // the second, F# (closed hi-hat) the third.
 int percussionHit(const synth::DeviceType& type, int key) {
     switch (key % 12) {
-        case 0: return columnNamed(type, "aHit");
-        case 2: return columnNamed(type, "bHit");
-        case 6: return columnNamed(type, "cHit");
-        default: return -1;
+    case 0: return columnNamed(type, "aHit");
+    case 2: return columnNamed(type, "bHit");
+    case 6: return columnNamed(type, "cHit");
+    default: return -1;
     }
 }
 
@@ -47,10 +47,10 @@ std::uint8_t velocityByte(int velocity) { return static_cast<std::uint8_t>(std::
 // granular sampler with an empty raw sample, a sound-bank sampler pointing past every bank.
 std::vector<std::uint8_t> emptyExtra(int type) {
     switch (type) {
-        case 18: return {0};
-        case 21: return std::vector<std::uint8_t>(26, 0);
-        case 23: return {0, 60, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
-        default: return {};
+    case 18: return {0};
+    case 21: return std::vector<std::uint8_t>(26, 0);
+    case 23: return {0, 60, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+    default: return {};
     }
 }
 
@@ -69,8 +69,14 @@ LiveDevice::LiveDevice(int type, int voiceColumns, std::span<const std::uint8_t>
     row_.resize(static_cast<std::size_t>(type_.recordSize(voiceColumns_)), 0);
     blank_ = row_;
     const std::vector<std::uint8_t> empty = extra.empty() ? emptyExtra(type) : std::vector<std::uint8_t>{};
-    synth::DeviceInit init{*env_, type, 1, voiceColumns_, static_cast<int>(blank_.size()), blank_,
-                           extra.empty() ? std::span(empty) : extra, services};
+    synth::DeviceInit init{*env_,
+                           type,
+                           1,
+                           voiceColumns_,
+                           static_cast<int>(blank_.size()),
+                           blank_,
+                           extra.empty() ? std::span(empty) : extra,
+                           services};
     device_ = synth::createDevice(init);
     for (int j = 0; j < type_.parameterCount() && j < synth::kMaxParameters; ++j) defaults_[j] = device_->parameter(j);
     values_ = defaults_;
@@ -159,8 +165,10 @@ void LiveDevice::buildRow() {
         // Keys without a note byte never reach the columns.
         int kept = 0;
         for (int i = 0; i < eventCount_; ++i)
-            if (noteByteForKey(events_[i].key) != 0) events_[kept++] = events_[i];
-            else if (events_[i].on) ++dropped_;
+            if (noteByteForKey(events_[i].key) != 0)
+                events_[kept++] = events_[i];
+            else if (events_[i].on)
+                ++dropped_;
         eventCount_ = kept;
         notes_.place(events_.data(), eventCount_, true, placed_.data());
         for (int i = 0; i < eventCount_; ++i) {

@@ -14,8 +14,8 @@
 //   no latency. Devices whose sound depends on the block length then sound slightly different.
 //
 // Effects that a song renders only when something is routed into them skip the blocks whose
-// input is all zero. Rows count from construction, or from the last restartRows. Nothing here allocates, locks or touches a file
-// after construction.
+// input is all zero. Rows count from construction, or from the last restartRows. Nothing here allocates, locks or
+// touches a file after construction.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -79,7 +79,7 @@ public:
 private:
     void startRow();
     void buildRow();
-    int renderUnit(float* interleaved, int frames);  // one device block; the buffer holds the input
+    int renderUnit(float* interleaved, int frames);         // one device block; the buffer holds the input
     void pushOutput(const float* interleaved, int frames);  // to the effect's output ring; null: silence
 
     const synth::DeviceType& type_;

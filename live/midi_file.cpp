@@ -50,7 +50,8 @@ public:
                 if (!c_.has(1)) return fail(error, "a meta event without its type");
                 const int type = c_.bytes[c_.at++];
                 std::uint32_t length = 0;
-                if (!varLength(length) || !c_.has(length)) return fail(error, "a meta event runs past the end of the track");
+                if (!varLength(length) || !c_.has(length))
+                    return fail(error, "a meta event runs past the end of the track");
                 const std::span<const std::uint8_t> data = c_.bytes.subspan(c_.at, length);
                 c_.at += length;
                 if (type == 0x2F) break;  // end of track
@@ -69,7 +70,8 @@ public:
             }
             if (byte == 0xF0 || byte == 0xF7) {
                 std::uint32_t length = 0;
-                if (!varLength(length) || !c_.has(length)) return fail(error, "a system exclusive event runs past the end of the track");
+                if (!varLength(length) || !c_.has(length))
+                    return fail(error, "a system exclusive event runs past the end of the track");
                 c_.at += length;
                 status = 0;
                 continue;
@@ -77,7 +79,8 @@ public:
             if (byte >= 0xF0) return fail(error, "a system message that files do not hold");
             const int kind = byte & 0xF0;
             const int dataBytes = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-            if (!c_.has(static_cast<std::size_t>(dataBytes))) return fail(error, "a channel event runs past the end of the track");
+            if (!c_.has(static_cast<std::size_t>(dataBytes)))
+                return fail(error, "a channel event runs past the end of the track");
             const int d1 = c_.bytes[c_.at++];
             const int d2 = dataBytes == 2 ? c_.bytes[c_.at++] : 0;
             if (d1 > 127 || d2 > 127) return fail(error, "a data byte above 127");
@@ -85,8 +88,8 @@ public:
             const MidiNoteEvent note{tick, kind == 0x90 && d2 > 0, d1, kind == 0x90 ? d2 : 0, byte & 0x0F};
             if (!pastEnd) {
                 track.notes.push_back(note);
-                pastEnd = rowsPerBeat_ > 0 &&
-                          rowOfTick(tick, static_cast<std::uint64_t>(file_.ticksPerQuarter), rowsPerBeat_) >= kMaxSongRows;
+                pastEnd = rowsPerBeat_ > 0 && rowOfTick(tick, static_cast<std::uint64_t>(file_.ticksPerQuarter),
+                                                        rowsPerBeat_) >= kMaxSongRows;
             } else if (!lowKeyKept && note.on && note.key < 12) {
                 track.notes.push_back(note);
                 lowKeyKept = true;

@@ -19,7 +19,7 @@ struct MidiNoteEvent {
 };
 
 struct MidiTrack {
-    std::string name;  // the first track name meta event; empty if none
+    std::string name;                  // the first track name meta event; empty if none
     std::vector<MidiNoteEvent> notes;  // in file order (ticks never decrease)
 };
 
@@ -39,7 +39,7 @@ struct MidiFile {
     int format = 0;
     int ticksPerQuarter = 0;
     std::vector<MidiTrack> tracks;
-    std::vector<MidiTempo> tempos;  // every track's, by tick
+    std::vector<MidiTempo> tempos;              // every track's, by tick
     std::vector<MidiTimeSignature> signatures;  // by tick
 };
 

@@ -76,9 +76,9 @@ DeviceSettings defaultInstrument(const std::string& name) {
     DeviceSettings s;
     s.name = name;
     s.type = 17;  // the saw synth
-    const std::pair<const char*, int> values[] = {{"tune", 128},   {"detune", 128},   {"attack", 10},
-                                                  {"decay", 50},   {"sustain", 180},  {"hold", 40},
-                                                  {"release", 60}, {"filterType", 1}, {"cutoff", 140},
+    const std::pair<const char*, int> values[] = {{"tune", 128},    {"detune", 128},   {"attack", 10},
+                                                  {"decay", 50},    {"sustain", 180},  {"hold", 40},
+                                                  {"release", 60},  {"filterType", 1}, {"cutoff", 140},
                                                   {"resonance", 40}};
     const synth::DeviceType& t = *synth::findDeviceType(s.type);
     for (auto [parameter, value] : values)
@@ -118,18 +118,21 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
         const long byte = std::lround(bpm);
         const std::string where = trackPlace(file.tracks[t.track], t.track);
         if (byte < 1 || byte > 255)
-            return failAt(where, t.tick, "tempo " + std::to_string(bpm) + " bpm is outside 1..255 (a song's tempo byte)");
+            return failAt(where, t.tick,
+                          "tempo " + std::to_string(bpm) + " bpm is outside 1..255 (a song's tempo byte)");
         ++rounding.tempos;
         if (std::abs(bpm - static_cast<double>(byte)) > 1e-9) ++rounding.temposRounded;
         const std::uint64_t row = rowOf(t.tick, false);
-        if (row == 0) firstTempo = static_cast<int>(byte);
-        else tempoRows[row] = static_cast<int>(byte);
+        if (row == 0)
+            firstTempo = static_cast<int>(byte);
+        else
+            tempoRows[row] = static_cast<int>(byte);
     }
 
     struct Slot {
         DeviceSettings device;
         int columns = 0;
-        std::map<std::uint64_t, std::vector<std::uint8_t>> rows;  // row -> note bytes per column
+        std::map<std::uint64_t, std::vector<std::uint8_t>> rows;          // row -> note bytes per column
         std::map<std::uint64_t, std::vector<std::pair<int, int>>> cells;  // kit: row -> (slot, volume) per column
     };
     std::vector<Slot> slots;
@@ -152,10 +155,12 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
         const synth::DeviceType* type = synth::findDeviceType(slot.device.type);
         if (!type || (!type->usesVoiceColumns() && type->fixedNoteColumns == 0))
             return failAt(where, track.notes.front().tick,
-                          "device " + quoted(name) + " (" + std::string(type ? type->name : "?") + ") has no note columns");
+                          "device " + quoted(name) + " (" + std::string(type ? type->name : "?") +
+                              ") has no note columns");
         for (const MidiNoteEvent& n : track.notes)
             if (n.on && noteByteForKey(n.key) == 0)
-                return failAt(where, n.tick, "key " + std::to_string(n.key) + " is below C-0 (key 12), the lowest note");
+                return failAt(where, n.tick,
+                              "key " + std::to_string(n.key) + " is below C-0 (key 12), the lowest note");
 
         // Rows of events, in file order within a row.
         std::map<std::uint64_t, std::vector<NoteColumns::Event>> byRow;
@@ -222,8 +227,8 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
             const int held = static_cast<int>(byRow[failedRow].size());
             return failAt(where, firstTick[failedRow],
                           "more notes at once than the " + std::to_string(columns) + " note column" +
-                              (columns == 1 ? "" : "s") + " of device " + quoted(name) + " (" +
-                              std::to_string(held) + " events in the row)");
+                              (columns == 1 ? "" : "s") + " of device " + quoted(name) + " (" + std::to_string(held) +
+                              " events in the row)");
         }
         if (type->usesVoiceColumns() && !fromSong) {
             columns = std::max(widest, 1);
@@ -241,8 +246,8 @@ MidiImport importMidi(const MidiFile& file, const MidiImportOptions& options) {
     const std::uint64_t length = std::min<std::uint64_t>(lastRow + 1 + 4 * static_cast<std::uint64_t>(rpb), kMaxRows);
     std::string& s = out.source;
     s = "song\ntempo " + std::to_string(firstTempo) + "\nrowsPerBeat " + std::to_string(rpb) + "\nlength " +
-        std::to_string(length) + "\n\ncontrol\n  set rowsPerBeat=" + std::to_string(rpb) + " tempo=" +
-        std::to_string(firstTempo) + "\n";
+        std::to_string(length) + "\n\ncontrol\n  set rowsPerBeat=" + std::to_string(rpb) +
+        " tempo=" + std::to_string(firstTempo) + "\n";
     if (!tempoRows.empty()) {
         s += "  rows " + std::to_string(length) + "\n  pattern tempo " + std::to_string(length) + "\n";
         for (auto [row, bpm] : tempoRows)

@@ -57,7 +57,10 @@ struct Plugin {
     std::string name;
 
     Plugin(const synth::DeviceType& t, const LV2_URID_Map* map)
-        : type(&t), layout(portLayout(t)), uris(map), ports(static_cast<std::size_t>(layout.count), nullptr),
+        : type(&t),
+          layout(portLayout(t)),
+          uris(map),
+          ports(static_cast<std::size_t>(layout.count), nullptr),
           name(t.name) {
         device = std::make_unique<live::LiveDevice>(t.number, pluginVoiceColumns(t), extra,
                                                     platform::installedSampleServices());
@@ -79,7 +82,8 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
     if (std::lround(rate) != 44100) return nullptr;  // the synthesizer's one rate
     const LV2_URID_Map* map = nullptr;
     for (int i = 0; features && features[i]; ++i)
-        if (std::strcmp(features[i]->URI, LV2_URID__map) == 0) map = static_cast<const LV2_URID_Map*>(features[i]->data);
+        if (std::strcmp(features[i]->URI, LV2_URID__map) == 0)
+            map = static_cast<const LV2_URID_Map*>(features[i]->data);
     if (!map) return nullptr;
     try {
         return new Plugin(typeOf(descriptor), map);
@@ -90,8 +94,10 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char
 
 void connectPort(LV2_Handle handle, uint32_t port, void* data) {
     auto* p = static_cast<Plugin*>(handle);
-    if (port == 0) p->events = static_cast<const LV2_Atom_Sequence*>(data);
-    else if (port < p->ports.size()) p->ports[port] = static_cast<float*>(data);
+    if (port == 0)
+        p->events = static_cast<const LV2_Atom_Sequence*>(data);
+    else if (port < p->ports.size())
+        p->ports[port] = static_cast<float*>(data);
 }
 
 int portValue(const float* port, int fallback) { return port ? static_cast<int>(std::lround(*port)) : fallback; }
@@ -101,9 +107,12 @@ void handleEvent(Plugin& p, const LV2_Atom_Event* ev) {
     if (ev->body.type == u.midiEvent && ev->body.size >= 1) {
         const auto* msg = reinterpret_cast<const std::uint8_t*>(ev + 1);
         const int status = msg[0] & 0xF0, channel = msg[0] & 0x0F;
-        if (status == 0x90 && ev->body.size >= 3) p.device->noteOn(msg[1], msg[2], channel);
-        else if (status == 0x80 && ev->body.size >= 3) p.device->noteOff(msg[1]);
-        else if (status == 0xB0 && ev->body.size >= 3 && (msg[1] == 120 || msg[1] == 123)) p.device->allNotesOff();
+        if (status == 0x90 && ev->body.size >= 3)
+            p.device->noteOn(msg[1], msg[2], channel);
+        else if (status == 0x80 && ev->body.size >= 3)
+            p.device->noteOff(msg[1]);
+        else if (status == 0xB0 && ev->body.size >= 3 && (msg[1] == 120 || msg[1] == 123))
+            p.device->allNotesOff();
     } else if (ev->body.type == u.atomObject || ev->body.type == u.atomBlank) {
         const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&ev->body);
         if (object->body.otype != u.timePosition) return;
@@ -139,7 +148,8 @@ void run(LV2_Handle handle, uint32_t frames) {
     p.device->setExact(portValue(p.ports[l.lowLatency], 0) == 0);
     const int rowsPerBeat = portValue(p.ports[l.rowsPerBeat], 4);
     auto timing = [&] {
-        const int tempo = p.hostTempo > 0.0 ? static_cast<int>(std::lround(p.hostTempo)) : portValue(p.ports[l.tempo], 120);
+        const int tempo = p.hostTempo > 0.0 ? static_cast<int>(std::lround(p.hostTempo))
+                                            : portValue(p.ports[l.tempo], 120);
         p.device->setTiming(tempo, rowsPerBeat);
     };
     timing();
@@ -195,8 +205,8 @@ LV2_State_Status restore(LV2_Handle handle, LV2_State_Retrieve_Function retrieve
     const void* data = retrieve(state, p.uris.block, &size, &type, &flags);
     if (!data || type != p.uris.atomString) return LV2_STATE_ERR_NO_PROPERTY;
     std::string error;
-    const std::optional<live::DeviceSettings> s =
-        live::readDeviceBlock(std::string_view(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size)), error);
+    const std::optional<live::DeviceSettings> s = live::readDeviceBlock(
+        std::string_view(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size)), error);
     if (!s || s->type != p.type->number) return LV2_STATE_ERR_BAD_TYPE;
     try {
         if (s->voiceColumns != p.device->voiceColumns() || s->extra != p.extra) {

@@ -36,7 +36,8 @@ std::string labelOf(std::string_view name) {
         } else if (std::isupper(static_cast<unsigned char>(c))) {
             out += ' ';
             out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else if (std::isdigit(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(name[i - 1]))) {
+        } else if (std::isdigit(static_cast<unsigned char>(c)) &&
+                   !std::isdigit(static_cast<unsigned char>(name[i - 1]))) {
             out += ' ';
             out += c;
         } else {

@@ -35,13 +35,12 @@ std::string_view pluginClass(const synth::DeviceType& t) {
 }
 
 std::string audioPort(int index, bool input, const char* symbol, const char* name) {
-    return "    a lv2:AudioPort, " + std::string(input ? "lv2:InputPort" : "lv2:OutputPort") +
-           " ;\n    lv2:index " + std::to_string(index) + " ;\n    lv2:symbol \"" + symbol +
-           "\" ;\n    lv2:name \"" + name + "\"\n";
+    return "    a lv2:AudioPort, " + std::string(input ? "lv2:InputPort" : "lv2:OutputPort") + " ;\n    lv2:index " +
+           std::to_string(index) + " ;\n    lv2:symbol \"" + symbol + "\" ;\n    lv2:name \"" + name + "\"\n";
 }
 
-std::string controlPort(int index, std::string_view symbol, std::string_view name, int minimum, int maximum,
-                        int value, std::string_view extra = {}) {
+std::string controlPort(int index, std::string_view symbol, std::string_view name, int minimum, int maximum, int value,
+                        std::string_view extra = {}) {
     return "    a lv2:InputPort, lv2:ControlPort ;\n    lv2:index " + std::to_string(index) + " ;\n    lv2:symbol \"" +
            std::string(symbol) + "\" ;\n    lv2:name \"" + std::string(name) + "\" ;\n    lv2:default " +
            std::to_string(value) + " ;\n    lv2:minimum " + std::to_string(minimum) + " ;\n    lv2:maximum " +
@@ -96,7 +95,8 @@ std::string pluginsTtl(std::span<const synth::DeviceType> types, int (*defaults)
         out += "  ] .\n\n";
     }
     out += "<urn:vexa:lv2>\n  a doap:Project ;\n  doap:name \"Vexa\" .\n\n";
-    out += "<" + std::string(kBlockUri) + ">\n  a rdf:Property ;\n  rdfs:label \"device block\" ;\n"
+    out += "<" + std::string(kBlockUri) +
+           ">\n  a rdf:Property ;\n  rdfs:label \"device block\" ;\n"
            "  rdfs:comment \"The device's settings as a song source block: voices, parameters, extra data.\" ;\n"
            "  rdfs:range xsd:string .\n";
     return out;

@@ -46,8 +46,7 @@ void emitPadded(Writer& w, const Padding& padding, const char* sign, const char*
         for (int i = 0; i < pad; ++i) w.put(' ');
 }
 
-void emitUnsigned(Writer& w, const Padding& padding, const char* sign, std::uint32_t value, unsigned base,
-                  bool upper) {
+void emitUnsigned(Writer& w, const Padding& padding, const char* sign, std::uint32_t value, unsigned base, bool upper) {
     char digits[16];
     int n = 0;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -72,43 +71,45 @@ int formatTextList(char* out, std::size_t capacity, const char* format, va_list 
         ++p;
         Padding padding;
         for (;; ++p) {
-            if (*p == '-') padding.left = true;
-            else if (*p == '0') padding.zero = true;
-            else break;
+            if (*p == '-')
+                padding.left = true;
+            else if (*p == '0')
+                padding.zero = true;
+            else
+                break;
         }
         while (*p >= '0' && *p <= '9') padding.width = padding.width * 10 + (*p++ - '0');
         if (padding.left) padding.zero = false;
         switch (*p) {
-            case 's': {
-                const char* s = va_arg(args, const char*);
-                if (!s) s = "(null)";
-                int n = 0;
-                while (s[n]) ++n;
-                Padding plain = padding;
-                plain.zero = false;
-                emitPadded(w, plain, "", s, n);
-                break;
-            }
-            case 'd': {
-                const int v = va_arg(args, int);
-                const std::uint32_t magnitude =
-                    v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-                emitUnsigned(w, padding, v < 0 ? "-" : "", magnitude, 10, false);
-                break;
-            }
-            case 'u': emitUnsigned(w, padding, "", va_arg(args, unsigned), 10, false); break;
-            case 'x': emitUnsigned(w, padding, "", va_arg(args, unsigned), 16, false); break;
-            case 'X': emitUnsigned(w, padding, "", va_arg(args, unsigned), 16, true); break;
-            case 'c': {
-                const char c = static_cast<char>(va_arg(args, int));
-                Padding plain = padding;
-                plain.zero = false;
-                emitPadded(w, plain, "", &c, 1);
-                break;
-            }
-            case '%': w.put('%'); break;
-            case '\0': --p; break;  // a lone percent sign at the end prints nothing
-            default: break;         // unknown conversions print nothing
+        case 's': {
+            const char* s = va_arg(args, const char*);
+            if (!s) s = "(null)";
+            int n = 0;
+            while (s[n]) ++n;
+            Padding plain = padding;
+            plain.zero = false;
+            emitPadded(w, plain, "", s, n);
+            break;
+        }
+        case 'd': {
+            const int v = va_arg(args, int);
+            const std::uint32_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+            emitUnsigned(w, padding, v < 0 ? "-" : "", magnitude, 10, false);
+            break;
+        }
+        case 'u': emitUnsigned(w, padding, "", va_arg(args, unsigned), 10, false); break;
+        case 'x': emitUnsigned(w, padding, "", va_arg(args, unsigned), 16, false); break;
+        case 'X': emitUnsigned(w, padding, "", va_arg(args, unsigned), 16, true); break;
+        case 'c': {
+            const char c = static_cast<char>(va_arg(args, int));
+            Padding plain = padding;
+            plain.zero = false;
+            emitPadded(w, plain, "", &c, 1);
+            break;
+        }
+        case '%': w.put('%'); break;
+        case '\0': --p; break;  // a lone percent sign at the end prints nothing
+        default: break;         // unknown conversions print nothing
         }
     }
     w.finish();

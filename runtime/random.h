@@ -14,8 +14,8 @@ struct LinearCongruential {
 };
 
 void setRandomSeed(std::uint32_t seed);
-int nextRandom();                  // 0..32767
-float randomUnit();                // nextRandom() / 32767, 0..1 inclusive
+int nextRandom();    // 0..32767
+float randomUnit();  // nextRandom() / 32767, 0..1 inclusive
 float randomRange(float a, float b);
 
 }  // namespace vexa

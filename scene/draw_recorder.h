@@ -14,7 +14,7 @@ namespace vexa {
 class DrawRecorder : public platform::NullGpuDevice {
 public:
     struct Draw {
-        const void* vertexData;   // the initial data of the bound vertex buffer
+        const void* vertexData;    // the initial data of the bound vertex buffer
         std::uint32_t indexCount;  // 0 for an unindexed draw
         std::uint32_t vertexCount;
     };
@@ -23,7 +23,9 @@ public:
     std::function<void(const Draw&)> onDraw;
 
     platform::BufferHandle createBuffer(const platform::BufferDesc& desc, const void* initial) override;
-    void setVertexBuffer(platform::BufferHandle buffer, std::uint32_t, std::uint32_t) override { vertexBuffer_ = buffer; }
+    void setVertexBuffer(platform::BufferHandle buffer, std::uint32_t, std::uint32_t) override {
+        vertexBuffer_ = buffer;
+    }
     void draw(std::uint32_t vertexCount, std::uint32_t firstVertex) override;
     void drawIndexed(std::uint32_t indexCount, std::uint32_t firstIndex, std::int32_t baseVertex) override;
 

@@ -25,13 +25,15 @@ void RepeatNode::render(float progress, const Matrix& world, GraphicsDevice& dev
             if (child_) child_->render(progress, jitterS * jitterT * m * world, device, effect, target);
         }
         if (!cumulative_) {
-            m = translationMatrix(stepTranslation_) *
-                yawPitchRoll(stepRotation_.y, stepRotation_.x, stepRotation_.z) * scalingMatrix(stepScale_) * m;
+            m = translationMatrix(stepTranslation_) * yawPitchRoll(stepRotation_.y, stepRotation_.x, stepRotation_.z) *
+                scalingMatrix(stepScale_) * m;
         } else {
-            translation.x += stepTranslation_.x, translation.y += stepTranslation_.y, translation.z += stepTranslation_.z;
+            translation.x += stepTranslation_.x, translation.y += stepTranslation_.y,
+                translation.z += stepTranslation_.z;
             rotation.x += stepRotation_.x, rotation.y += stepRotation_.y, rotation.z += stepRotation_.z;
             scale.x *= stepScale_.x, scale.y *= stepScale_.y, scale.z *= stepScale_.z;
-            m = scalingMatrix(scale) * yawPitchRoll(rotation.y, rotation.x, rotation.z) * translationMatrix(translation);
+            m = scalingMatrix(scale) * yawPitchRoll(rotation.y, rotation.x, rotation.z) *
+                translationMatrix(translation);
         }
     }
 }

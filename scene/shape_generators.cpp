@@ -33,7 +33,8 @@ platform::GeneratedMesh generateSphere(float radius, std::uint32_t slices, std::
         const float theta = std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(stacks);
         for (std::uint32_t j = 0; j < slices; ++j) {
             const float phi = twoPi * static_cast<float>(j) / static_cast<float>(slices);
-            const float nx = std::sin(theta) * std::cos(phi), ny = std::sin(theta) * std::sin(phi), nz = std::cos(theta);
+            const float nx = std::sin(theta) * std::cos(phi), ny = std::sin(theta) * std::sin(phi),
+                        nz = std::cos(theta);
             addVertex(mesh, radius * nx, radius * ny, radius * nz, nx, ny, nz);
         }
     }
@@ -71,10 +72,9 @@ platform::GeneratedMesh generateTorus(float innerRadius, float outerRadius, std:
 }
 
 platform::GeneratedMesh generateCylinder(float radius1, float radius2, float length, std::uint32_t slices,
-                               std::uint32_t stacks) {
+                                         std::uint32_t stacks) {
     platform::GeneratedMesh mesh;
-    if (slices < 3 || stacks < 1 || !fitsIndices(std::uint64_t(slices) * (stacks + 1) + 2 * (slices + 1)))
-        return mesh;
+    if (slices < 3 || stacks < 1 || !fitsIndices(std::uint64_t(slices) * (stacks + 1) + 2 * (slices + 1))) return mesh;
     // Side normals tilt with the slope between the two radii.
     const float slope = length != 0.0f ? (radius1 - radius2) / length : 0.0f;
     const float normalScale = 1.0f / std::sqrt(1.0f + slope * slope);

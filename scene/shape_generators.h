@@ -18,6 +18,6 @@ platform::GeneratedMesh generateTorus(float innerRadius, float outerRadius, std:
 // From z = -length/2 (radius1) to +length/2 (radius2), capped at both ends; `slices` around
 // z, `stacks` along it; empty below 3 slices or 1 stack.
 platform::GeneratedMesh generateCylinder(float radius1, float radius2, float length, std::uint32_t slices,
-                               std::uint32_t stacks);
+                                         std::uint32_t stacks);
 
 }  // namespace vexa

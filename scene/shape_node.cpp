@@ -25,20 +25,18 @@ void ShapeNode::render(float progress, const Matrix& world, GraphicsDevice& devi
 
 void ShapeNode::buildShape() {
     switch (shapeType_) {
-        case ShapePlane: buildPlane(); break;
-        case ShapeBox: buildBox(); break;
-        case ShapeSphere: buildSphere(); break;
-        case ShapeTorus: buildTorus(); break;
-        case ShapeCylinder: buildCylinder(); break;
-        default: return;  // an unknown type builds nothing
+    case ShapePlane: buildPlane(); break;
+    case ShapeBox: buildBox(); break;
+    case ShapeSphere: buildSphere(); break;
+    case ShapeTorus: buildTorus(); break;
+    case ShapeCylinder: buildCylinder(); break;
+    default: return;  // an unknown type builds nothing
     }
     rotateVertices(geometry_, shapeRotation_);
     translateVertices(geometry_, shapeOffset_);
 }
 
-void ShapeNode::buildPlane() {
-    appendGrid(geometry_, segments_[0], segments_[1], size_.x, size_.y, 0.0f, 0.0f);
-}
+void ShapeNode::buildPlane() { appendGrid(geometry_, segments_[0], segments_[1], size_.x, size_.y, 0.0f, 0.0f); }
 
 // Six bent grids, each turned into place by quarter turns of its own new vertices only.
 void ShapeNode::buildBox() {

@@ -129,32 +129,32 @@ void BlockPlan::gather(const std::vector<Inbound>& inbound, int slot) {
 void BlockPlan::run(const Item& item) {
     Position& pos = positions_[item.position];
     switch (item.kind) {
-        case Kind::whole:
-        case Kind::gather:
-            for (const Inbound& in : pos.inbound) waitFor(positions_[in.position].finished, 1);
-            if (pos.chainBefore >= 0) waitFor(positions_[pos.chainBefore].finished, 1);
-            gather(pos.inbound, pos.slot);
-            pos.rendering = renderer_.shouldRender(pos.slot);
-            if (item.kind == Kind::gather) {
-                if (pos.rendering) renderer_.beginParts(pos.slot, frames_);
-                pos.gathered.store(1, std::memory_order_release);
-                return;
-            }
-            if (pos.rendering) pos.routed = renderer_.renderDevice(pos.slot, frames_);
-            pos.finished.store(1, std::memory_order_release);
+    case Kind::whole:
+    case Kind::gather:
+        for (const Inbound& in : pos.inbound) waitFor(positions_[in.position].finished, 1);
+        if (pos.chainBefore >= 0) waitFor(positions_[pos.chainBefore].finished, 1);
+        gather(pos.inbound, pos.slot);
+        pos.rendering = renderer_.shouldRender(pos.slot);
+        if (item.kind == Kind::gather) {
+            if (pos.rendering) renderer_.beginParts(pos.slot, frames_);
+            pos.gathered.store(1, std::memory_order_release);
             return;
-        case Kind::part:
-            waitFor(pos.gathered, 1);
-            if (pos.rendering)
-                renderer_.devices_[pos.slot]->renderPart(
-                    item.part, renderer_.mixBuffers_.data() + kMixFloats * pos.slot, frames_, 1.0f);
-            pos.partsDone.fetch_add(1, std::memory_order_acq_rel);
-            return;
-        case Kind::finish:
-            waitFor(pos.partsDone, pos.parts);
-            if (pos.rendering) pos.routed = renderer_.finishParts(pos.slot, frames_);
-            pos.finished.store(1, std::memory_order_release);
-            return;
+        }
+        if (pos.rendering) pos.routed = renderer_.renderDevice(pos.slot, frames_);
+        pos.finished.store(1, std::memory_order_release);
+        return;
+    case Kind::part:
+        waitFor(pos.gathered, 1);
+        if (pos.rendering)
+            renderer_.devices_[pos.slot]->renderPart(item.part, renderer_.mixBuffers_.data() + kMixFloats * pos.slot,
+                                                     frames_, 1.0f);
+        pos.partsDone.fetch_add(1, std::memory_order_acq_rel);
+        return;
+    case Kind::finish:
+        waitFor(pos.partsDone, pos.parts);
+        if (pos.rendering) pos.routed = renderer_.finishParts(pos.slot, frames_);
+        pos.finished.store(1, std::memory_order_release);
+        return;
     }
 }
 

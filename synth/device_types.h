@@ -14,10 +14,10 @@ class Device;
 struct DeviceInit;
 
 enum class RenderRule {
-    none,          // creates no device (type 0, and the numbers without a descriptor)
-    instrument,    // renders inside its row range or when it has input
-    alwaysRenders, // renders in every block (its tail continues)
-    onInput,       // renders only in blocks where something is routed into it
+    none,           // creates no device (type 0, and the numbers without a descriptor)
+    instrument,     // renders inside its row range or when it has input
+    alwaysRenders,  // renders in every block (its tail continues)
+    onInput,        // renders only in blocks where something is routed into it
 };
 
 struct DeviceType {

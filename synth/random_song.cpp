@@ -39,8 +39,10 @@ public:
         const int width = recordSize(type, d.voiceColumns);
         for (int r = 0; r < rows; ++r) {
             std::vector<std::uint8_t> row;
-            if (r == 0 || chance(2)) bytes(row, width);
-            else row.assign(width, chance(2) ? 0xFF : 0);
+            if (r == 0 || chance(2))
+                bytes(row, width);
+            else
+                row.assign(width, chance(2) ? 0xFF : 0);
             d.rows.push_back(row);
         }
         d.extra = randomSampleExtra(type, *this);

@@ -9,9 +9,9 @@
 namespace vexa::synth {
 
 struct RandomSongOptions {
-    int maxDevices = 5;      // 1..maxDevices device slots
-    int rows = 8;            // parameter rows per device, and the song length
-    int onlyType = 0;        // when nonzero, every device has this type
+    int maxDevices = 5;  // 1..maxDevices device slots
+    int rows = 8;        // parameter rows per device, and the song length
+    int onlyType = 0;    // when nonzero, every device has this type
     // When nonzero, slot 1 has this type and feeds slot 2, and the song has at least two slots:
     // an instrument playing into the effects under test (which render only with input).
     int feedType = 0;

@@ -55,7 +55,8 @@ void RenderWorkers::work(const std::atomic<bool>& stop) {
             if (std::chrono::steady_clock::now() > until) {
                 sleepers_.fetch_add(1, std::memory_order_acq_rel);
                 now = ticket_.load(std::memory_order_acquire);
-                if ((now >> kGenerationShift) == (seen >> kGenerationShift)) ticket_.wait(now, std::memory_order_acquire);
+                if ((now >> kGenerationShift) == (seen >> kGenerationShift))
+                    ticket_.wait(now, std::memory_order_acquire);
                 sleepers_.fetch_sub(1, std::memory_order_acq_rel);
             } else {
                 spinPause();

@@ -31,9 +31,8 @@ std::string sampleBudgetError(const Song& song, const platform::SampleServices& 
     if (use.total() <= platform::kMaxSongDecodedSamples) return {};
     return "the song's samples decode to " + std::to_string(use.total()) + " samples (" + std::to_string(use.stored) +
            " stored, " + std::to_string(use.bank) + " read from the sound bank by " + std::to_string(use.bankDevices) +
-           " bank granular devices, each its own copy), more than " +
-           std::to_string(platform::kMaxSongDecodedSamples) + " (" +
-           std::to_string(platform::kMaxSongDecodedSamples * 2 >> 20) + " MiB), the limit for one song";
+           " bank granular devices, each its own copy), more than " + std::to_string(platform::kMaxSongDecodedSamples) +
+           " (" + std::to_string(platform::kMaxSongDecodedSamples * 2 >> 20) + " MiB), the limit for one song";
 }
 
 BudgetedSoundBank::BudgetedSoundBank(const platform::SoundBank& bank, std::uint64_t storedSamples)

@@ -33,7 +33,7 @@ struct StoredSample {
     bool compressed = true;          // GSM 6.10; type 21 may also store raw 16-bit samples
     std::uint32_t encodedBytes = 0;  // compressed length, or 2n for raw samples
     std::uint32_t decodedSamples = 0;
-    std::size_t formatOffset = 0;    // the 20-byte wave format header
+    std::size_t formatOffset = 0;  // the 20-byte wave format header
     std::size_t dataOffset = 0;
 };
 
@@ -41,13 +41,13 @@ struct DeviceBlock {
     int type = 0;
     int rangeStart = 0;
     int rangeEnd = 0;
-    int rowCount = 0;      // C
-    int voiceColumns = 0;  // D
-    int recordSize = 0;    // R
+    int rowCount = 0;             // C
+    int voiceColumns = 0;         // D
+    int recordSize = 0;           // R
     std::size_t offset = 0;       // the 7-byte header
     std::size_t extraOffset = 0;  // types 18, 21, 23
     std::size_t extraSize = 0;
-    std::size_t rowsOffset = 0;   // C x R bytes, column by column
+    std::size_t rowsOffset = 0;  // C x R bytes, column by column
     std::size_t endOffset = 0;
     std::vector<StoredSample> samples;
     int loopMode = 0;  // type 21: the loop mode byte; type 23: the flags byte

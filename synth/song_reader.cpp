@@ -6,9 +6,7 @@
 
 namespace vexa::synth {
 
-std::string SongError::describe() const {
-    return "offset " + std::to_string(offset) + " (" + field + "): " + message;
-}
+std::string SongError::describe() const { return "offset " + std::to_string(offset) + " (" + field + "): " + message; }
 
 namespace {
 
@@ -25,8 +23,8 @@ public:
     bool need(std::size_t count, const std::string& field) {
         if (failed_) return false;
         if (count > bytes_.size() - position_) {
-            fail(field, "song ends after " + std::to_string(bytes_.size()) + " bytes, " +
-                            std::to_string(count) + " more needed");
+            fail(field, "song ends after " + std::to_string(bytes_.size()) + " bytes, " + std::to_string(count) +
+                            " more needed");
             return false;
         }
         return true;
@@ -64,9 +62,7 @@ private:
     SongError error_;
 };
 
-std::string slotField(int slot, const std::string& field) {
-    return "slot " + std::to_string(slot) + " " + field;
-}
+std::string slotField(int slot, const std::string& field) { return "slot " + std::to_string(slot) + " " + field; }
 
 void readControlTrack(Cursor& c, Song& song) {
     const std::uint32_t rows = c.u16("slot 0 control track row count");
@@ -110,7 +106,8 @@ void readKitSamples(Cursor& c, DeviceBlock& block, int slot) {
         const std::size_t slotOffset = c.position();
         s.kitSlot = static_cast<int>(c.u8(slotField(slot, prefix + "kit slot")));
         if (!c.failed() && s.kitSlot > 9) {
-            c.failAt(slotOffset, slotField(slot, prefix + "kit slot"), "kit slot " + std::to_string(s.kitSlot) + " above 9");
+            c.failAt(slotOffset, slotField(slot, prefix + "kit slot"),
+                     "kit slot " + std::to_string(s.kitSlot) + " above 9");
             return;
         }
         s.encodedBytes = c.u32(slotField(slot, prefix + "compressed length"));
@@ -167,8 +164,10 @@ void readDeviceBlock(Cursor& c, Song& song, int slot, int type) {
     block.recordSize = recordSize(type, block.voiceColumns);
 
     block.extraOffset = c.position();
-    if (type == 18) readKitSamples(c, block, slot);
-    else if (type == 21) readGranularSample(c, block, slot);
+    if (type == 18)
+        readKitSamples(c, block, slot);
+    else if (type == 21)
+        readGranularSample(c, block, slot);
     else if (type == 23) {
         c.need(14, slotField(slot, "sound bank extra data"));
         if (!c.failed()) block.loopMode = song.bytes[c.position()];
@@ -206,7 +205,8 @@ SongReadResult readSong(std::span<const std::uint8_t> blob) {
     const int n = song.deviceCount;
 
     const std::size_t typesOffset = c.position();
-    if (c.need(n, "device types")) song.deviceTypes.assign(song.bytes.begin() + typesOffset, song.bytes.begin() + typesOffset + n);
+    if (c.need(n, "device types"))
+        song.deviceTypes.assign(song.bytes.begin() + typesOffset, song.bytes.begin() + typesOffset + n);
     c.skip(n, "device types");
     const std::size_t orderOffset = c.position();
     if (c.need(n, "processing order"))
@@ -224,7 +224,8 @@ SongReadResult readSong(std::span<const std::uint8_t> blob) {
         for (int k = 0; k + 1 < n && !c.failed(); ++k)
             if (song.processingOrder[k] >= n)
                 c.failAt(orderOffset + k, "processing order entry " + std::to_string(k),
-                         "slot " + std::to_string(song.processingOrder[k]) + " out of range 0.." + std::to_string(n - 1));
+                         "slot " + std::to_string(song.processingOrder[k]) + " out of range 0.." +
+                             std::to_string(n - 1));
     }
 
     const std::uint32_t connections = c.u8("connection count");

@@ -32,8 +32,14 @@ SongRenderer::SongRenderer(Song song, const platform::SampleServices& services, 
     }
     for (int slot = 1; slot < song_.deviceCount; ++slot) {
         const DeviceBlock& block = song_.blocks[slot];
-        DeviceInit init{*env_, block.type, block.rowCount, block.voiceColumns, block.recordSize, song_.rows(block),
-                        song_.extra(block), services_};
+        DeviceInit init{*env_,
+                        block.type,
+                        block.rowCount,
+                        block.voiceColumns,
+                        block.recordSize,
+                        song_.rows(block),
+                        song_.extra(block),
+                        services_};
         devices_[slot] = factory ? factory(init) : createDevice(init);
     }
     for (const Connection& c : song_.connections) gains_.push_back(static_cast<float>(c.amount) / 255.0f);
@@ -69,13 +75,13 @@ void SongRenderer::advanceRow() {
 
 bool SongRenderer::shouldRender(int slot) const {
     switch (renderRule(song_.deviceTypes[slot])) {
-        case RenderRule::instrument: {
-            const DeviceBlock& block = song_.blocks[slot];
-            return (block.rangeStart <= rowCounter_ && rowCounter_ <= block.rangeEnd) || hasInput_[slot];
-        }
-        case RenderRule::alwaysRenders: return true;
-        case RenderRule::onInput: return hasInput_[slot] != 0;
-        case RenderRule::none: return false;
+    case RenderRule::instrument: {
+        const DeviceBlock& block = song_.blocks[slot];
+        return (block.rangeStart <= rowCounter_ && rowCounter_ <= block.rangeEnd) || hasInput_[slot];
+    }
+    case RenderRule::alwaysRenders: return true;
+    case RenderRule::onInput: return hasInput_[slot] != 0;
+    case RenderRule::none: return false;
     }
     return false;
 }
@@ -132,7 +138,9 @@ int SongRenderer::renderDevice(int slot, int frames) {
     return routed;
 }
 
-void SongRenderer::beginParts(int slot, int frames) { clearNonFinite(mixBuffers_.data() + kMixFloats * slot, 2 * frames); }
+void SongRenderer::beginParts(int slot, int frames) {
+    clearNonFinite(mixBuffers_.data() + kMixFloats * slot, 2 * frames);
+}
 
 int SongRenderer::finishParts(int slot, int frames) {
     Device* device = devices_[slot].get();

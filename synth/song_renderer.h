@@ -69,16 +69,16 @@ private:
     std::vector<std::unique_ptr<Device>> devices_;
     std::vector<float> mixBuffers_;  // deviceCount x 2 x kMaxBlockFrames
     std::vector<std::uint8_t> hasInput_;
-    std::vector<float> gains_;       // per connection, amount / 255
+    std::vector<float> gains_;  // per connection, amount / 255
     int tempo_ = 0;
     int rowsPerBeat_ = 0;
     int samplesPerRow_ = 0;
     int rowCounter_ = 0;
     int samplesLeftInRow_ = 0;
     std::uint8_t masterVolume_ = 254;
-    std::unique_ptr<BlockPlan> plan_;  // set while rendering on several threads
+    std::unique_ptr<BlockPlan> plan_;          // set while rendering on several threads
     std::unique_ptr<BudgetedSoundBank> bank_;  // the services' bank, within the sample budget
-    platform::SampleServices services_;                  // what the devices were given: the decoder and bank_
+    platform::SampleServices services_;        // what the devices were given: the decoder and bank_
 };
 
 }  // namespace vexa::synth

@@ -10,8 +10,8 @@ namespace vexa::synth {
 std::int64_t framesForRows(const Song& song, std::uint32_t rows);
 
 struct RowPosition {
-    std::uint32_t row = 0;         // zero-based
-    std::int64_t firstFrame = 0;   // the frame the row starts at
+    std::uint32_t row = 0;        // zero-based
+    std::int64_t firstFrame = 0;  // the frame the row starts at
 };
 // The row that plays at `frame` (0 for negative frames).
 RowPosition rowAtFrame(const Song& song, std::int64_t frame);

@@ -16,11 +16,11 @@ float StateVariableFilter::process(float x, int mode) {
     band = band + f * high + 1e-24f;
     notch = high + low + 1e-24f;
     switch (mode) {
-        case 1: return low;
-        case 2: return high;
-        case 3: return band;
-        case 4: return notch;
-        default: return 0.0f;  // modes above 4 select no output
+    case 1: return low;
+    case 2: return high;
+    case 3: return band;
+    case 4: return notch;
+    default: return 0.0f;  // modes above 4 select no output
     }
 }
 

@@ -62,7 +62,7 @@ void frameAt(benchmark::State& state, std::uint32_t t) {
 }
 
 void FadeColourFrame(benchmark::State& state) { frameAt(state, 135000); }
-void SceneFrame(benchmark::State& state) { frameAt(state, 45000); }        // Scene 3
+void SceneFrame(benchmark::State& state) { frameAt(state, 45000); }          // Scene 3
 void SceneWithCardFrame(benchmark::State& state) { frameAt(state, 28000); }  // Scene 2 + Title card 1
 
 void StartupBuildAt720p(benchmark::State& state) {
@@ -87,8 +87,10 @@ BENCHMARK(StartupBuildAt720p)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--passes") == 0) return vexa::bench::runPassReport(argc, argv);
-        else if (std::strcmp(argv[i], "--ladder") == 0) return vexa::bench::runLadderReport(argc, argv);
+        if (std::strcmp(argv[i], "--passes") == 0)
+            return vexa::bench::runPassReport(argc, argv);
+        else if (std::strcmp(argv[i], "--ladder") == 0)
+            return vexa::bench::runLadderReport(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -104,7 +104,8 @@ int runLadderReport(int argc, char** argv) {
 
     std::printf("%ux%u, median of %d frames per scene; difference from full quality in levels\n", width, height,
                 frames);
-    std::printf("%-12s %9s %9s %9s %9s %9s %9s\n", "step", "ms", "CPU ms", "vs full", "mean diff", "worst S", "largest");
+    std::printf("%-12s %9s %9s %9s %9s %9s %9s\n", "step", "ms", "CPU ms", "vs full", "mean diff", "worst S",
+                "largest");
     for (int step = 0; step < stepCount; ++step) {
         std::vector<double> w(wall[step], wall[step] + sceneCount), c(cpu[step], cpu[step] + sceneCount),
             d(meanDifference[step], meanDifference[step] + sceneCount);
@@ -115,10 +116,12 @@ int runLadderReport(int argc, char** argv) {
                     median(c), fullMs > 0 ? median(w) / fullMs : 0.0, sum / sceneCount,
                     *std::max_element(d.begin(), d.end()), largest[step]);
     }
-    std::printf("(ms and CPU ms: the median over the scenes; mean diff: over the scenes; worst S: the scene furthest off)\n");
+    std::printf(
+        "(ms and CPU ms: the median over the scenes; mean diff: over the scenes; worst S: the scene furthest off)\n");
     for (int step = 0; step < stepCount; ++step) {
         std::printf("%-12s", ResolutionGovernor::stepNames[step]);
-        for (std::size_t s = 0; s < sceneCount; ++s) std::printf(" S%zu %6.1f ms %5.2f", s + 1, wall[step][s], meanDifference[step][s]);
+        for (std::size_t s = 0; s < sceneCount; ++s)
+            std::printf(" S%zu %6.1f ms %5.2f", s + 1, wall[step][s], meanDifference[step][s]);
         std::printf("\n");
     }
     std::fflush(stdout);

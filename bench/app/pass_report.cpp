@@ -92,8 +92,8 @@ bool parseSizes(const char* text, std::vector<Size>& sizes) {
     while (at <= list.size()) {
         const std::size_t comma = std::min(list.find(',', at), list.size());
         unsigned w = 0, h = 0;
-        if (std::sscanf(list.substr(at, comma - at).c_str(), "%ux%u", &w, &h) != 2 || w == 0 || h == 0 ||
-            w > 8192 || h > 8192)
+        if (std::sscanf(list.substr(at, comma - at).c_str(), "%ux%u", &w, &h) != 2 || w == 0 || h == 0 || w > 8192 ||
+            h > 8192)
             return false;
         sizes.push_back({w, h});
         at = comma + 1;

@@ -132,7 +132,10 @@ struct DrawSetup {
     RenderTarget targets[3];
     bool ok = false;
     DrawSetup(GraphicsDevice& device, std::uint32_t width, std::uint32_t height)
-        : vertex(device), pixel(device), quad(device, &vertex), targets{RenderTarget(device), RenderTarget(device), RenderTarget(device)} {
+        : vertex(device),
+          pixel(device),
+          quad(device, &vertex),
+          targets{RenderTarget(device), RenderTarget(device), RenderTarget(device)} {
         ok = vertex.compile(gbufferProgram, ZeroTerminated, "vs_main") &&
              pixel.compile(gbufferProgram, ZeroTerminated, "ps_main") && quad.create();
         platform::RenderTargetViewHandle views[3];
@@ -197,8 +200,7 @@ void dispatchCpuCost(benchmark::State& state) {
     GraphicsDevice& device = state.range(0) == 0 ? bench().device : bench().driverless;
     ComputePass pass(device);
     RenderTarget input(device), output(device);
-    if (!pass.compile(tinyProgram, ZeroTerminated, "main") ||
-        !input.create(32, 16, FormatRgba32Float, 0, nullptr) ||
+    if (!pass.compile(tinyProgram, ZeroTerminated, "main") || !input.create(32, 16, FormatRgba32Float, 0, nullptr) ||
         !output.create(1, 1, FormatRgba32Float, TextureUnorderedAccess, nullptr)) {
         state.SkipWithError("set-up failed");
         return;

@@ -41,12 +41,19 @@ struct Frame {
     Sampler clamp;
     bool ok = true;
     explicit Frame(GraphicsDevice& device)
-        : colour(device), position(device), normal(device), depth(device), postA(device), postB(device),
-          blur{RenderTarget(device), RenderTarget(device), RenderTarget(device)}, clamp(device) {
+        : colour(device),
+          position(device),
+          normal(device),
+          depth(device),
+          postA(device),
+          postB(device),
+          blur{RenderTarget(device), RenderTarget(device), RenderTarget(device)},
+          clamp(device) {
         for (RenderTarget* target : {&colour, &position, &normal, &postA, &postB})
             ok = ok && target->create(width, height, FormatRgba32Float, TextureUnorderedAccess, nullptr);
         for (std::uint32_t i = 0; i < 3; ++i)
-            ok = ok && blur[i].create(width >> (i + 1), height >> (i + 1), FormatRgba32Float, TextureUnorderedAccess, nullptr);
+            ok = ok && blur[i].create(width >> (i + 1), height >> (i + 1), FormatRgba32Float, TextureUnorderedAccess,
+                                      nullptr);
         ok = ok && depth.create(width, height, FormatR32Float, 0, nullptr);
         ok = ok && clamp.create(Sampler::linearClamp());
         colour.clear(0.5f, 0.5f, 0.5f, 1);
@@ -67,8 +74,9 @@ void postPass(benchmark::State& state) {
     GraphicsDevice& device = bench().device;
     Frame frame(device);
     ComputePass ssao(device), fxaa(device), dof(device), blur(device), tint(device);
-    if (!frame.ok || !compile(ssao, shaders::text(shaders::Program::Ssao)) || !compile(fxaa, shaders::text(shaders::Program::Fxaa)) ||
-        !compile(dof, shaders::text(shaders::Program::Dof)) || !compile(blur, shaders::text(shaders::Program::Blur)) ||
+    if (!frame.ok || !compile(ssao, shaders::text(shaders::Program::Ssao)) ||
+        !compile(fxaa, shaders::text(shaders::Program::Fxaa)) || !compile(dof, shaders::text(shaders::Program::Dof)) ||
+        !compile(blur, shaders::text(shaders::Program::Blur)) ||
         !compile(tint, shaders::text(shaders::Program::Tint))) {
         state.SkipWithError("set-up failed");
         return;

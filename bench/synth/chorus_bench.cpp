@@ -5,7 +5,9 @@
 namespace vexa::synth {
 namespace {
 
-void BM_ChorusFiveTaps(benchmark::State& state) { bench::effectRealTime(state, makeChorus, 24, {{128, 180, 60, 40, 60, 50, 100, 5}}); }
+void BM_ChorusFiveTaps(benchmark::State& state) {
+    bench::effectRealTime(state, makeChorus, 24, {{128, 180, 60, 40, 60, 50, 100, 5}});
+}
 BENCHMARK(BM_ChorusFiveTaps);
 
 }  // namespace

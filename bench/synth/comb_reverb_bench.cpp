@@ -4,7 +4,9 @@
 namespace vexa::synth {
 namespace {
 
-void BM_CombReverb(benchmark::State& state) { bench::effectRealTime(state, makeCombReverb, 16, {{200, 80, 180, 100, 0}}); }
+void BM_CombReverb(benchmark::State& state) {
+    bench::effectRealTime(state, makeCombReverb, 16, {{200, 80, 180, 100, 0}});
+}
 BENCHMARK(BM_CombReverb);
 
 }  // namespace

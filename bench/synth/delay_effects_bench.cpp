@@ -5,7 +5,9 @@
 namespace vexa::synth {
 namespace {
 
-void BM_Echo(benchmark::State& state) { bench::effectRealTime(state, makeEcho, 5, {{200, 200, 120, 120, 90, 120, 0, 0, 110, 110}}); }
+void BM_Echo(benchmark::State& state) {
+    bench::effectRealTime(state, makeEcho, 5, {{200, 200, 120, 120, 90, 120, 0, 0, 110, 110}});
+}
 BENCHMARK(BM_Echo);
 
 void BM_ModulatedDelay(benchmark::State& state) { bench::effectRealTime(state, makeModulatedDelay, 8, {{20, 120, 1}}); }

@@ -17,8 +17,9 @@ inline void effectRealTime(benchmark::State& state, testing::DeviceMaker maker, 
     testing::DeviceHarness h(maker, type, rows);
     h.tick();
     const int frames = 4410;
-    const auto signal = testing::stereo(frames, [](int i) { return 0.7f * std::sin(i * 0.031f); },
-                                        [](int i) { return 0.5f * std::sin(i * 0.017f + 1.0f); });
+    const auto signal = testing::stereo(
+        frames, [](int i) { return 0.7f * std::sin(i * 0.031f); },
+        [](int i) { return 0.5f * std::sin(i * 0.017f + 1.0f); });
     std::vector<float> buffer(signal.size());
     std::int64_t done = 0;
     for (auto _ : state) {

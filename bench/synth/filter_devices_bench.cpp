@@ -8,7 +8,9 @@ namespace {
 void BM_ResonantFilter(benchmark::State& state) { bench::effectRealTime(state, makeResonantFilter, 4, {{2, 20, 60}}); }
 BENCHMARK(BM_ResonantFilter);
 
-void BM_Equalizer(benchmark::State& state) { bench::effectRealTime(state, makeEqualizer, 9, {{160, 100, 140, 80, 60, 40, 100, 120, 60}}); }
+void BM_Equalizer(benchmark::State& state) {
+    bench::effectRealTime(state, makeEqualizer, 9, {{160, 100, 140, 80, 60, 40, 100, 120, 60}});
+}
 BENCHMARK(BM_Equalizer);
 
 }  // namespace

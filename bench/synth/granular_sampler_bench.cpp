@@ -15,19 +15,19 @@ std::vector<std::uint8_t> granularSong(bool bank, std::uint8_t density) {
     const int shift = bank ? 1 : 0;
     std::vector<std::uint8_t> row(params + 2, 0);
     row[0] = density;
-    row[1] = 128;              // position
-    row[2] = 20;               // position spread
-    row[3] = 200;              // level
-    row[4] = 60;               // level spread
-    row[5] = 200;              // pan spread
-    if (bank) row[6] = 100;    // pitch spread
-    row[6 + shift] = 90;       // grain attack
-    row[7 + shift] = 90;       // grain decay
-    row[8 + shift] = 180;      // grain sustain
-    row[9 + shift] = 100;      // grain hold
-    row[10 + shift] = 90;      // grain release
-    row[13 + shift] = 254;     // sustain
-    row[14 + shift] = 254;     // hold
+    row[1] = 128;            // position
+    row[2] = 20;             // position spread
+    row[3] = 200;            // level
+    row[4] = 60;             // level spread
+    row[5] = 200;            // pan spread
+    if (bank) row[6] = 100;  // pitch spread
+    row[6 + shift] = 90;     // grain attack
+    row[7 + shift] = 90;     // grain decay
+    row[8 + shift] = 180;    // grain sustain
+    row[9 + shift] = 100;    // grain hold
+    row[10 + shift] = 90;    // grain release
+    row[13 + shift] = 254;   // sustain
+    row[14 + shift] = 254;   // hold
     for (int r = 0; r < 64; ++r) {
         row[params] = r % 8 == 0 ? 0x41 : 0;
         row[params + 1] = r % 8 == 4 ? 0x48 : 0;

@@ -106,8 +106,7 @@ std::size_t AcmGsmDecoder::decodeGsm(std::span<const std::uint8_t> waveFormat, s
         conversion.pbDst = reinterpret_cast<LPBYTE>(out.data());
         conversion.cbDstLength = static_cast<DWORD>(out.size_bytes());
         if (acmStreamPrepareHeader(stream, &conversion, 0) == MMSYSERR_NOERROR) {
-            if (acmStreamConvert(stream, &conversion, 0) == MMSYSERR_NOERROR)
-                produced = conversion.cbDstLengthUsed;
+            if (acmStreamConvert(stream, &conversion, 0) == MMSYSERR_NOERROR) produced = conversion.cbDstLengthUsed;
             acmStreamUnprepareHeader(stream, &conversion, 0);
         }
         acmStreamClose(stream, 0);

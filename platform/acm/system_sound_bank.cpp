@@ -68,7 +68,8 @@ bool SystemSoundBank::readWave(std::uint32_t offset, std::vector<std::int16_t>& 
         if (!SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN)) return false;
         unsigned char count[4];
         if (!readExactly(file.get(), count, 4)) return false;
-        const std::uint32_t bytes = count[0] | (count[1] << 8) | (count[2] << 16) | (static_cast<std::uint32_t>(count[3]) << 24);
+        const std::uint32_t bytes = count[0] | (count[1] << 8) | (count[2] << 16) |
+                                    (static_cast<std::uint32_t>(count[3]) << 24);
         const std::uint32_t length = bytes / 2;
         if (length > kMaxDecodedSamples || 2ll * length > size.QuadPart - 4 - offset) return false;
         // The file holds little-endian samples, as this machine does.

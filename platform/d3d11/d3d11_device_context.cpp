@@ -21,7 +21,8 @@ void D3D11Device::setViewport(const Viewport& v) {
     context_->RSSetViewports(1, &viewport);
 }
 
-void D3D11Device::setRenderTargets(std::uint32_t count, const RenderTargetViewHandle* views, DepthStencilViewHandle depth) {
+void D3D11Device::setRenderTargets(std::uint32_t count, const RenderTargetViewHandle* views,
+                                   DepthStencilViewHandle depth) {
     ID3D11RenderTargetView* targets[MaxRenderTargets] = {};
     count = views != nullptr ? std::min<std::uint32_t>(count, MaxRenderTargets) : 0;
     for (std::uint32_t i = 0; i < count; ++i) targets[i] = orNull(targetViews_.get(views[i].value));
@@ -36,7 +37,9 @@ void D3D11Device::setBlendState(BlendStateHandle state) {
     context_->OMSetBlendState(orNull(blends_.get(state.value)), nullptr, 0xFFFFFFFFu);
 }
 
-void D3D11Device::setInputLayout(InputLayoutHandle layout) { context_->IASetInputLayout(orNull(layouts_.get(layout.value))); }
+void D3D11Device::setInputLayout(InputLayoutHandle layout) {
+    context_->IASetInputLayout(orNull(layouts_.get(layout.value)));
+}
 
 void D3D11Device::setVertexBuffer(BufferHandle buffer, std::uint32_t stride, std::uint32_t offset) {
     ID3D11Buffer* b = orNull(buffers_.get(buffer.value));
@@ -120,7 +123,9 @@ void D3D11Device::clearUnorderedAccessFloat(UnorderedAccessViewHandle view, cons
         context_->ClearUnorderedAccessViewFloat(v, values);
 }
 
-void D3D11Device::draw(std::uint32_t vertexCount, std::uint32_t firstVertex) { context_->Draw(vertexCount, firstVertex); }
+void D3D11Device::draw(std::uint32_t vertexCount, std::uint32_t firstVertex) {
+    context_->Draw(vertexCount, firstVertex);
+}
 
 void D3D11Device::drawIndexed(std::uint32_t indexCount, std::uint32_t firstIndex, std::int32_t baseVertex) {
     context_->DrawIndexed(indexCount, firstIndex, baseVertex);
@@ -182,7 +187,8 @@ bool D3D11Device::readTexture(TextureHandle handle, std::uint32_t mipLevel, void
     if (ok) {
         for (std::uint32_t row = 0; row < height; ++row)
             std::memcpy(static_cast<std::uint8_t*>(out) + row * rowBytes,
-                        static_cast<const std::uint8_t*>(mapped.pData) + static_cast<std::size_t>(row) * mapped.RowPitch,
+                        static_cast<const std::uint8_t*>(mapped.pData) +
+                            static_cast<std::size_t>(row) * mapped.RowPitch,
                         rowBytes);
         context_->Unmap(staging, 0);
     }
@@ -202,8 +208,10 @@ void D3D11Device::finish() {
 }
 
 void D3D11Device::present(std::uint32_t syncInterval) {
-    if (swapChain_ != nullptr) swapChain_->Present(syncInterval, 0);  // the result is not examined
-    else context_->Flush();
+    if (swapChain_ != nullptr)
+        swapChain_->Present(syncInterval, 0);  // the result is not examined
+    else
+        context_->Flush();
 }
 
 void D3D11Device::pumpMessage() {
@@ -211,8 +219,10 @@ void D3D11Device::pumpMessage() {
 }
 
 void D3D11Device::waitForMessage(std::uint32_t timeoutMs) {
-    if (window_) window_->waitForMessage(timeoutMs);
-    else Sleep(timeoutMs);
+    if (window_)
+        window_->waitForMessage(timeoutMs);
+    else
+        Sleep(timeoutMs);
 }
 
 }  // namespace vexa::platform::d3d11

@@ -68,18 +68,21 @@ std::unique_ptr<GpuDevice> createWindowDevice(const WindowDesc& desc, std::strin
     swap.Windowed = desc.style != WindowStyle::Fullscreen;
     swap.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
     swap.Flags = DXGI_SWAP_CHAIN_FLAG_ALLOW_MODE_SWITCH;
-    if (DXGI_MODE_DESC mode{}; desc.matchDisplayMode && findDisplayMode(desc.width, desc.height, mode)) swap.BufferDesc = mode;
+    if (DXGI_MODE_DESC mode{}; desc.matchDisplayMode && findDisplayMode(desc.width, desc.height, mode))
+        swap.BufferDesc = mode;
 
     IDXGISwapChain* swapChain = nullptr;
     ID3D11Device* device = nullptr;
     ID3D11DeviceContext* context = nullptr;
     const HRESULT result = D3D11CreateDeviceAndSwapChain(nullptr, D3D_DRIVER_TYPE_HARDWARE, nullptr, 0, nullptr, 0,
-                                                         D3D11_SDK_VERSION, &swap, &swapChain, &device, nullptr, &context);
+                                                         D3D11_SDK_VERSION, &swap, &swapChain, &device, nullptr,
+                                                         &context);
     if (FAILED(result)) {
         error = failure("D3D11CreateDeviceAndSwapChain", result);
         return nullptr;
     }
-    auto gpu = std::make_unique<d3d11::D3D11Device>(device, context, swapChain, std::move(window), desc.width, desc.height);
+    auto gpu = std::make_unique<d3d11::D3D11Device>(device, context, swapChain, std::move(window), desc.width,
+                                                    desc.height);
     if (!gpu->initialise(error)) return nullptr;
     return gpu;
 }

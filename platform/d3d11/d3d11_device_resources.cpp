@@ -55,7 +55,11 @@ std::uint32_t fullChain(std::uint32_t width, std::uint32_t height) {
 
 D3D11Device::D3D11Device(ID3D11Device* device, ID3D11DeviceContext* context, IDXGISwapChain* swapChain,
                          std::unique_ptr<Win32Window> window, std::uint32_t width, std::uint32_t height)
-    : device_(device), context_(context), swapChain_(swapChain), window_(std::move(window)), width_(width),
+    : device_(device),
+      context_(context),
+      swapChain_(swapChain),
+      window_(std::move(window)),
+      width_(width),
       height_(height) {
     const char* log = std::getenv("VEXA_SHADER_LOG");
     shaderLogging_ = log != nullptr && log[0] != '\0' && log[0] != '0';
@@ -147,9 +151,11 @@ TextureHandle D3D11Device::createTexture2D(const TextureDesc& desc, const Subres
     return {textures_.add({texture, desc, levels})};
 }
 
-ShaderResourceViewHandle D3D11Device::createShaderResourceView(TextureHandle handle, const ShaderResourceViewDesc& desc) {
+ShaderResourceViewHandle D3D11Device::createShaderResourceView(TextureHandle handle,
+                                                               const ShaderResourceViewDesc& desc) {
     Texture* texture = textures_.get(handle.value);
-    if (texture == nullptr || !(texture->desc.bindFlags & BindShaderResource) || desc.mostDetailedMip >= texture->levels)
+    if (texture == nullptr || !(texture->desc.bindFlags & BindShaderResource) ||
+        desc.mostDetailedMip >= texture->levels)
         return {};
     D3D11_SHADER_RESOURCE_VIEW_DESC d{};
     d.Format = dxgi(desc.format == Format::Unknown ? texture->desc.format : desc.format);
@@ -213,7 +219,8 @@ BufferHandle D3D11Device::createBuffer(const BufferDesc& desc, const void* initi
     return {buffers_.add(buffer)};
 }
 
-ShaderHandle D3D11Device::compileShader(const ShaderSource& source, ShaderReflection& reflection, std::string* messages) {
+ShaderHandle D3D11Device::compileShader(const ShaderSource& source, ShaderReflection& reflection,
+                                        std::string* messages) {
     reflection = ShaderReflection{};
     if (messages != nullptr) messages->clear();
     if (source.text == nullptr || source.entryPoint == nullptr) return {};
@@ -240,7 +247,8 @@ ShaderHandle D3D11Device::compileShader(const ShaderSource& source, ShaderReflec
         created = device_->CreateVertexShader(bytes, size, nullptr, reinterpret_cast<ID3D11VertexShader**>(&shader));
         break;
     case ShaderStage::Geometry:
-        created = device_->CreateGeometryShader(bytes, size, nullptr, reinterpret_cast<ID3D11GeometryShader**>(&shader));
+        created = device_->CreateGeometryShader(bytes, size, nullptr,
+                                                reinterpret_cast<ID3D11GeometryShader**>(&shader));
         break;
     case ShaderStage::Pixel:
         created = device_->CreatePixelShader(bytes, size, nullptr, reinterpret_cast<ID3D11PixelShader**>(&shader));
@@ -266,8 +274,13 @@ InputLayoutHandle D3D11Device::createInputLayout(const InputElementDesc* element
         return {};
     D3D11_INPUT_ELEMENT_DESC d[D3D11_IA_VERTEX_INPUT_RESOURCE_SLOT_COUNT] = {};
     for (std::uint32_t i = 0; i < count; ++i)
-        d[i] = {elements[i].semanticName, elements[i].semanticIndex, dxgi(elements[i].format), elements[i].inputSlot,
-                elements[i].alignedByteOffset, D3D11_INPUT_PER_VERTEX_DATA, 0};
+        d[i] = {elements[i].semanticName,
+                elements[i].semanticIndex,
+                dxgi(elements[i].format),
+                elements[i].inputSlot,
+                elements[i].alignedByteOffset,
+                D3D11_INPUT_PER_VERTEX_DATA,
+                0};
     ID3D11InputLayout* layout = nullptr;
     if (FAILED(device_->CreateInputLayout(d, count, shader->code->GetBufferPointer(), shader->code->GetBufferSize(),
                                           &layout)))

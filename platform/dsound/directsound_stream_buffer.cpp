@@ -55,8 +55,7 @@ std::unique_ptr<DirectSoundStreamBuffer> DirectSoundStreamBuffer::open(void* win
     if (failed(DirectSoundCreate8(nullptr, &self->sound_, nullptr), "DirectSoundCreate8", error)) return nullptr;
 
     HWND owner = window != nullptr ? static_cast<HWND>(window) : GetForegroundWindow();
-    if (failed(self->sound_->SetCooperativeLevel(owner, DSSCL_PRIORITY), "SetCooperativeLevel", error))
-        return nullptr;
+    if (failed(self->sound_->SetCooperativeLevel(owner, DSSCL_PRIORITY), "SetCooperativeLevel", error)) return nullptr;
 
     WAVEFORMATEX format = outputFormat();
     DSBUFFERDESC primary{};

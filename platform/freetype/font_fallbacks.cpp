@@ -16,8 +16,7 @@ const FallbackEntry kFallbacks[] = {
     {"Segoe UI", {"Open Sans", "Noto Sans", "DejaVu Sans", nullptr}},
 };
 
-const char* const kGenericFallbacks[kMaxFallbacks] = {"Liberation Sans", "DejaVu Sans", nullptr,
-                                                      nullptr};
+const char* const kGenericFallbacks[kMaxFallbacks] = {"Liberation Sans", "DejaVu Sans", nullptr, nullptr};
 
 }  // namespace
 

@@ -18,8 +18,7 @@ bool hasFamily(FcPattern* font, const char* family) {
 
 // Fontconfig's best scalable match for `family`; with `exact` only a font that carries
 // that family name counts (fontconfig otherwise substitutes freely).
-bool matchFamily(const char* family, std::int32_t weight, bool italic, bool exact,
-                 ResolvedFace& face) {
+bool matchFamily(const char* family, std::int32_t weight, bool italic, bool exact, ResolvedFace& face) {
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));

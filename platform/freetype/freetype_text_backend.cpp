@@ -22,7 +22,7 @@ struct FreeTypeTextBackend::Face {
     std::uint8_t italic = 0;
     FT_Face face = nullptr;
     ResolvedFace resolved;
-    double cellUnits = 0.0;    // ascent + descent in font units
+    double cellUnits = 0.0;  // ascent + descent in font units
     double ascentUnits = 0.0;
 };
 
@@ -44,9 +44,7 @@ char32_t nextCodePoint(const char16_t*& text) {
 
 constexpr FT_Int32 kRasterLoadFlags = FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP;
 
-std::int32_t roundedAdvance(FT_Pos advance26Dot6) {
-    return static_cast<std::int32_t>((advance26Dot6 + 32) >> 6);
-}
+std::int32_t roundedAdvance(FT_Pos advance26Dot6) { return static_cast<std::int32_t>((advance26Dot6 + 32) >> 6); }
 
 void blitGlyph(const FT_Bitmap& bitmap, std::int32_t left, std::int32_t top, CoverageBitmap& target) {
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
@@ -95,8 +93,7 @@ struct OutlineWalker {
         p.x = float((penX + x) * scale);
         p.y = float(y * scale);
         const std::uint32_t first = outline->contourEnds.empty() ? 0 : outline->contourEnds.back();
-        if (outline->points.size() > first && outline->points.back().x == p.x &&
-            outline->points.back().y == p.y)
+        if (outline->points.size() > first && outline->points.back().x == p.x && outline->points.back().y == p.y)
             return;
         outline->points.push_back(p);
     }
@@ -113,8 +110,7 @@ struct OutlineWalker {
         conic(x0, y0, ax, ay, mx, my, depth + 1);
         conic(mx, my, bx, by, x2, y2, depth + 1);
     }
-    void cubic(double x0, double y0, double c1x, double c1y, double c2x, double c2y, double x3,
-               double y3, int depth) {
+    void cubic(double x0, double y0, double c1x, double c1y, double c2x, double c2y, double x3, double y3, int depth) {
         // 3/4 of the larger second difference bounds the distance to the chord.
         const double ux = x0 - 2.0 * c1x + c2x, uy = y0 - 2.0 * c1y + c2y;
         const double vx = c1x - 2.0 * c2x + x3, vy = c1y - 2.0 * c2y + y3;
@@ -156,8 +152,7 @@ int lineTo(const FT_Vector* to, void* user) {
 
 int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     OutlineWalker& w = walker(user);
-    w.conic(w.lastX, w.lastY, double(control->x), double(control->y), double(to->x),
-            double(to->y), 0);
+    w.conic(w.lastX, w.lastY, double(control->x), double(control->y), double(to->x), double(to->y), 0);
     w.lastX = double(to->x);
     w.lastY = double(to->y);
     return 0;
@@ -165,8 +160,8 @@ int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
 
 int cubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vector* to, void* user) {
     OutlineWalker& w = walker(user);
-    w.cubic(w.lastX, w.lastY, double(control1->x), double(control1->y), double(control2->x),
-            double(control2->y), double(to->x), double(to->y), 0);
+    w.cubic(w.lastX, w.lastY, double(control1->x), double(control1->y), double(control2->x), double(control2->y),
+            double(to->x), double(to->y), 0);
     w.lastX = double(to->x);
     w.lastY = double(to->y);
     return 0;
@@ -204,8 +199,8 @@ FreeTypeTextBackend::Face* FreeTypeTextBackend::openFace(const FontDescription& 
     face->weight = font.weight;
     face->italic = italic;
     if (resolveFace(face->faceName, font.weight, italic != 0, face->resolved) &&
-        FT_New_Face(static_cast<FT_Library>(library_), face->resolved.file.c_str(),
-                    face->resolved.index, &face->face) == 0) {
+        FT_New_Face(static_cast<FT_Library>(library_), face->resolved.file.c_str(), face->resolved.index,
+                    &face->face) == 0) {
         const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
         if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
             face->cellUnits = double(os2->usWinAscent) + os2->usWinDescent;
@@ -223,8 +218,8 @@ FreeTypeTextBackend::Face* FreeTypeTextBackend::openFace(const FontDescription& 
     }
     if (!face->face)
         // Named as the program that runs (vexa, vexa-inspect, vexa-capture) names itself.
-        std::fprintf(stderr, "%s: no usable font for face \"%s\"; its text stays empty\n", program_invocation_short_name,
-                     face->faceName);
+        std::fprintf(stderr, "%s: no usable font for face \"%s\"; its text stays empty\n",
+                     program_invocation_short_name, face->faceName);
     if (faceCount_ == kCachedFaces) {  // the oldest entry makes room
         if (faces_[0]->face) FT_Done_Face(faces_[0]->face);
         delete faces_[0];
@@ -252,8 +247,7 @@ bool FreeTypeTextBackend::setPixelSize(Face& face, std::int32_t height, PixelMet
     return size > 0 && FT_Set_Char_Size(face.face, 0, size, 72, 72) == 0;
 }
 
-bool FreeTypeTextBackend::measureText(const FontDescription& font, const char16_t* text,
-                                      TextExtent& extent) {
+bool FreeTypeTextBackend::measureText(const FontDescription& font, const char16_t* text, TextExtent& extent) {
     extent = TextExtent();
     Face* face = openFace(font);
     PixelMetrics metrics;
@@ -269,8 +263,8 @@ bool FreeTypeTextBackend::measureText(const FontDescription& font, const char16_
     return true;
 }
 
-bool FreeTypeTextBackend::drawText(const FontDescription& font, const char16_t* text,
-                                   std::int32_t x, std::int32_t y, CoverageBitmap& target) {
+bool FreeTypeTextBackend::drawText(const FontDescription& font, const char16_t* text, std::int32_t x, std::int32_t y,
+                                   CoverageBitmap& target) {
     Face* face = openFace(font);
     PixelMetrics metrics;
     if (!face || !target.bytes || !setPixelSize(*face, font.height, metrics)) return false;
@@ -281,15 +275,15 @@ bool FreeTypeTextBackend::drawText(const FontDescription& font, const char16_t* 
         if (FT_Load_Glyph(face->face, glyph, kRasterLoadFlags) != 0) continue;
         FT_GlyphSlot slot = face->face->glyph;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && pen > -(1 << 20) && pen < (1 << 20))
-            blitGlyph(slot->bitmap, std::int32_t(pen + slot->bitmap_left),
-                      std::int32_t(baseline - slot->bitmap_top), target);
+            blitGlyph(slot->bitmap, std::int32_t(pen + slot->bitmap_left), std::int32_t(baseline - slot->bitmap_top),
+                      target);
         pen += roundedAdvance(slot->advance.x);
     }
     return true;
 }
 
-bool FreeTypeTextBackend::outlineText(const FontDescription& font, const char16_t* text,
-                                      float deviation, TextOutline& outline) {
+bool FreeTypeTextBackend::outlineText(const FontDescription& font, const char16_t* text, float deviation,
+                                      TextOutline& outline) {
     outline = TextOutline();
     Face* face = openFace(font);
     if (!face) return false;
@@ -306,8 +300,7 @@ bool FreeTypeTextBackend::outlineText(const FontDescription& font, const char16_
     funcs.cubic_to = cubicTo;
     for (const char16_t* p = text; p && *p;) {
         const FT_UInt glyph = FT_Get_Char_Index(face->face, nextCodePoint(p));
-        if (FT_Load_Glyph(face->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0)
-            continue;
+        if (FT_Load_Glyph(face->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
         FT_GlyphSlot slot = face->face->glyph;
         if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_Outline_Decompose(&slot->outline, &funcs, &w);
@@ -322,8 +315,7 @@ bool FreeTypeTextBackend::tessellate(const TextOutline& outline, Tessellation& r
     return tessellateWithGlu(outline, result);
 }
 
-bool FreeTypeTextBackend::resolvedFaceName(const FontDescription& font, char* name,
-                                           std::size_t capacity) {
+bool FreeTypeTextBackend::resolvedFaceName(const FontDescription& font, char* name, std::size_t capacity) {
     Face* face = openFace(font);
     if (!face || !name || capacity == 0) return false;
     std::snprintf(name, capacity, "%s", face->resolved.family.c_str());

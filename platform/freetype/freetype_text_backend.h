@@ -29,8 +29,7 @@ public:
     bool measureText(const FontDescription& font, const char16_t* text, TextExtent& extent) override;
     bool drawText(const FontDescription& font, const char16_t* text, std::int32_t x, std::int32_t y,
                   CoverageBitmap& target) override;
-    bool outlineText(const FontDescription& font, const char16_t* text, float deviation,
-                     TextOutline& outline) override;
+    bool outlineText(const FontDescription& font, const char16_t* text, float deviation, TextOutline& outline) override;
     bool tessellate(const TextOutline& outline, Tessellation& result) override;
     bool resolvedFaceName(const FontDescription& font, char* name, std::size_t capacity) override;
 

@@ -24,9 +24,7 @@ void GLAPIENTRY onBegin(GLenum type, void* data) {
     if (type != GL_TRIANGLES) state(data).failed = true;
 }
 
-void GLAPIENTRY onVertex(void* vertex, void* data) {
-    state(data).result->indices.push_back(dataIndex(vertex));
-}
+void GLAPIENTRY onVertex(void* vertex, void* data) { state(data).result->indices.push_back(dataIndex(vertex)); }
 
 void GLAPIENTRY onEnd(void*) {}
 
@@ -34,8 +32,7 @@ void GLAPIENTRY onEnd(void*) {}
 // strips); the flags themselves are not needed.
 void GLAPIENTRY onEdgeFlag(GLboolean, void*) {}
 
-void GLAPIENTRY onCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat /*weights*/[4],
-                          void** out, void* data) {
+void GLAPIENTRY onCombine(GLdouble coords[3], void* /*neighbours*/[4], GLfloat /*weights*/[4], void** out, void* data) {
     Tessellation& result = *state(data).result;
     OutlinePoint p;
     p.x = float(coords[0]);

@@ -133,8 +133,8 @@ bool GdiTextBackend::generateTextMesh(const FontDescription& font, const char16_
     if (!context.valid()) return false;
     ID3DXMesh* generated = nullptr;
     // No adjacency output: Wine's generator fails when asked for it.
-    if (FAILED(createText(auxiliaryDevice(), context.dc(), wide(text ? text : u""), deviation, extrusion,
-                               &generated, nullptr, nullptr)) ||
+    if (FAILED(createText(auxiliaryDevice(), context.dc(), wide(text ? text : u""), deviation, extrusion, &generated,
+                          nullptr, nullptr)) ||
         generated == nullptr)
         return false;
     const DWORD vertexCount = generated->GetNumVertices();
@@ -165,8 +165,8 @@ bool GdiTextBackend::generateTextMesh(const FontDescription& font, const char16_
 bool GdiTextBackend::resolvedFaceName(const FontDescription& font, char* name, std::size_t capacity) {
     if (name == nullptr || capacity == 0) return false;
     FontContext context(font);
-    return context.valid() && GetTextFaceA(context.dc(), static_cast<int>(std::min<std::size_t>(capacity, 0x7FFFFFFF)),
-                                           name) > 0;
+    return context.valid() &&
+           GetTextFaceA(context.dc(), static_cast<int>(std::min<std::size_t>(capacity, 0x7FFFFFFF)), name) > 0;
 }
 
 }  // namespace vexa::platform

@@ -44,12 +44,14 @@ public:
     bool initialise(std::string& error);
 
     TextureHandle createTexture2D(const TextureDesc& desc, const SubresourceData* initial) override;
-    ShaderResourceViewHandle createShaderResourceView(TextureHandle texture, const ShaderResourceViewDesc& desc) override;
+    ShaderResourceViewHandle createShaderResourceView(TextureHandle texture,
+                                                      const ShaderResourceViewDesc& desc) override;
     RenderTargetViewHandle createRenderTargetView(TextureHandle texture, const TargetViewDesc& desc) override;
     UnorderedAccessViewHandle createUnorderedAccessView(TextureHandle texture, const TargetViewDesc& desc) override;
     DepthStencilViewHandle createDepthStencilView(TextureHandle texture, const TargetViewDesc& desc) override;
     BufferHandle createBuffer(const BufferDesc& desc, const void* initial) override;
-    ShaderHandle compileShader(const ShaderSource& source, ShaderReflection& reflection, std::string* messages) override;
+    ShaderHandle compileShader(const ShaderSource& source, ShaderReflection& reflection,
+                               std::string* messages) override;
     InputLayoutHandle createInputLayout(const InputElementDesc* elements, std::uint32_t count,
                                         ShaderHandle vertexShader) override;
     SamplerHandle createSampler(const SamplerDesc& desc) override;
@@ -69,7 +71,8 @@ public:
     void release(BlendStateHandle) override;
 
     void setViewport(const Viewport& viewport) override;
-    void setRenderTargets(std::uint32_t count, const RenderTargetViewHandle* views, DepthStencilViewHandle depth) override;
+    void setRenderTargets(std::uint32_t count, const RenderTargetViewHandle* views,
+                          DepthStencilViewHandle depth) override;
     void setRasterizerState(RasterizerStateHandle state) override;
     void setBlendState(BlendStateHandle state) override;
     void setInputLayout(InputLayoutHandle layout) override;

@@ -74,8 +74,10 @@ void GlDevice::applyRasterizer(const RasterizerDesc& desc) {
     }
     // With the upper-left clip origin, GL's clockwise is Direct3D's clockwise on screen.
     glFrontFace(desc.frontCounterClockwise ? GL_CCW : GL_CW);
-    if (desc.depthClipEnable) glDisable(GL_DEPTH_CLAMP);
-    else glEnable(GL_DEPTH_CLAMP);
+    if (desc.depthClipEnable)
+        glDisable(GL_DEPTH_CLAMP);
+    else
+        glEnable(GL_DEPTH_CLAMP);
     if (desc.depthBias != 0 || desc.slopeScaledDepthBias != 0.0f) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffsetClamp(desc.slopeScaledDepthBias, static_cast<float>(desc.depthBias), desc.depthBiasClamp);
@@ -87,8 +89,10 @@ void GlDevice::applyRasterizer(const RasterizerDesc& desc) {
 void GlDevice::applyBlend(const BlendDesc& desc) {
     for (GLuint i = 0; i < MaxRenderTargets; ++i) {
         const RenderTargetBlendDesc& target = desc.renderTarget[desc.independentBlend ? i : 0];
-        if (target.blendEnable) glEnablei(GL_BLEND, i);
-        else glDisablei(GL_BLEND, i);
+        if (target.blendEnable)
+            glEnablei(GL_BLEND, i);
+        else
+            glDisablei(GL_BLEND, i);
         glBlendFuncSeparatei(i, blendFactorOf(target.srcBlend), blendFactorOf(target.destBlend),
                              blendFactorOf(target.srcBlendAlpha), blendFactorOf(target.destBlendAlpha));
         glBlendEquationSeparatei(i, blendOpOf(target.blendOp), blendOpOf(target.blendOpAlpha));
@@ -103,7 +107,8 @@ void GlDevice::setViewport(const Viewport& viewport) {
     glDepthRangeIndexed(0, viewport.minDepth, viewport.maxDepth);
 }
 
-void GlDevice::setRenderTargets(std::uint32_t count, const RenderTargetViewHandle* views, DepthStencilViewHandle depth) {
+void GlDevice::setRenderTargets(std::uint32_t count, const RenderTargetViewHandle* views,
+                                DepthStencilViewHandle depth) {
     renderTargetCount_ = std::min(count, MaxRenderTargets);
     for (std::uint32_t i = 0; i < MaxRenderTargets; ++i)
         renderTargets_[i] = i < renderTargetCount_ && views != nullptr ? views[i].value : 0;

@@ -21,8 +21,9 @@ std::unique_ptr<GpuDevice> createWindowDevice(const WindowDesc& desc, std::strin
         error = "the window needs a size";
         return nullptr;
     }
-    std::unique_ptr<gl::GlContext> context = gl::createSdlWindowContext(
-        desc.width, desc.height, static_cast<std::uint32_t>(desc.style), desc.title, error);
+    std::unique_ptr<gl::GlContext> context = gl::createSdlWindowContext(desc.width, desc.height,
+                                                                        static_cast<std::uint32_t>(desc.style),
+                                                                        desc.title, error);
     if (context == nullptr) return nullptr;
     auto device = std::make_unique<gl::GlDevice>(std::move(context), desc.width, desc.height);
     if (!device->initialise(error)) return nullptr;

@@ -77,7 +77,9 @@ GlDevice::GlDevice(std::unique_ptr<GlContext> context, std::uint32_t width, std:
 
 GlDevice::~GlDevice() {
     textures_.forEach([](Texture& t) { glDeleteTextures(1, &t.name); });
-    shaderViews_.forEach([](View& v) { if (v.ownsName) glDeleteTextures(1, &v.name); });
+    shaderViews_.forEach([](View& v) {
+        if (v.ownsName) glDeleteTextures(1, &v.name);
+    });
     buffers_.forEach([](Buffer& b) { glDeleteBuffers(1, &b.name); });
     shaders_.forEach([](Shader& s) { glDeleteProgram(s.program); });
     layouts_.forEach([](InputLayout& l) { glDeleteVertexArrays(1, &l.vertexArray); });
@@ -285,7 +287,8 @@ InputLayoutHandle GlDevice::createInputLayout(const InputElementDesc* elements, 
     for (const VertexInput& input : shader->inputs) {
         std::uint32_t found = count;
         for (std::uint32_t i = 0; i < count && found == count; ++i)
-            if (elements[i].semanticName != nullptr && strcasecmp(elements[i].semanticName, input.semantic.c_str()) == 0 &&
+            if (elements[i].semanticName != nullptr &&
+                strcasecmp(elements[i].semanticName, input.semantic.c_str()) == 0 &&
                 elements[i].semanticIndex == input.semanticIndex)
                 found = i;
         GlFormat format = found < count ? glFormatOf(elements[found].format) : GlFormat{};
@@ -294,8 +297,8 @@ InputLayoutHandle GlDevice::createInputLayout(const InputElementDesc* elements, 
             return {};
         }
         glEnableVertexArrayAttrib(vertexArray, input.location);
-        glVertexArrayAttribFormat(vertexArray, input.location, static_cast<GLint>(format.components), GL_FLOAT, GL_FALSE,
-                                  offsets[found]);
+        glVertexArrayAttribFormat(vertexArray, input.location, static_cast<GLint>(format.components), GL_FLOAT,
+                                  GL_FALSE, offsets[found]);
         glVertexArrayAttribBinding(vertexArray, input.location, 0);
     }
     return {layouts_.add({vertexArray})};

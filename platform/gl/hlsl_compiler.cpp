@@ -178,7 +178,8 @@ void reflectConstantBuffers(spirv_cross::CompilerGLSL& compiler, const spirv_cro
 }
 
 bool assignSlots(spirv_cross::CompilerGLSL& compiler, const spirv_cross::SmallVector<spirv_cross::Resource>& list,
-                 ResourceKind kind, std::uint32_t limit, CompiledStage& out, std::map<std::uint32_t, std::uint32_t>& slots) {
+                 ResourceKind kind, std::uint32_t limit, CompiledStage& out,
+                 std::map<std::uint32_t, std::uint32_t>& slots) {
     std::uint32_t slot = 0;
     for (const spirv_cross::Resource* resource : inSlotOrder(compiler, list)) {
         if (slot >= limit) return false;
@@ -201,8 +202,8 @@ bool assignVaryings(spirv_cross::CompilerGLSL& compiler, const spirv_cross::Smal
     return true;
 }
 
-void assignVertexInputs(spirv_cross::CompilerGLSL& compiler, const spirv_cross::SmallVector<spirv_cross::Resource>& list,
-                        CompiledStage& out) {
+void assignVertexInputs(spirv_cross::CompilerGLSL& compiler,
+                        const spirv_cross::SmallVector<spirv_cross::Resource>& list, CompiledStage& out) {
     std::uint32_t location = 0;
     for (const spirv_cross::Resource& resource : list) {
         VertexInput input;
@@ -224,13 +225,17 @@ bool crossCompile(std::vector<std::uint32_t> spirv, ShaderStage stage, CompiledS
 
     reflectConstantBuffers(compiler, resources, stage, out);
     std::map<std::uint32_t, std::uint32_t> textureSlots, samplerSlots, uavSlots;
-    if (!assignSlots(compiler, resources.separate_images, ResourceKind::Texture, ShaderResourceSlots, out, textureSlots) ||
+    if (!assignSlots(compiler, resources.separate_images, ResourceKind::Texture, ShaderResourceSlots, out,
+                     textureSlots) ||
         !assignSlots(compiler, resources.separate_samplers, ResourceKind::Sampler, SamplerSlots, out, samplerSlots) ||
-        !assignSlots(compiler, resources.storage_images, ResourceKind::UnorderedAccess, UnorderedAccessSlots, out, uavSlots))
+        !assignSlots(compiler, resources.storage_images, ResourceKind::UnorderedAccess, UnorderedAccessSlots, out,
+                     uavSlots))
         return false;
 
-    if (stage == ShaderStage::Vertex) assignVertexInputs(compiler, resources.stage_inputs, out);
-    else if (!assignVaryings(compiler, resources.stage_inputs)) return false;
+    if (stage == ShaderStage::Vertex)
+        assignVertexInputs(compiler, resources.stage_inputs, out);
+    else if (!assignVaryings(compiler, resources.stage_inputs))
+        return false;
     if (stage != ShaderStage::Pixel && !assignVaryings(compiler, resources.stage_outputs)) return false;
 
     if (stage == ShaderStage::Compute) {

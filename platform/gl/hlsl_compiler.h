@@ -16,9 +16,7 @@ constexpr std::uint32_t UnitsPerStage = 16;
 constexpr std::uint32_t uniformBindingBase(ShaderStage stage) {
     return static_cast<std::uint32_t>(stage) * ConstantBufferSlots;
 }
-constexpr std::uint32_t textureUnitBase(ShaderStage stage) {
-    return static_cast<std::uint32_t>(stage) * UnitsPerStage;
-}
+constexpr std::uint32_t textureUnitBase(ShaderStage stage) { return static_cast<std::uint32_t>(stage) * UnitsPerStage; }
 
 // One GLSL sampler2D: the texture of a shader-resource slot read through the sampler of
 // a sampler slot (or the default sampler, for reads without one).

@@ -24,8 +24,7 @@ public:
     virtual ShaderResourceViewHandle createShaderResourceView(TextureHandle texture,
                                                               const ShaderResourceViewDesc& desc) = 0;
     virtual RenderTargetViewHandle createRenderTargetView(TextureHandle texture, const TargetViewDesc& desc) = 0;
-    virtual UnorderedAccessViewHandle createUnorderedAccessView(TextureHandle texture,
-                                                                const TargetViewDesc& desc) = 0;
+    virtual UnorderedAccessViewHandle createUnorderedAccessView(TextureHandle texture, const TargetViewDesc& desc) = 0;
     virtual DepthStencilViewHandle createDepthStencilView(TextureHandle texture, const TargetViewDesc& desc) = 0;
     virtual BufferHandle createBuffer(const BufferDesc& desc, const void* initial) = 0;
 

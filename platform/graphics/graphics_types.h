@@ -109,7 +109,12 @@ enum class ShaderStage : std::uint32_t { Vertex = 0, Geometry = 1, Pixel = 2, Co
 constexpr std::uint32_t ShaderStageCount = 4;
 
 enum class PrimitiveTopology : std::uint32_t {
-    Undefined = 0, PointList = 1, LineList = 2, LineStrip = 3, TriangleList = 4, TriangleStrip = 5,
+    Undefined = 0,
+    PointList = 1,
+    LineList = 2,
+    LineStrip = 3,
+    TriangleList = 4,
+    TriangleStrip = 5,
 };
 
 // Per-stage slot counts of the immediate context.
@@ -120,7 +125,10 @@ constexpr std::uint32_t UnorderedAccessSlots = 8;
 constexpr std::uint32_t MaxRenderTargets = 8;
 
 enum class Filter : std::uint32_t {
-    MinMagMipPoint = 0, MinMagLinearMipPoint = 0x14, MinMagMipLinear = 0x15, Anisotropic = 0x55,
+    MinMagMipPoint = 0,
+    MinMagLinearMipPoint = 0x14,
+    MinMagMipLinear = 0x15,
+    Anisotropic = 0x55,
 };
 enum class AddressMode : std::uint32_t { Wrap = 1, Mirror = 2, Clamp = 3, Border = 4, MirrorOnce = 5 };
 
@@ -153,8 +161,16 @@ struct RasterizerDesc {
 };
 
 enum class BlendFactor : std::uint32_t {
-    Zero = 1, One = 2, SrcColour = 3, InvSrcColour = 4, SrcAlpha = 5, InvSrcAlpha = 6,
-    DestAlpha = 7, InvDestAlpha = 8, DestColour = 9, InvDestColour = 10,
+    Zero = 1,
+    One = 2,
+    SrcColour = 3,
+    InvSrcColour = 4,
+    SrcAlpha = 5,
+    InvSrcAlpha = 6,
+    DestAlpha = 7,
+    InvDestAlpha = 8,
+    DestColour = 9,
+    InvDestColour = 10,
 };
 enum class BlendOp : std::uint32_t { Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5 };
 

@@ -7,7 +7,8 @@ TextureHandle NullGpuDevice::createTexture2D(const TextureDesc& desc, const Subr
     return {nextHandle()};
 }
 
-ShaderResourceViewHandle NullGpuDevice::createShaderResourceView(TextureHandle texture, const ShaderResourceViewDesc& desc) {
+ShaderResourceViewHandle NullGpuDevice::createShaderResourceView(TextureHandle texture,
+                                                                 const ShaderResourceViewDesc& desc) {
     if (inner_ != nullptr) return inner_->createShaderResourceView(texture, desc);
     return {nextHandle()};
 }
@@ -32,13 +33,15 @@ BufferHandle NullGpuDevice::createBuffer(const BufferDesc& desc, const void* ini
     return {nextHandle()};
 }
 
-ShaderHandle NullGpuDevice::compileShader(const ShaderSource& source, ShaderReflection& reflection, std::string* messages) {
+ShaderHandle NullGpuDevice::compileShader(const ShaderSource& source, ShaderReflection& reflection,
+                                          std::string* messages) {
     if (inner_ != nullptr) return inner_->compileShader(source, reflection, messages);
     if (messages != nullptr) *messages = "the null graphics device compiles nothing";
     return {};
 }
 
-InputLayoutHandle NullGpuDevice::createInputLayout(const InputElementDesc* elements, std::uint32_t count,              ShaderHandle vertexShader) {
+InputLayoutHandle NullGpuDevice::createInputLayout(const InputElementDesc* elements, std::uint32_t count,
+                                                   ShaderHandle vertexShader) {
     if (inner_ != nullptr) return inner_->createInputLayout(elements, count, vertexShader);
     return {nextHandle()};
 }
@@ -106,7 +109,8 @@ void NullGpuDevice::setViewport(const Viewport& viewport) {
     if (inner_ != nullptr) inner_->setViewport(viewport);
 }
 
-void NullGpuDevice::setRenderTargets(std::uint32_t count, const RenderTargetViewHandle* views, DepthStencilViewHandle depth) {
+void NullGpuDevice::setRenderTargets(std::uint32_t count, const RenderTargetViewHandle* views,
+                                     DepthStencilViewHandle depth) {
     if (inner_ != nullptr) inner_->setRenderTargets(count, views, depth);
 }
 
@@ -158,7 +162,8 @@ void NullGpuDevice::clearRenderTarget(RenderTargetViewHandle view, const float c
     if (inner_ != nullptr) inner_->clearRenderTarget(view, colour);
 }
 
-void NullGpuDevice::clearDepthStencil(DepthStencilViewHandle view, std::uint32_t clearFlags, float depth, std::uint8_t stencil) {
+void NullGpuDevice::clearDepthStencil(DepthStencilViewHandle view, std::uint32_t clearFlags, float depth,
+                                      std::uint8_t stencil) {
     if (inner_ != nullptr) inner_->clearDepthStencil(view, clearFlags, depth, stencil);
 }
 

@@ -84,7 +84,8 @@ bool readWavMono(const std::string& path, std::vector<std::int16_t>& pcm, std::u
     pcm.reserve(static_cast<std::size_t>(frames));
     sf_count_t got = 0;
     while (static_cast<sf_count_t>(pcm.size()) < frames &&
-           (got = sf_readf_short(file, interleaved.data(), std::min(kBlockFrames, frames - static_cast<sf_count_t>(pcm.size())))) > 0) {
+           (got = sf_readf_short(file, interleaved.data(),
+                                 std::min(kBlockFrames, frames - static_cast<sf_count_t>(pcm.size())))) > 0) {
         for (sf_count_t i = 0; i < got; ++i) {
             long sum = 0;
             for (int c = 0; c < channels; ++c) sum += interleaved[static_cast<std::size_t>(i) * channels + c];
@@ -110,7 +111,8 @@ bool gsmEncodeWav(const std::string& inWav, const std::string& outPath, std::str
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(encoded.waveFormat.data()), encoded.waveFormat.size());
-        out.write(reinterpret_cast<const char*>(encoded.data.data()), static_cast<std::streamsize>(encoded.data.size()));
+        out.write(reinterpret_cast<const char*>(encoded.data.data()),
+                  static_cast<std::streamsize>(encoded.data.size()));
         out.close();
         if (!out) {
             std::error_code ignored;
@@ -135,7 +137,8 @@ bool gsmEncodeWav(const std::string& inWav, const std::string& outPath, std::str
 
 bool readGsmFile(const std::string& path, GsmEncoded& encoded, std::string* error) {
     // The header and the whole blocks of the longest sample a song may hold.
-    constexpr std::size_t limit = kWaveFormatBytes + std::size_t{kMaxDecodedSamples} / kGsmBlockSamples * kGsmBlockBytes;
+    constexpr std::size_t limit = kWaveFormatBytes +
+                                  std::size_t{kMaxDecodedSamples} / kGsmBlockSamples * kGsmBlockBytes;
     std::vector<std::uint8_t> bytes;
     switch (readFileUpTo(path, limit, bytes)) {
     case BoundedRead::Read: break;

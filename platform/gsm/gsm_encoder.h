@@ -13,7 +13,7 @@ namespace vexa::platform {
 
 struct GsmEncoded {
     std::array<std::uint8_t, kWaveFormatBytes> waveFormat{};  // the 20-byte header
-    std::vector<std::uint8_t> data;  // whole 65-byte blocks
+    std::vector<std::uint8_t> data;                           // whole 65-byte blocks
     std::uint32_t sampleRate = 0;
     std::uint32_t inputSamples = 0;    // samples given to the encoder
     std::uint32_t decodedSamples = 0;  // what decoding gives: blocks x 320 (the last block is zero-padded)
@@ -31,8 +31,7 @@ bool readWavMono(const std::string& path, std::vector<std::int16_t>& pcm, std::u
 // `outPath` (through a temporary file renamed at the end). On failure returns false with a
 // one-line message in `error` and leaves no output. `info` (optional) receives the header,
 // the lengths and the rate; its `data` is left empty.
-bool gsmEncodeWav(const std::string& inWav, const std::string& outPath, std::string* error,
-                  GsmEncoded* info = nullptr);
+bool gsmEncodeWav(const std::string& inWav, const std::string& outPath, std::string* error, GsmEncoded* info = nullptr);
 
 // Reads a file written by gsmEncodeWav: header + data; decodedSamples = whole blocks x 320.
 bool readGsmFile(const std::string& path, GsmEncoded& encoded, std::string* error);

@@ -29,7 +29,9 @@ inline WaveFormat parseWaveFormat(std::span<const std::uint8_t> bytes) {
     WaveFormat f;
     if (bytes.size() < kWaveFormatBytes) return f;
     auto u16 = [&](int at) { return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
-    auto u32 = [&](int at) { return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16); };
+    auto u32 = [&](int at) {
+        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
+    };
     f.formatTag = u16(0);
     f.channels = u16(2);
     f.sampleRate = u32(4);

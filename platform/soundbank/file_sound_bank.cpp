@@ -26,7 +26,8 @@ std::optional<std::uint32_t> openWave(const std::filesystem::path& path, std::ui
     if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) return std::nullopt;
     unsigned char count[4];
     if (std::fread(count, 1, 4, file.get()) != 4) return std::nullopt;
-    const std::uint32_t bytes = count[0] | (count[1] << 8) | (count[2] << 16) | (static_cast<std::uint32_t>(count[3]) << 24);
+    const std::uint32_t bytes = count[0] | (count[1] << 8) | (count[2] << 16) |
+                                (static_cast<std::uint32_t>(count[3]) << 24);
     const std::uint32_t length = bytes / 2;
     if (length > kMaxDecodedSamples || 2ull * length > size - 4 - offset) return std::nullopt;
     return length;

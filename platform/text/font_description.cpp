@@ -19,8 +19,7 @@ void copyText(char16_t (&target)[kTextCapacity], const char16_t* text) {
 void copyText(char16_t (&target)[kTextCapacity], const char* text) {
     std::size_t n = 0;
     if (text)
-        for (; n + 1 < kTextCapacity && text[n] != 0; ++n)
-            target[n] = static_cast<unsigned char>(text[n]);
+        for (; n + 1 < kTextCapacity && text[n] != 0; ++n) target[n] = static_cast<unsigned char>(text[n]);
     for (; n < kTextCapacity; ++n) target[n] = 0;
 }
 

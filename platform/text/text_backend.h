@@ -56,33 +56,28 @@ public:
     virtual ~TextBackend() = default;
 
     // GetTextExtentPoint32: advances summed without kerning, and the cell height.
-    virtual bool measureText(const FontDescription&, const char16_t* /*text*/, TextExtent&) {
-        return false;
-    }
+    virtual bool measureText(const FontDescription&, const char16_t* /*text*/, TextExtent&) { return false; }
     // TextOutW in white on black: the cell's top-left corner at (x, y); glyphs outside the
     // bitmap are clipped; coverage only ever grows.
-    virtual bool drawText(const FontDescription&, const char16_t* /*text*/, std::int32_t /*x*/,
-                          std::int32_t /*y*/, CoverageBitmap&) {
+    virtual bool drawText(const FontDescription&, const char16_t* /*text*/, std::int32_t /*x*/, std::int32_t /*y*/,
+                          CoverageBitmap&) {
         return false;
     }
     // Glyph outlines flattened so that no curve strays more than `deviation` from its
     // chords; 0 asks for the finest useful flattening, 1 / (units per em).
-    virtual bool outlineText(const FontDescription&, const char16_t* /*text*/, float /*deviation*/,
-                             TextOutline&) {
+    virtual bool outlineText(const FontDescription&, const char16_t* /*text*/, float /*deviation*/, TextOutline&) {
         return false;
     }
     virtual bool tessellate(const TextOutline&, Tessellation&) { return false; }
     // A whole extruded text mesh from a platform generator (D3DXCreateTextW on Windows), in
     // the generator winding. The default declines, and the text is then built from
     // outlineText and tessellate by the platform-neutral extrusion.
-    virtual bool generateTextMesh(const FontDescription&, const char16_t* /*text*/,
-                                  float /*deviation*/, float /*extrusion*/, GeneratedMesh&) {
+    virtual bool generateTextMesh(const FontDescription&, const char16_t* /*text*/, float /*deviation*/,
+                                  float /*extrusion*/, GeneratedMesh&) {
         return false;
     }
     // The family that the description actually resolves to (after any fallback).
-    virtual bool resolvedFaceName(const FontDescription&, char* /*name*/, std::size_t /*capacity*/) {
-        return false;
-    }
+    virtual bool resolvedFaceName(const FontDescription&, char* /*name*/, std::size_t /*capacity*/) { return false; }
     // The scenes are built and no text mesh is made again: a backend may let go of what it
     // keeps for mesh generation (the Windows one forbids its on-demand Direct3D 9 device).
     virtual void endMeshGeneration() {}

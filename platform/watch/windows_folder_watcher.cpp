@@ -82,9 +82,9 @@ private:
 }  // namespace
 
 std::unique_ptr<FolderWatcher> watchFolder(const std::string& folder, std::string& error) {
-    const HANDLE handle =
-        ::CreateFileW(wide(folder).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+    const HANDLE handle = ::CreateFileW(wide(folder).c_str(), FILE_LIST_DIRECTORY,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = "cannot watch " + folder + " (error " + std::to_string(::GetLastError()) + ")";
         return nullptr;

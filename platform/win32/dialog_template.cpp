@@ -5,7 +5,7 @@
 namespace vexa::platform {
 
 namespace {
-constexpr std::uint32_t kSetFont = 0x40;     // DS_SETFONT
+constexpr std::uint32_t kSetFont = 0x40;      // DS_SETFONT
 constexpr std::size_t kItemCountOffset = 16;  // after version, signature, help id, ex style, style
 }  // namespace
 

@@ -150,9 +150,7 @@ void SetupDialog::run(void* window) {
 std::intptr_t SetupDialog::handleMessage(void* window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
     auto* dialog = static_cast<HWND>(window);
     switch (message) {
-    case WM_INITDIALOG:
-        initialise(dialog);
-        return TRUE;  // the default focus
+    case WM_INITDIALOG: initialise(dialog); return TRUE;  // the default focus
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             run(dialog);
@@ -163,8 +161,7 @@ std::intptr_t SetupDialog::handleMessage(void* window, std::uint32_t message, st
             return TRUE;
         }
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

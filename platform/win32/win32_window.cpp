@@ -137,22 +137,17 @@ std::intptr_t Win32Window::handleMessage(void* window, std::uint32_t message, st
                                          std::intptr_t lParam) {
     auto* hwnd = static_cast<HWND>(window);
     switch (message) {
-    case WM_CLOSE:
-        quitRequested_ = true;
-        break;  // default processing destroys the window
+    case WM_CLOSE: quitRequested_ = true; break;  // default processing destroys the window
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) quitRequested_ = true;
         queueKey(static_cast<std::uint32_t>(wParam), GetKeyState(VK_SHIFT) < 0);
         break;
-    case WM_PAINT:
-        repaint_ = true;
-        break;  // default processing validates the window; the next frame draws it
+    case WM_PAINT: repaint_ = true; break;  // default processing validates the window; the next frame draws it
     case WM_SYSCOMMAND:
         // Neither the screen saver nor monitor power-saving while the presentation runs.
         if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
         break;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }

@@ -9,8 +9,8 @@ std::uint8_t BlendImage::opacityByte(float opacity) {
     return static_cast<std::uint8_t>(scaled);
 }
 
-void BlendImage::blendTexel(const std::uint8_t* overlay, const std::uint8_t* base,
-                            std::uint8_t opacityByte, std::uint8_t* result) {
+void BlendImage::blendTexel(const std::uint8_t* overlay, const std::uint8_t* base, std::uint8_t opacityByte,
+                            std::uint8_t* result) {
     // Shifting by 8 divides by 256, so a fully opaque overlay at full opacity weighs 254.
     const std::int32_t alpha = (static_cast<std::int32_t>(overlay[3]) * opacityByte) >> 8;
     for (int c = 0; c < 3; ++c) {
@@ -28,8 +28,8 @@ void BlendImage::compose() {
     if (!overlay_ || !base_) return;
     const std::uint32_t count = texelCount();
     if (count == 0 || overlay_->texelCount() == 0 || base_->texelCount() == 0) return;
-    if (overlay_->width() != width() || overlay_->height() != height() ||
-        base_->width() != width() || base_->height() != height())
+    if (overlay_->width() != width() || overlay_->height() != height() || base_->width() != width() ||
+        base_->height() != height())
         return;
 
     const std::uint8_t a = opacityByte(opacity_);

@@ -18,8 +18,8 @@ public:
     void compose();
 
     // One texel of the blend, bytes in red, green, blue, alpha order.
-    static void blendTexel(const std::uint8_t* overlay, const std::uint8_t* base,
-                           std::uint8_t opacityByte, std::uint8_t* result);
+    static void blendTexel(const std::uint8_t* overlay, const std::uint8_t* base, std::uint8_t opacityByte,
+                           std::uint8_t* result);
     // The opacity as the byte the blend scales with: trunc(opacity x 255), clamped.
     static std::uint8_t opacityByte(float opacity);
 

@@ -20,8 +20,7 @@ double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 const double kSmoothJointCos = std::cos(35.0 * 3.14159265358979323846 / 180.0);
 
 // Contour k as [first, end).
-void contourRange(const platform::TextOutline& outline, std::size_t k, std::uint32_t& first,
-                  std::uint32_t& end) {
+void contourRange(const platform::TextOutline& outline, std::size_t k, std::uint32_t& first, std::uint32_t& end) {
     first = k == 0 ? 0 : outline.contourEnds[k - 1];
     end = outline.contourEnds[k];
 }
@@ -42,8 +41,8 @@ std::vector<platform::OutlinePoint> cleanContour(std::vector<platform::OutlinePo
             const Vec2 b{double(next.x) - p.x, double(next.y) - p.y};
             const bool repeated = a.x == 0.0 && a.y == 0.0;
             // Exactly straight joints only: the flattened curves keep every real bend.
-            const bool straight = std::fabs(cross(a, b)) <= 1e-12 * (std::fabs(a.x) + std::fabs(a.y)) *
-                                                                 (std::fabs(b.x) + std::fabs(b.y));
+            const bool straight = std::fabs(cross(a, b)) <=
+                                  1e-12 * (std::fabs(a.x) + std::fabs(a.y)) * (std::fabs(b.x) + std::fabs(b.y));
             if (repeated || straight) {
                 changed = true;
                 continue;
@@ -123,8 +122,7 @@ public:
         const float* pc = mesh_.vertices[c].position;
         const double u[3] = {double(pb[0]) - pa[0], double(pb[1]) - pa[1], double(pb[2]) - pa[2]};
         const double w[3] = {double(pc[0]) - pa[0], double(pc[1]) - pa[1], double(pc[2]) - pa[2]};
-        const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
-                             u[0] * w[1] - u[1] * w[0]};
+        const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
         const bool agrees = n[0] * facing[0] + n[1] * facing[1] + n[2] * facing[2] >= 0.0;
         indices_.push_back(a);
         indices_.push_back(agrees ? b : c);
@@ -167,8 +165,7 @@ bool fitsOutline(const platform::TextOutline& outline, const platform::Tessellat
         if (end < previous) return false;
         previous = end;
     }
-    if (previous != outline.points.size() || fill.points.size() < outline.points.size())
-        return false;
+    if (previous != outline.points.size() || fill.points.size() < outline.points.size()) return false;
     if (fill.indices.size() % 3 != 0) return false;
     for (std::uint32_t index : fill.indices)
         if (index >= fill.points.size()) return false;
@@ -258,16 +255,15 @@ bool extrudeOutline(const platform::TextOutline& outline, const platform::Tessel
     MeshWriter writer(mesh);
     addCaps(fill, backZ, frontSign, writer);
     if (extrusion != 0.0f)  // flat text is just its two caps
-        for (std::size_t k = 0; k < outline.contourEnds.size(); ++k)
-            addWalls(outline, k, backZ, writer);
+        for (std::size_t k = 0; k < outline.contourEnds.size(); ++k) addWalls(outline, k, backZ, writer);
     if (writer.finish()) return true;
     mesh.vertices.clear();
     mesh.indices.clear();
     return false;
 }
 
-bool buildTextMesh(platform::TextBackend& backend, const platform::FontDescription& font, const char16_t* text, float deviation,
-                   float extrusion, platform::GeneratedMesh& mesh) {
+bool buildTextMesh(platform::TextBackend& backend, const platform::FontDescription& font, const char16_t* text,
+                   float deviation, float extrusion, platform::GeneratedMesh& mesh) {
     mesh.vertices.clear();
     mesh.indices.clear();
     if (backend.generateTextMesh(font, text, deviation, extrusion, mesh)) return true;

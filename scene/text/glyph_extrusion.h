@@ -23,7 +23,7 @@ bool extrudeOutline(const platform::TextOutline& outline, const platform::Tessel
 // The whole chain with a text backend: its own mesh generator if it has one, else outlines,
 // cleaning, tessellation and extrusion. `deviation` is passed to the outline flattening
 // (0: finest).
-bool buildTextMesh(platform::TextBackend& backend, const platform::FontDescription& font, const char16_t* text, float deviation,
-                   float extrusion, platform::GeneratedMesh& mesh);
+bool buildTextMesh(platform::TextBackend& backend, const platform::FontDescription& font, const char16_t* text,
+                   float deviation, float extrusion, platform::GeneratedMesh& mesh);
 
 }  // namespace vexa

@@ -11,7 +11,10 @@ public:
 
     void setSource(const Image* source) { source_ = source; }
     // The centre of the copy as fractions, x from the left and y from the bottom.
-    void setPosition(float x, float y) { position_[0] = x; position_[1] = y; }
+    void setPosition(float x, float y) {
+        position_[0] = x;
+        position_[1] = y;
+    }
     void setMirrored(bool mirrored) { mirrored_ = mirrored ? 1 : 0; }
 
     // Fills the texels from the source, which must be filled first.

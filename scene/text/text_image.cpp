@@ -32,9 +32,8 @@ std::int32_t TextImage::fontHeight(float heightScale, std::uint32_t width) {
     return truncateToInt(heightScale * static_cast<float>(width));
 }
 
-void TextImage::textOrigin(float positionX, float positionY, std::uint32_t width,
-                           std::uint32_t height, std::int32_t cx, std::int32_t cy, std::int32_t& x,
-                           std::int32_t& y) {
+void TextImage::textOrigin(float positionX, float positionY, std::uint32_t width, std::uint32_t height, std::int32_t cx,
+                           std::int32_t cy, std::int32_t& x, std::int32_t& y) {
     // The halves are integer divisions; the outer conversions truncate toward zero.
     x = truncateToInt(positionX * static_cast<float>(width) - static_cast<float>(cx / 2));
     y = truncateToInt((1.0f - positionY) * static_cast<float>(height) - static_cast<float>(cy / 2));
@@ -58,8 +57,7 @@ void TextImage::renderText() {
         platform::TextExtent extent;
         if (backend.measureText(font_, text_, extent)) {
             std::int32_t x = 0, y = 0;
-            textOrigin(position_[0], position_[1], width(), height(), extent.width,
-                       extent.height, x, y);
+            textOrigin(position_[0], position_[1], width(), height(), extent.width, extent.height, x, y);
             backend.drawText(font_, text_, x, y, coverage);
         }
     }

@@ -16,7 +16,10 @@ public:
     void setFontName(const char* name) { platform::setFaceName(font_, name); }
     void setHeightScale(float scale) { heightScale_ = scale; }
     // The centre of the text as fractions of the image, x from the left, y from the bottom.
-    void setPosition(float x, float y) { position_[0] = x; position_[1] = y; }
+    void setPosition(float x, float y) {
+        position_[0] = x;
+        position_[1] = y;
+    }
     void setColour(float r, float g, float b, float a);
 
     // The font services renderText uses; the platform's own unless told otherwise.
@@ -28,9 +31,8 @@ public:
     const platform::FontDescription& font() const { return font_; }
 
     // Where renderText puts the top-left corner of a text of the given extent.
-    static void textOrigin(float positionX, float positionY, std::uint32_t width,
-                           std::uint32_t height, std::int32_t cx, std::int32_t cy,
-                           std::int32_t& x, std::int32_t& y);
+    static void textOrigin(float positionX, float positionY, std::uint32_t width, std::uint32_t height, std::int32_t cx,
+                           std::int32_t cy, std::int32_t& x, std::int32_t& y);
     // The font height for a height scale: the fraction of the image width, truncated.
     static std::int32_t fontHeight(float heightScale, std::uint32_t width);
 

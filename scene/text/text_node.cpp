@@ -39,8 +39,7 @@ void TextNode::buildText() {
     if (geometry_.vertexCount == 0) return;
 
     const float s = textScale_ * 0.78f;
-    Vector3 lo{geometry_.vertices[0].position[0], geometry_.vertices[0].position[1],
-               geometry_.vertices[0].position[2]};
+    Vector3 lo{geometry_.vertices[0].position[0], geometry_.vertices[0].position[1], geometry_.vertices[0].position[2]};
     Vector3 hi = lo;
     for (std::uint32_t i = 0; i < geometry_.vertexCount; ++i) {
         const float* p = geometry_.vertices[i].position;

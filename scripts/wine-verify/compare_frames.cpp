@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
     const std::size_t pixels = windows.rgb.size() / 3;
     const double percent = 100.0 * static_cast<double>(differing) / static_cast<double>(pixels);
     bool ok = differing * 200 <= pixels;  // at most 0.5 %
-    std::printf("%zu of %zu pixels differ by more than 3 %% (%.3f %%), largest difference %d levels", differing,
-                pixels, percent, largest);
+    std::printf("%zu of %zu pixels differ by more than 3 %% (%.3f %%), largest difference %d levels", differing, pixels,
+                percent, largest);
     if (fade) {
         const std::size_t off = pixelsNotOf(windows, colour) + pixelsNotOf(linux, colour);
         std::printf("; %zu pixels not (%d, %d, %d)", off, colour[0], colour[1], colour[2]);

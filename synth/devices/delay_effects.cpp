@@ -61,12 +61,12 @@ int ModulatedDelay::render(float* buffer, int frames, float scale) {
         for (int c = 0; c < 2; ++c) {
             float& x = buffer[2 * n + c];
             switch (mode) {
-                case 0: x = w; break;
-                case 1: x = x + w; break;
-                case 2: x = x - w; break;
-                case 3: x = w - x; break;
-                case 4: x = (x / scale) * (w / scale) * scale; break;
-                default: break;  // 5 and above: the input passes, the line still runs
+            case 0: x = w; break;
+            case 1: x = x + w; break;
+            case 2: x = x - w; break;
+            case 3: x = w - x; break;
+            case 4: x = (x / scale) * (w / scale) * scale; break;
+            default: break;  // 5 and above: the input passes, the line still runs
             }
         }
         time_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(time_) + 1u);  // 32-bit wrap

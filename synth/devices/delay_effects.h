@@ -24,9 +24,9 @@
 namespace vexa::synth {
 
 // Columns 6 and 7 are stored, not read.
-#define VEXA_ECHO_COLUMNS(X)                                                                                   \
-    X(leftDry) X(rightDry) X(leftWet) X(rightWet) X(leftTime) X(rightTime) X(spare6) X(spare7) X(leftFeedback) \
-    X(rightFeedback)
+#define VEXA_ECHO_COLUMNS(X) \
+    X(leftDry)               \
+    X(rightDry) X(leftWet) X(rightWet) X(leftTime) X(rightTime) X(spare6) X(spare7) X(leftFeedback) X(rightFeedback)
 
 class Echo : public Device {
 public:

@@ -33,9 +33,10 @@ private:
     std::array<StateVariableFilter, 2> filters_;
 };
 
-#define VEXA_EQUALIZER_COLUMNS(X)                                                                           \
-    X(lowAmount) X(midAmount) X(highAmount) X(lowFrequency) X(lowResonance) X(midFrequency) X(midResonance) \
-    X(highFrequency) X(highResonance)
+#define VEXA_EQUALIZER_COLUMNS(X)                                                                               \
+    X(lowAmount)                                                                                                \
+    X(midAmount) X(highAmount) X(lowFrequency) X(lowResonance) X(midFrequency) X(midResonance) X(highFrequency) \
+        X(highResonance)
 
 // Type 9: three bands in series, 128 neutral; below it a band fades towards its cut output,
 // above it adds up to 20 times its filtered part. Both channels share the three filters.

@@ -122,13 +122,17 @@ void GranularSampler::spawnGrain(Voice& v) {
     if (p >= length) p = length;
     g->position = p;
 
-    if (bank_ && forwardOnly_) g->direction = 1.0f;
-    else g->direction = (env_.synthRandom() & 1) ? -1.0f : 1.0f;
+    if (bank_ && forwardOnly_)
+        g->direction = 1.0f;
+    else
+        g->direction = (env_.synthRandom() & 1) ? -1.0f : 1.0f;
 
     const double gain = env_.synthRandomUnit() * static_cast<double>(s.gainSpread) + s.level - s.gainSpread;
     g->gain = static_cast<float>(std::clamp(gain, 0.0, 1.0));
-    if (bank_) g->step = static_cast<float>(v.ratio + (env_.synthRandomUnit() - 0.5) * s.pitchSpread);
-    else g->step = v.ratio;
+    if (bank_)
+        g->step = static_cast<float>(v.ratio + (env_.synthRandomUnit() - 0.5) * s.pitchSpread);
+    else
+        g->step = v.ratio;
     const double panSpread = s.panSpread;
     g->pan = static_cast<float>(env_.synthRandomUnit() * panSpread + 0.5 - panSpread / 2.0);
     g->leftGain = std::sqrt(std::max(0.0f, 1.0f - g->pan));
@@ -154,8 +158,8 @@ inline std::int64_t floorPosition(float x) {
 struct Boundary {
     bool bank;
     int mode;
-    float last;                // type 21: L - 1
-    std::uint32_t lastIndex;   // type 23: L - 1 as unsigned
+    float last;               // type 21: L - 1
+    std::uint32_t lastIndex;  // type 23: L - 1 as unsigned
     std::uint32_t loopStart;
     std::uint32_t loopEnd;
 };
@@ -179,8 +183,10 @@ inline bool keepInside(const Boundary& b, GranularSampler::Grain& g) {
     // The loop points compare with the integer part of the position, taken as unsigned.
     const auto k = static_cast<std::uint32_t>(floorPosition(g.position));
     if (b.mode == 1) {
-        if (k <= b.loopStart && g.direction < 0.0f) g.position = static_cast<float>(b.loopEnd);
-        else if (k >= b.loopEnd) g.position = static_cast<float>(b.loopStart);
+        if (k <= b.loopStart && g.direction < 0.0f)
+            g.position = static_cast<float>(b.loopEnd);
+        else if (k >= b.loopEnd)
+            g.position = static_cast<float>(b.loopStart);
     } else if (b.mode == 2) {
         if (k <= b.loopStart) {
             g.position = static_cast<float>(b.loopStart);
@@ -203,8 +209,9 @@ void GranularSampler::renderVoice(Voice& v, float* buffer, int frames, float sca
     const GrainEnvelope grainEnvelope = set.grain;
     const GrainEnvelope voiceEnvelope = set.voice;
     const int length = length_;
-    const Boundary boundary{bank_, loopMode_, static_cast<float>(length_ - 1),
-                            static_cast<std::uint32_t>(length_) - 1u, loopStart_, loopEnd_};
+    const Boundary boundary{
+        bank_,      loopMode_, static_cast<float>(length_ - 1), static_cast<std::uint32_t>(length_) - 1u,
+        loopStart_, loopEnd_};
     for (int i = 0; i < frames && !v.idle; ++i) {
         if (v.spawnCountdown == 0) {
             v.spawnCountdown = set.spawnInterval;

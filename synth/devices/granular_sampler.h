@@ -62,10 +62,10 @@ struct GrainEnvelope {
 
 // Parameter columns in the type-23 layout; type 21 has no pitchSpread (the BANK entry) and shifts the
 // later columns down by one.
-#define VEXA_GRANULAR_COLUMNS(X, BANK)                                                                 \
-    X(density) X(position) X(positionSpread) X(level) X(levelSpread) X(panSpread) BANK(pitchSpread)    \
-    X(grainAttack) X(grainDecay) X(grainSustain) X(grainHold) X(grainRelease) X(attack) X(decay)       \
-    X(sustain) X(hold) X(release)
+#define VEXA_GRANULAR_COLUMNS(X, BANK)                                                                                \
+    X(density)                                                                                                        \
+    X(position) X(positionSpread) X(level) X(levelSpread) X(panSpread) BANK(pitchSpread) X(grainAttack) X(grainDecay) \
+        X(grainSustain) X(grainHold) X(grainRelease) X(attack) X(decay) X(sustain) X(hold) X(release)
 
 class GranularSampler : public Device {
 public:

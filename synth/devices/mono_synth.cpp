@@ -62,7 +62,8 @@ float MonoSynth::sample(Voice& v, float scale) {
     }
     const int mode = v.params[filterMode];
     if (mode != 0) {
-        const float e = v.envelopePosition <= 1.0f ? env_.curveBlend(65535, v.envelopePosition) * v.envelopeDepth : 0.0f;
+        const float e = v.envelopePosition <= 1.0f ? env_.curveBlend(65535, v.envelopePosition) * v.envelopeDepth
+                                                   : 0.0f;
         v.filter.setup(std::min(v.baseCutoff + e, 22050.0f), v.resonance);
     }
     const float y = v.filter.process(s, mode);

@@ -16,9 +16,9 @@
 
 namespace vexa::synth {
 
-#define VEXA_MONO_COLUMNS(X)                                                                             \
-    X(wave1) X(wave2) X(level1) X(level2) X(detune) X(filterMode) X(cutoff) X(resonance) X(envelopeTime) \
-    X(envelopeDepth)
+#define VEXA_MONO_COLUMNS(X) \
+    X(wave1)                 \
+    X(wave2) X(level1) X(level2) X(detune) X(filterMode) X(cutoff) X(resonance) X(envelopeTime) X(envelopeDepth)
 
 class MonoSynth : public Device {
 public:

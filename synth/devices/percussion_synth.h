@@ -13,11 +13,10 @@
 namespace vexa::synth {
 
 // Sources a, b and c, then the three hit columns.
-#define VEXA_PERCUSSION_COLUMNS(X)                                                                   \
-    X(aEnd) X(aBase) X(aSweepTime) X(aSweepShape) X(aDecayTime) X(aDecayShape)                       \
-    X(bFrequency) X(bMix) X(bSweepTime) X(bSweepShape) X(bDecayTime) X(bDecayShape)                  \
-    X(cDecayTime) X(cDecayShape)                                                                     \
-    X(aHit) X(bHit) X(cHit)
+#define VEXA_PERCUSSION_COLUMNS(X)                                                                         \
+    X(aEnd)                                                                                                \
+    X(aBase) X(aSweepTime) X(aSweepShape) X(aDecayTime) X(aDecayShape) X(bFrequency) X(bMix) X(bSweepTime) \
+        X(bSweepShape) X(bDecayTime) X(bDecayShape) X(cDecayTime) X(cDecayShape) X(aHit) X(bHit) X(cHit)
 
 class PercussionSynth : public Device {
 public:

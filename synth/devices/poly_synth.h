@@ -17,9 +17,10 @@
 
 namespace vexa::synth {
 
-#define VEXA_POLY_COLUMNS(X)                                                                                   \
-    X(pitch) X(wave1) X(wave2) X(level1) X(level2) X(detune) X(attack) X(decay) X(sustainLevel) X(sustainTime) \
-    X(release) X(filterMode) X(cutoff) X(resonance) X(envelopeTime) X(envelopeShape) X(envelopeDepth)
+#define VEXA_POLY_COLUMNS(X)                                                                                     \
+    X(pitch)                                                                                                     \
+    X(wave1) X(wave2) X(level1) X(level2) X(detune) X(attack) X(decay) X(sustainLevel) X(sustainTime) X(release) \
+        X(filterMode) X(cutoff) X(resonance) X(envelopeTime) X(envelopeShape) X(envelopeDepth)
 
 class PolySynth : public Device {
 public:

@@ -24,7 +24,7 @@ struct GranularSampleView {
     std::span<const std::uint8_t> waveFormat;  // 20 bytes
     int loopMode = 0;
     bool compressed = false;
-    std::uint32_t decodedSamples = 0;  // GSM: the stored decoded length; raw: n
+    std::uint32_t decodedSamples = 0;    // GSM: the stored decoded length; raw: n
     std::span<const std::uint8_t> data;  // GSM data, or 2n bytes of 16-bit samples
 };
 

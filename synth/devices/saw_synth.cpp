@@ -11,9 +11,7 @@ namespace {
 const float kIntegratorTan = std::atan(0.00031415926f);
 const float kIntegratorC = -(1.0f - kIntegratorTan) / (1.0f + kIntegratorTan);
 
-float factorFor(int byte, float divisor) {
-    return std::pow(1.0594631f, static_cast<float>(byte - 128) / divisor);
-}
+float factorFor(int byte, float divisor) { return std::pow(1.0594631f, static_cast<float>(byte - 128) / divisor); }
 
 }  // namespace
 

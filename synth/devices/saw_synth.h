@@ -41,9 +41,10 @@ private:
     bool started_ = false;
 };
 
-#define VEXA_SAW_COLUMNS(X)                                                                                 \
-    X(tune) X(detune) X(attack) X(decay) X(sustain) X(hold) X(release) X(filterType) X(cutoff) X(resonance) \
-    X(sweepTime) X(sweepShape) X(sweepAmount)
+#define VEXA_SAW_COLUMNS(X)                                                                                      \
+    X(tune)                                                                                                      \
+    X(detune) X(attack) X(decay) X(sustain) X(hold) X(release) X(filterType) X(cutoff) X(resonance) X(sweepTime) \
+        X(sweepShape) X(sweepAmount)
 
 class SawSynth : public Device {
 public:

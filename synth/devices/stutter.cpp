@@ -39,11 +39,11 @@ int Stutter::render(float* buffer, int frames, float scale) {
         params_[trigger] = kNoTrigger;
     }
     switch (mode_) {
-        case 1: gate(buffer, frames); break;
-        case 2: loop(buffer, frames); break;
-        case 3: crush(buffer, frames, scale); break;
-        case 4: slowDown(buffer, frames); break;
-        default: counter_ += static_cast<std::uint32_t>(frames); break;  // passes through
+    case 1: gate(buffer, frames); break;
+    case 2: loop(buffer, frames); break;
+    case 3: crush(buffer, frames, scale); break;
+    case 4: slowDown(buffer, frames); break;
+    default: counter_ += static_cast<std::uint32_t>(frames); break;  // passes through
     }
     return 1;
 }

@@ -16,14 +16,14 @@
 
 namespace vexa::synth {
 
-#define VEXA_STUTTER_COLUMNS(X)                                                                                 \
+#define VEXA_STUTTER_COLUMNS(X) \
     X(trigger) X(gatePeriod) X(loopLength) X(loopStyle) X(crushBits) X(holdPeriod) X(slowRate) X(segmentLength)
 
 class Stutter : public Device {
 public:
     enum Column { VEXA_STUTTER_COLUMNS(VEXA_COLUMN_ENUMERATOR) columnCount };
     static constexpr std::string_view columnNames[] = {VEXA_STUTTER_COLUMNS(VEXA_COLUMN_NAME)};
-    static constexpr int kCaptureFrames = 132300;   // 3 s; room for the slow-down's old head
+    static constexpr int kCaptureFrames = 132300;  // 3 s; room for the slow-down's old head
     static constexpr std::uint32_t kLoopRecordFrames = 44100;
     static constexpr std::uint32_t kSlowRecordFrames = 88200;
     static constexpr int kNoTrigger = 255;

@@ -40,7 +40,8 @@ bool SubtractiveEnvelope::shape(float& y, const SubtractiveSettings& s, ReleaseR
         level_ = static_cast<float>(attack_) / static_cast<float>(s.attackFrames);
         ++attack_;
     } else if (decay_ < s.decayFrames) {
-        level_ = (1.0f - static_cast<float>(decay_) / static_cast<float>(s.decayFrames)) * (1.0f - s.sustain) + s.sustain;
+        level_ = (1.0f - static_cast<float>(decay_) / static_cast<float>(s.decayFrames)) * (1.0f - s.sustain) +
+                 s.sustain;
         ++decay_;
     } else {
         level_ = s.sustain;

@@ -20,11 +20,11 @@ struct SubtractiveSettings {
     std::uint32_t holdFrames = 0;     // the timed sustain before the release starts by itself
     std::uint32_t releaseFrames = 0;  // 0: notes never release
     float sustain = 0.0f;
-    int filterMode = 0;               // 0 none, 1..4 as the state-variable filter; above 4 silence
+    int filterMode = 0;  // 0 none, 1..4 as the state-variable filter; above 4 silence
     float cutoff = 0.0f;
     float resonance = 0.0f;
-    float sweepRate = 0.0f;           // per frame; infinite for a sweep time of 0
-    unsigned sweepShape = 0;          // curveBlend shape
+    float sweepRate = 0.0f;   // per frame; infinite for a sweep time of 0
+    unsigned sweepShape = 0;  // curveBlend shape
     float sweepDepth = 0.0f;
 };
 

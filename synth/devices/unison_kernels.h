@@ -13,7 +13,8 @@ void mixAvx2(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnviro
 
 // Shared, compiled for the baseline instruction set.
 // More than one noise oscillator: the draws interleave copy by copy, so frame by frame.
-void interleavedBatch(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnvironment& env, UnisonBatch& batch);
+void interleavedBatch(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnvironment& env,
+                      UnisonBatch& batch);
 // The phases of an oscillator that evaluates nothing (silent or noise) move on alike.
 void advanceOnly(double* phase, const double* offset, const float* increment, int u, int frames);
 // batch.sum mixed to batch.left / batch.right.

@@ -25,11 +25,11 @@ float sineAsFloat(double x) {
 
 float periodicShape(int wave, double x) {
     switch (wave) {
-        case 1: return static_cast<float>(std::sin(static_cast<double>(static_cast<float>(x)) * 3.14 * 2.0));
-        case 2: return static_cast<float>((x - floorScalar(x)) - 0.5);
-        case 3: return x - floorScalar(static_cast<double>(static_cast<float>(x))) < 0.5 ? 1.0f : -1.0f;
-        case 5: return triangle(x);
-        default: return 0.0f;  // 0 is silence; values above 5 are too
+    case 1: return static_cast<float>(std::sin(static_cast<double>(static_cast<float>(x)) * 3.14 * 2.0));
+    case 2: return static_cast<float>((x - floorScalar(x)) - 0.5);
+    case 3: return x - floorScalar(static_cast<double>(static_cast<float>(x))) < 0.5 ? 1.0f : -1.0f;
+    case 5: return triangle(x);
+    default: return 0.0f;  // 0 is silence; values above 5 are too
     }
 }
 
@@ -109,12 +109,14 @@ void oscillatorBatch(Shape shape, float level, bool first, double* phase, const 
             if (fast) [[likely]]
                 groupBatch<2>(shape, first, level, phase + i, offset + i, inc, frames, sums, valid);
             else
-                groupBatch<2>(ScalarLanes<2, Shape::kWave>{}, first, level, phase + i, offset + i, inc, frames, sums, valid);
+                groupBatch<2>(ScalarLanes<2, Shape::kWave>{}, first, level, phase + i, offset + i, inc, frames, sums,
+                              valid);
         } else {
             if (fast) [[likely]]
                 groupBatch<1>(shape, first, level, phase + i, offset + i, inc, frames, sums, valid);
             else
-                groupBatch<1>(ScalarLanes<2, Shape::kWave>{}, first, level, phase + i, offset + i, inc, frames, sums, valid);
+                groupBatch<1>(ScalarLanes<2, Shape::kWave>{}, first, level, phase + i, offset + i, inc, frames, sums,
+                              valid);
         }
         i += width;
     }
@@ -134,8 +136,8 @@ void advanceOnly(double* phase, const double* offset, const float* increment, in
 
 namespace {
 
-void noiseBatch(float level, bool first, double* phase, const double* offset, const float* increment, int u,
-                int frames, SynthEnvironment& env, UnisonBatch& batch) {
+void noiseBatch(float level, bool first, double* phase, const double* offset, const float* increment, int u, int frames,
+                SynthEnvironment& env, UnisonBatch& batch) {
     for (int n = 0; n < frames; ++n)
         for (int i = 0; i < u; ++i) {
             const float a = level * oscillatorShape(4, 0.0, env);
@@ -146,7 +148,8 @@ void noiseBatch(float level, bool first, double* phase, const double* offset, co
 
 }  // namespace
 
-void interleavedBatch(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnvironment& env, UnisonBatch& batch) {
+void interleavedBatch(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnvironment& env,
+                      UnisonBatch& batch) {
     for (int n = 0; n < frames; ++n)
         for (int i = 0; i < mix.unison; ++i) {
             float o[kUnisonOscillators];
@@ -197,12 +200,14 @@ void mixSse2(const UnisonMix& mix, UnisonPhases& phases, int frames, SynthEnviro
             const float* inc = batch.increment[j];
             const float level = mix.level[j];
             switch (mix.wave[j]) {
-                case 1: oscillatorBatch(SineLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
-                case 2: oscillatorBatch(SawLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
-                case 3: oscillatorBatch(SquareLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
-                case 4: noiseBatch(level, first, ph, mix.detuneOffset, inc, u, frames, env, batch); break;
-                case 5: oscillatorBatch(TriangleLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
-                default: advanceOnly(ph, mix.detuneOffset, inc, u, frames); continue;
+            case 1: oscillatorBatch(SineLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
+            case 2: oscillatorBatch(SawLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
+            case 3: oscillatorBatch(SquareLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch); break;
+            case 4: noiseBatch(level, first, ph, mix.detuneOffset, inc, u, frames, env, batch); break;
+            case 5:
+                oscillatorBatch(TriangleLanes<2>{}, level, first, ph, mix.detuneOffset, inc, u, frames, batch);
+                break;
+            default: advanceOnly(ph, mix.detuneOffset, inc, u, frames); continue;
             }
             first = false;
         }

@@ -41,9 +41,9 @@ struct UnisonMix {
     int unison = 1;  // copies, 1..32
     std::array<int, kUnisonOscillators> wave{};
     std::array<float, kUnisonOscillators> level{};
-    const float* weightLeft = nullptr;    // per copy
-    const float* weightRight = nullptr;   // per copy
-    const double* detuneOffset = nullptr; // per copy, i x detune / U
+    const float* weightLeft = nullptr;     // per copy
+    const float* weightRight = nullptr;    // per copy
+    const double* detuneOffset = nullptr;  // per copy, i x detune / U
 };
 
 // Mixes `frames` (1..kUnisonBatch) frames of the stacked oscillators into batch.left/right and

@@ -49,14 +49,14 @@ void densePhases(UnisonPhases& phases, const double* offset, const double (*inc)
 void densePhases(UnisonPhases& phases, const double* offset, const double (*inc)[kFrames], int u, int frames,
                  double (*dense)[UnisonBatch::kDenseSize]) {
     switch ((u + 3) / 4) {
-        case 1: densePhases<1>(phases, offset, inc, u, frames, dense); break;
-        case 2: densePhases<2>(phases, offset, inc, u, frames, dense); break;
-        case 3: densePhases<3>(phases, offset, inc, u, frames, dense); break;
-        case 4: densePhases<4>(phases, offset, inc, u, frames, dense); break;
-        case 5: densePhases<5>(phases, offset, inc, u, frames, dense); break;
-        case 6: densePhases<6>(phases, offset, inc, u, frames, dense); break;
-        case 7: densePhases<7>(phases, offset, inc, u, frames, dense); break;
-        default: densePhases<8>(phases, offset, inc, u, frames, dense); break;
+    case 1: densePhases<1>(phases, offset, inc, u, frames, dense); break;
+    case 2: densePhases<2>(phases, offset, inc, u, frames, dense); break;
+    case 3: densePhases<3>(phases, offset, inc, u, frames, dense); break;
+    case 4: densePhases<4>(phases, offset, inc, u, frames, dense); break;
+    case 5: densePhases<5>(phases, offset, inc, u, frames, dense); break;
+    case 6: densePhases<6>(phases, offset, inc, u, frames, dense); break;
+    case 7: densePhases<7>(phases, offset, inc, u, frames, dense); break;
+    default: densePhases<8>(phases, offset, inc, u, frames, dense); break;
     }
 }
 
@@ -80,13 +80,17 @@ void denseShape(Shape shape, float level, const double* dense, int count, float*
 template <class Shape>
 void shapes(Shape shape, float level, bool first, bool fast, const double* dense, int count, float* sum) {
     if (fast) [[likely]] {
-        if (first) denseShape<true>(shape, level, dense, count, sum);
-        else denseShape<false>(shape, level, dense, count, sum);
+        if (first)
+            denseShape<true>(shape, level, dense, count, sum);
+        else
+            denseShape<false>(shape, level, dense, count, sum);
         return;
     }
     const ScalarLanes<4, Shape::kWave> scalar;
-    if (first) denseShape<true>(scalar, level, dense, count, sum);
-    else denseShape<false>(scalar, level, dense, count, sum);
+    if (first)
+        denseShape<true>(scalar, level, dense, count, sum);
+    else
+        denseShape<false>(scalar, level, dense, count, sum);
 }
 
 // The copies of these frames mixed to batch.left / batch.right straight from the dense sums
@@ -159,17 +163,17 @@ void mixFrames(const UnisonMix& mix, UnisonPhases& phases, int start, int frames
         const double* x = batch.densePhase[j];
         const float level = mix.level[j];
         switch (mix.wave[j]) {
-            case 1: shapes(SineLanes<4>{}, level, first, fast[j], x, count, sum); break;
-            case 2: shapes(SawLanes<4>{}, level, first, fast[j], x, count, sum); break;
-            case 3: shapes(SquareLanes<4>{}, level, first, fast[j], x, count, sum); break;
-            case 5: shapes(TriangleLanes<4>{}, level, first, fast[j], x, count, sum); break;
-            case 4:
-                for (int k = 0; k < count; ++k) {
-                    const float a = level * oscillatorShape(4, 0.0, env);
-                    sum[k] = first ? a : a + sum[k];
-                }
-                break;
-            default: continue;
+        case 1: shapes(SineLanes<4>{}, level, first, fast[j], x, count, sum); break;
+        case 2: shapes(SawLanes<4>{}, level, first, fast[j], x, count, sum); break;
+        case 3: shapes(SquareLanes<4>{}, level, first, fast[j], x, count, sum); break;
+        case 5: shapes(TriangleLanes<4>{}, level, first, fast[j], x, count, sum); break;
+        case 4:
+            for (int k = 0; k < count; ++k) {
+                const float a = level * oscillatorShape(4, 0.0, env);
+                sum[k] = first ? a : a + sum[k];
+            }
+            break;
+        default: continue;
         }
         first = false;
     }

@@ -36,12 +36,36 @@ BiquadCoefficients unisonBiquad(int filterType, float cutoff, float q) {
     const float a0 = 1.0f + alpha;
     float b0, b1, b2;
     switch (filterType) {
-        case 1: b0 = (1.0f - cs) / 2.0f; b1 = 1.0f - cs; b2 = (1.0f - cs) / 2.0f; break;
-        case 2: b0 = (1.0f + cs) / 2.0f; b1 = -(1.0f + cs); b2 = (1.0f + cs) / 2.0f; break;
-        case 3: b0 = sn / 2.0f; b1 = 0.0f; b2 = -sn / 2.0f; break;
-        case 4: b0 = alpha; b1 = 0.0f; b2 = -alpha; break;
-        case 5: b0 = 1.0f; b1 = -2.0f * cs; b2 = 1.0f; break;
-        default: b0 = 1.0f - alpha; b1 = -2.0f * cs; b2 = 1.0f + alpha; break;
+    case 1:
+        b0 = (1.0f - cs) / 2.0f;
+        b1 = 1.0f - cs;
+        b2 = (1.0f - cs) / 2.0f;
+        break;
+    case 2:
+        b0 = (1.0f + cs) / 2.0f;
+        b1 = -(1.0f + cs);
+        b2 = (1.0f + cs) / 2.0f;
+        break;
+    case 3:
+        b0 = sn / 2.0f;
+        b1 = 0.0f;
+        b2 = -sn / 2.0f;
+        break;
+    case 4:
+        b0 = alpha;
+        b1 = 0.0f;
+        b2 = -alpha;
+        break;
+    case 5:
+        b0 = 1.0f;
+        b1 = -2.0f * cs;
+        b2 = 1.0f;
+        break;
+    default:
+        b0 = 1.0f - alpha;
+        b1 = -2.0f * cs;
+        b2 = 1.0f + alpha;
+        break;
     }
     // Five divisions by a0, four of them in one vector division (the same rounding per lane).
     typedef float V4f __attribute__((vector_size(16)));
@@ -94,12 +118,36 @@ void unisonBiquadBatch(int filterType, const float* cutoff, float q, int frames,
         const V4f a0 = one + alpha;
         V4f b0, b1, b2;
         switch (filterType) {
-            case 1: b0 = (one - cs) / 2.0f; b1 = one - cs; b2 = (one - cs) / 2.0f; break;
-            case 2: b0 = (one + cs) / 2.0f; b1 = -(one + cs); b2 = (one + cs) / 2.0f; break;
-            case 3: b0 = sn / 2.0f; b1 = one * 0.0f; b2 = -sn / 2.0f; break;
-            case 4: b0 = alpha; b1 = one * 0.0f; b2 = -alpha; break;
-            case 5: b0 = one; b1 = -2.0f * cs; b2 = one; break;
-            default: b0 = one - alpha; b1 = -2.0f * cs; b2 = one + alpha; break;
+        case 1:
+            b0 = (one - cs) / 2.0f;
+            b1 = one - cs;
+            b2 = (one - cs) / 2.0f;
+            break;
+        case 2:
+            b0 = (one + cs) / 2.0f;
+            b1 = -(one + cs);
+            b2 = (one + cs) / 2.0f;
+            break;
+        case 3:
+            b0 = sn / 2.0f;
+            b1 = one * 0.0f;
+            b2 = -sn / 2.0f;
+            break;
+        case 4:
+            b0 = alpha;
+            b1 = one * 0.0f;
+            b2 = -alpha;
+            break;
+        case 5:
+            b0 = one;
+            b1 = -2.0f * cs;
+            b2 = one;
+            break;
+        default:
+            b0 = one - alpha;
+            b1 = -2.0f * cs;
+            b2 = one + alpha;
+            break;
         }
         const V4f k0 = b0 / a0, k1 = b1 / a0, k2 = b2 / a0, k3 = (-2.0f * cs) / a0, k4 = (one - alpha) / a0;
         std::memcpy(out.b0 + n, &k0, sizeof k0);
@@ -141,8 +189,7 @@ void UnisonEnvelope::steps(float* out, int frames) {
             const float d = static_cast<float>(decay);
             const float fall = 1.0f - sustain;
             const int t0 = time - attack;
-            for (int k = 0; k < count; ++k)
-                out[n + k] = (1.0f - static_cast<float>(t0 + k) / d) * fall + sustain;
+            for (int k = 0; k < count; ++k) out[n + k] = (1.0f - static_cast<float>(t0 + k) / d) * fall + sustain;
         } else {
             // Sustain, until the step that takes the time past the hold releases.
             count = std::min(left, std::max(1, attack + decay + hold - time + 1));
@@ -369,7 +416,8 @@ void UnisonSynth::tick() {
 
 int UnisonSynth::render(float* buffer, int frames, float scale) {
     for (int i = 0; i < 2 * frames; ++i) buffer[i] = 0.0f;  // routed input is discarded
-    for (int v = 0; v < 2 * voiceColumns_; ++v) voices_[v].render(buffer, frames, scale, settings_, env_, batch_, coefficients_);
+    for (int v = 0; v < 2 * voiceColumns_; ++v)
+        voices_[v].render(buffer, frames, scale, settings_, env_, batch_, coefficients_);
     return voiceColumns_ > 0 ? 1 : 0;
 }
 

@@ -167,11 +167,12 @@ private:
     BiquadMemory right_;
 };
 
-#define VEXA_UNISON_COLUMNS(X)                                                                                      \
-    X(unison) X(wave1) X(level1) X(transpose1) X(wave2) X(level2) X(transpose2) X(wave3) X(level3) X(transpose3)    \
-    X(detune) X(filterType) X(cutoff) X(resonance) X(attack) X(decay) X(sustain) X(hold) X(release) X(filterAttack) \
-    X(filterDecay) X(filterSustain) X(filterHold) X(filterRelease) X(filterEnvAmount) X(lfoRate) X(lfoAmount)       \
-    X(glide) X(spread)
+#define VEXA_UNISON_COLUMNS(X)                                                                                        \
+    X(unison)                                                                                                         \
+    X(wave1) X(level1) X(transpose1) X(wave2) X(level2) X(transpose2) X(wave3) X(level3) X(transpose3) X(detune)      \
+        X(filterType) X(cutoff) X(resonance) X(attack) X(decay) X(sustain) X(hold) X(release) X(filterAttack)         \
+            X(filterDecay) X(filterSustain) X(filterHold) X(filterRelease) X(filterEnvAmount) X(lfoRate) X(lfoAmount) \
+                X(glide) X(spread)
 
 class UnisonSynth : public Device {
 public:

@@ -90,7 +90,7 @@ inline typename Lanes<N>::D sineKernel(typename Lanes<N>::D x) {
     constexpr double kInvPi = 3.18309886183790671538e-01;
     constexpr double kPi1 = 3.14159265346825122833e+00;      // first 33 bits of pi
     constexpr double kPi1Tail = 1.21542010130123844986e-10;  // pi - kPi1
-    const D shifted = x * kInvPi + kRound;  // n in the low bits of the mantissa
+    const D shifted = x * kInvPi + kRound;                   // n in the low bits of the mantissa
     const D n = shifted - kRound;
     const D r = (x - n * kPi1) - n * kPi1Tail;
     const D z = r * r;

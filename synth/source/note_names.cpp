@@ -40,7 +40,8 @@ std::string formatNote(std::uint8_t byte) {
     if (byte == kNoteOff) return "===";
     if (byte == kNoNote) return "...";
     const int octave = byte >> 4;
-    if (isProperNote(byte) && octave <= 9) return std::string(kNames[(byte & 15) - 1]) + static_cast<char>('0' + octave);
+    if (isProperNote(byte) && octave <= 9)
+        return std::string(kNames[(byte & 15) - 1]) + static_cast<char>('0' + octave);
     static const char* hex = "0123456789ABCDEF";
     return std::string("$") + hex[byte >> 4] + hex[byte & 15];
 }

@@ -78,7 +78,8 @@ std::vector<std::uint8_t> assembleProgram(Program& p, std::vector<std::size_t>& 
     song.length = p.length.value_or(length);
     song.order = order;
     for (const auto& c : connections)
-        song.connections.push_back({static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
+        song.connections.push_back(
+            {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
     song.control = std::move(p.control.table);  // the tables move: the blob is their only copy
     for (Unit& u : p.devices)
         song.devices.push_back({static_cast<std::uint8_t>(u.type), static_cast<std::uint16_t>(u.rangeStart),

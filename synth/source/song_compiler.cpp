@@ -23,7 +23,8 @@ CompileResult compileSource(std::string_view text) {
             const std::size_t lineStart = before.rfind('\n');
             const int line = 1 + static_cast<int>(std::count(before.begin(), before.end(), '\n'));
             const int column = static_cast<int>(zero - (lineStart == std::string_view::npos ? 0 : lineStart + 1)) + 1;
-            throw SourceFailure(line, column, "a zero byte (\\x00): song source holds none, and input that does is read as a blob");
+            throw SourceFailure(line, column,
+                                "a zero byte (\\x00): song source holds none, and input that does is read as a blob");
         }
         Program program = parseProgram(text);
         std::vector<std::size_t> blockStarts;
@@ -57,9 +58,12 @@ bool opensLikeSource(std::span<const std::uint8_t> bytes) {
     std::size_t i = text.substr(0, 3) == kByteOrderMark ? 3 : 0;
     while (i < text.size()) {
         const char c = text[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') ++i;
-        else if (c == '#') i = std::min(text.find('\n', i), text.size());
-        else break;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            ++i;
+        else if (c == '#')
+            i = std::min(text.find('\n', i), text.size());
+        else
+            break;
     }
     if (text.substr(i, 4) != "song") return false;
     return i + 4 == text.size() || std::string_view(" \t\r\n#", 6).find(text[i + 4]) != std::string_view::npos;

@@ -68,8 +68,8 @@ struct Ramp {
 
 std::vector<Ramp> findRamps(const Layout& layout, const Rows& rows) {
     // Bounds on the search: only readability depends on them, never the bytes.
-    constexpr int kLongestSearch = 256;      // candidates tried per start
-    long budget = 4'000'000;                 // comparisons per device
+    constexpr int kLongestSearch = 256;  // candidates tried per start
+    long budget = 4'000'000;             // comparisons per device
     std::vector<Ramp> ramps;
     const int n = static_cast<int>(rows.size());
     for (int j = 0; j < layout.parameters; ++j) {
@@ -170,9 +170,11 @@ std::string unitBody(int type, const Layout& layout, const Rows& rows) {
         if (index == patterns.size()) {
             std::string body;
             for (std::size_t r = 0; r < chunk.size(); ++r)
-                if (chunk[r] != layout.blankRow) body += "    " + std::to_string(r) + ":" + rowItems(type, layout, chunk[r]) + "\n";
+                if (chunk[r] != layout.blankRow)
+                    body += "    " + std::to_string(r) + ":" + rowItems(type, layout, chunk[r]) + "\n";
             if (body.size() > kReadableBytes * chunk.size() * layout.blankRow.size()) body = runs(layout, chunk);
-            out += "  pattern p" + std::to_string(index + 1) + " " + std::to_string(chunk.size()) + "\n" + body + "  end\n";
+            out += "  pattern p" + std::to_string(index + 1) + " " + std::to_string(chunk.size()) + "\n" + body +
+                   "  end\n";
             patterns.push_back(std::move(chunk));
         }
         play.push_back("p" + std::to_string(index + 1));

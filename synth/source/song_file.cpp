@@ -19,7 +19,8 @@ bool loadSongFile(const std::string& path, std::vector<std::uint8_t>& blob, std:
     // The limits vexa-song has: a source up to kMaxSourceBytes (a decompiled blob can be
     // larger than a blob), a blob up to kMaxSongBytes; a file past both is refused unread.
     const std::string tooLarge = path + ": larger than " + std::to_string(kMaxSourceBytes >> 20) +
-                                 " MiB, the limit for song source (a blob: " + std::to_string(kMaxSongBytes >> 20) + " MiB)";
+                                 " MiB, the limit for song source (a blob: " + std::to_string(kMaxSongBytes >> 20) +
+                                 " MiB)";
     std::vector<std::uint8_t> bytes;
     switch (platform::readFileUpTo(path, kMaxSourceBytes, bytes)) {
     case platform::BoundedRead::Read: break;
@@ -28,7 +29,8 @@ bool loadSongFile(const std::string& path, std::vector<std::uint8_t>& blob, std:
     case platform::BoundedRead::Failed: message = path + ": cannot read"; return false;
     }
     const auto compiled = [&]() -> bool {
-        CompileResult result = compileSource(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        CompileResult result = compileSource(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         if (!result) {
             message = path + ":" + std::to_string(result.error->line) + ":" + std::to_string(result.error->column) +
                       ": " + result.error->message;
@@ -40,7 +42,8 @@ bool loadSongFile(const std::string& path, std::vector<std::uint8_t>& blob, std:
     if (looksLikeSource(bytes)) {
         if (!compiled()) return false;
     } else if (bytes.size() > kMaxSongBytes) {
-        message = path + ": a song blob larger than " + std::to_string(kMaxSongBytes >> 20) + " MiB, the limit for a song blob";
+        message = path + ": a song blob larger than " + std::to_string(kMaxSongBytes >> 20) +
+                  " MiB, the limit for a song blob";
         return false;
     }
     const SongReadResult read = readSong(bytes);

@@ -18,8 +18,10 @@ Layout layoutOf(int type, int voiceColumns) {
     }
     l.blankRow.assign(l.parameters, 0xFF);
     for (int c = 0; c < l.noteColumns; ++c) {
-        if (l.cellWidth == 5) l.blankRow.insert(l.blankRow.end(), kBlankKitCell.begin(), kBlankKitCell.end());
-        else l.blankRow.push_back(0);
+        if (l.cellWidth == 5)
+            l.blankRow.insert(l.blankRow.end(), kBlankKitCell.begin(), kBlankKitCell.end());
+        else
+            l.blankRow.push_back(0);
     }
     return l;
 }

@@ -12,9 +12,9 @@ namespace vexa::synth::source {
 constexpr std::array<std::uint8_t, 5> kBlankKitCell = {0, 0, 0, 0xFF, 0xFF};
 
 struct Layout {
-    int parameters = 0;   // leading parameter columns
-    int noteColumns = 0;  // note cells after them
-    int cellWidth = 1;    // bytes per note cell (5 for the sample kit)
+    int parameters = 0;                  // leading parameter columns
+    int noteColumns = 0;                 // note cells after them
+    int cellWidth = 1;                   // bytes per note cell (5 for the sample kit)
     std::vector<std::uint8_t> blankRow;  // parameters 0xFF (keep), notes 0 (nothing)
 };
 
@@ -48,8 +48,8 @@ struct SongLayout {
     std::uint32_t length = 0;
     std::vector<std::uint8_t> order;  // N entries
     std::vector<std::array<std::uint8_t, 3>> connections;
-    std::vector<std::uint8_t> control;               // rows of 3 bytes, row-major
-    std::vector<DeviceLayout> devices;               // slots 1..
+    std::vector<std::uint8_t> control;  // rows of 3 bytes, row-major
+    std::vector<DeviceLayout> devices;  // slots 1..
     std::vector<std::uint8_t> trailing;
 };
 

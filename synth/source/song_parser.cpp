@@ -62,14 +62,18 @@ class ItemParser {
 public:
     ItemParser(const Unit& unit) : unit_(unit), layout_(layoutOf(unit.type, unit.voices)) {}
 
-    void parse(const std::vector<Token>& tokens, std::size_t first, const RowSpan& rows, std::vector<Write>& out) const {
+    void parse(const std::vector<Token>& tokens, std::size_t first, const RowSpan& rows,
+               std::vector<Write>& out) const {
         int noteColumn = 0;
         for (std::size_t i = first; i < tokens.size(); ++i) {
             const Token& t = tokens[i];
             const std::size_t eq = t.text.find('=');
-            if (t.text[0] == '@') run(t, eq, rows, out);
-            else if (eq != std::string_view::npos && eq > 0) parameter(t, eq, rows, out);
-            else note(t, noteColumn++, rows, out);
+            if (t.text[0] == '@')
+                run(t, eq, rows, out);
+            else if (eq != std::string_view::npos && eq > 0)
+                parameter(t, eq, rows, out);
+            else
+                note(t, noteColumn++, rows, out);
         }
     }
 
@@ -85,7 +89,8 @@ private:
         const std::size_t dots = value.find("..");
         if (dots == std::string_view::npos) {
             const int v = expectInteger(valueToken, 0, 254, "value of " + std::string(name));
-            out.push_back({rows, static_cast<std::uint16_t>(*column), static_cast<std::uint8_t>(v), 0, false, false, 0, nullptr});
+            out.push_back(
+                {rows, static_cast<std::uint16_t>(*column), static_cast<std::uint8_t>(v), 0, false, false, 0, nullptr});
             return;
         }
         if (rows.count() < 2) throw SourceFailure(t, "a ramp needs a row range such as 0-15:");
@@ -93,7 +98,8 @@ private:
         const Token toToken{value.substr(dots + 2), valueToken.line, valueToken.column + static_cast<int>(dots) + 2};
         const int from = expectInteger(fromToken, 0, 254, "ramp start of " + std::string(name));
         const int to = expectInteger(toToken, 0, 254, "ramp end of " + std::string(name));
-        out.push_back({rows, static_cast<std::uint16_t>(*column), static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), true, false, 0, nullptr});
+        out.push_back({rows, static_cast<std::uint16_t>(*column), static_cast<std::uint8_t>(from),
+                       static_cast<std::uint8_t>(to), true, false, 0, nullptr});
     }
 
     // @BYTE=HEX: byte BYTE of the record (0-based, parameters first, then the note cells)
@@ -106,12 +112,15 @@ private:
         const std::string_view hex = t.text.substr(eq + 1);
         if (hex.size() != 2 * static_cast<std::size_t>(rows.count()))
             throw SourceFailure(t, "a run over " + std::to_string(rows.count()) + " rows needs " +
-                                       std::to_string(2 * rows.count()) + " hex digits, not " + std::to_string(hex.size()));
+                                       std::to_string(2 * rows.count()) + " hex digits, not " +
+                                       std::to_string(hex.size()));
         for (std::size_t i = 0; i < hex.size(); ++i)
             if (hexValue(hex[i]) < 0)
-                throw SourceFailure(t.line, t.column + static_cast<int>(eq + 1 + i), quoted(hex.substr(i & ~std::size_t{1}, 2)) + " is not a hex byte");
+                throw SourceFailure(t.line, t.column + static_cast<int>(eq + 1 + i),
+                                    quoted(hex.substr(i & ~std::size_t{1}, 2)) + " is not a hex byte");
         const int cell = byte - layout_.parameters;
-        Write w{rows, static_cast<std::uint16_t>(byte), 0, 0, false, cell >= 0 && cell % layout_.cellWidth == 0, 0, nullptr};
+        Write w{rows,  static_cast<std::uint16_t>(byte),           0, 0,
+                false, cell >= 0 && cell % layout_.cellWidth == 0, 0, nullptr};
         w.run = hex.data();
         w.blank = layout_.blankRow[byte];
         out.push_back(w);
@@ -135,7 +144,8 @@ private:
             cell[0] = noteByte(t, t.text);
         }
         const int base = layout_.parameters + column * layout_.cellWidth;
-        for (int b = 0; b < width; ++b) out.push_back({rows, static_cast<std::uint16_t>(base + b), cell[b], 0, false, b == 0, 0, nullptr});
+        for (int b = 0; b < width; ++b)
+            out.push_back({rows, static_cast<std::uint16_t>(base + b), cell[b], 0, false, b == 0, 0, nullptr});
     }
 
     static std::uint8_t noteByte(const Token& t, std::string_view text) {
@@ -154,12 +164,16 @@ private:
             std::size_t slash = t.text.find('/', start);
             const bool last = slash == std::string_view::npos;
             if (last) slash = t.text.size();
-            if (field == 5) throw SourceFailure(t, "a sample kit cell has at most 5 fields: note/slot/volume/command/value");
+            if (field == 5)
+                throw SourceFailure(t, "a sample kit cell has at most 5 fields: note/slot/volume/command/value");
             const std::string_view part = t.text.substr(start, slash - start);
             const Token pt{part, t.line, t.column + static_cast<int>(start)};
-            if (field == 0) cell[0] = noteByte(pt, part);
-            else if (part == "-") cell[field] = 0xFF;
-            else cell[field] = static_cast<std::uint8_t>(expectInteger(pt, 0, 255, "sample kit cell field"));
+            if (field == 0)
+                cell[0] = noteByte(pt, part);
+            else if (part == "-")
+                cell[field] = 0xFF;
+            else
+                cell[field] = static_cast<std::uint8_t>(expectInteger(pt, 0, 255, "sample kit cell field"));
             if (last) break;
             start = slash + 1;
         }
@@ -175,7 +189,8 @@ RowSpan rowRange(const Token& t, int limit) {
     int step = 1;
     const std::size_t slash = spec.find('/');
     if (slash != std::string_view::npos) {
-        step = expectInteger({spec.substr(slash + 1), t.line, t.column + static_cast<int>(slash) + 1}, 1, 65535, "row step");
+        step = expectInteger({spec.substr(slash + 1), t.line, t.column + static_cast<int>(slash) + 1}, 1, 65535,
+                             "row step");
         spec = spec.substr(0, slash);
     }
     const std::size_t dash = spec.find('-');
@@ -183,11 +198,14 @@ RowSpan rowRange(const Token& t, int limit) {
     const int first = expectInteger(a, 0, limit - 1, "row");
     int lastRow = first;
     if (dash != std::string_view::npos)
-        lastRow = expectInteger({spec.substr(dash + 1), t.line, t.column + static_cast<int>(dash) + 1}, first, limit - 1, "last row");
+        lastRow = expectInteger({spec.substr(dash + 1), t.line, t.column + static_cast<int>(dash) + 1}, first,
+                                limit - 1, "last row");
     return {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(lastRow), static_cast<std::uint16_t>(step)};
 }
 
-bool isRowRange(const Token& t) { return t.text.size() >= 2 && t.text.back() == ':' && t.text[0] >= '0' && t.text[0] <= '9'; }
+bool isRowRange(const Token& t) {
+    return t.text.size() >= 2 && t.text.back() == ':' && t.text[0] >= '0' && t.text[0] <= '9';
+}
 
 class Parser {
 public:
@@ -195,7 +213,8 @@ public:
 
     Program parse() {
         if (lines_.done() || lines_.peek().tokens[0].text != "song")
-            throw SourceFailure(lines_.done() ? 1 : lines_.peek().line, 1, "song source must start with the line 'song'");
+            throw SourceFailure(lines_.done() ? 1 : lines_.peek().line, 1,
+                                "song source must start with the line 'song'");
         expectCount(lines_.take(), 1, 1);
         while (!lines_.done()) topLevel(lines_.take());
         return std::move(program_);
@@ -204,9 +223,11 @@ public:
 private:
     static void expectCount(const SourceLine& l, std::size_t lo, std::size_t hi) {
         const auto& t = l.tokens;
-        if (t.size() < lo) throw SourceFailure(t.back().line, t.back().column + static_cast<int>(t.back().text.size()),
-                                               quoted(t[0].text) + " needs more values");
-        if (t.size() > hi) throw SourceFailure(t[hi], "unexpected " + quoted(t[hi].text) + " after " + quoted(t[0].text));
+        if (t.size() < lo)
+            throw SourceFailure(t.back().line, t.back().column + static_cast<int>(t.back().text.size()),
+                                quoted(t[0].text) + " needs more values");
+        if (t.size() > hi)
+            throw SourceFailure(t[hi], "unexpected " + quoted(t[hi].text) + " after " + quoted(t[0].text));
     }
 
     void topLevel(const SourceLine& l) {
@@ -225,7 +246,8 @@ private:
         } else if (word == "length") {
             expectCount(l, 2, 2);
             const auto v = parseInteger(t[1].text);
-            if (!v || *v < 0 || *v > 0xFFFFFFFFll) throw SourceFailure(t[1], "length must be a number of rows 0..4294967295");
+            if (!v || *v < 0 || *v > 0xFFFFFFFFll)
+                throw SourceFailure(t[1], "length must be a number of rows 0..4294967295");
             program_.length = static_cast<std::uint32_t>(*v);
         } else if (word == "signature") {
             expectCount(l, 2, 2);
@@ -283,19 +305,20 @@ private:
 
     static bool isIdentifier(std::string_view text) {
         const auto ok = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-        return !text.empty() && std::all_of(text.begin(), text.end(), ok) && !std::isdigit(static_cast<unsigned char>(text[0]));
+        return !text.empty() && std::all_of(text.begin(), text.end(), ok) &&
+               !std::isdigit(static_cast<unsigned char>(text[0]));
     }
 
     static void checkName(const Token& t) {
-        if (!isIdentifier(t.text)) throw SourceFailure(t, "a device name is letters, digits and '_', starting with a letter");
+        if (!isIdentifier(t.text))
+            throw SourceFailure(t, "a device name is letters, digits and '_', starting with a letter");
         if (t.text == "master") throw SourceFailure(t, "'master' is the name of slot 0");
     }
 
     void unitBody(Unit& u) {
         const bool isControl = u.type == 0;
         while (true) {
-            if (lines_.done())
-                throw SourceFailure(u.decl, unitLabel(u) + " is not closed with 'end'");
+            if (lines_.done()) throw SourceFailure(u.decl, unitLabel(u) + " is not closed with 'end'");
             const SourceLine l = lines_.take();
             const auto& t = l.tokens;
             const std::string_view word = t[0].text;
@@ -305,7 +328,8 @@ private:
             }
             if (word == "voices" && !isControl) {
                 expectCount(l, 2, 2);
-                if (!u.patterns.empty() || u.hasSet) throw SourceFailure(t[0], "'voices' must come before set and patterns");
+                if (!u.patterns.empty() || u.hasSet)
+                    throw SourceFailure(t[0], "'voices' must come before set and patterns");
                 u.voices = expectInteger(t[1], 0, usesVoiceColumns(u.type) ? kMaxNoteColumns : 255, "voices");
             } else if (word == "range" && !isControl) {
                 expectCount(l, 3, 3);
@@ -350,18 +374,21 @@ private:
         if (!isIdentifier(p.name))
             throw SourceFailure(l.tokens[1], "a pattern name is letters, digits and '_', starting with a letter");
         for (const Pattern& other : u.patterns)
-            if (other.name == p.name) throw SourceFailure(l.tokens[1], "pattern " + quoted(p.name) + " is already declared");
+            if (other.name == p.name)
+                throw SourceFailure(l.tokens[1], "pattern " + quoted(p.name) + " is already declared");
         p.length = expectInteger(l.tokens[2], 1, 65535, "pattern length");
         const ItemParser items(u);
         while (true) {
-            if (lines_.done()) throw SourceFailure(l.tokens[0], "pattern " + quoted(p.name) + " is not closed with 'end'");
+            if (lines_.done())
+                throw SourceFailure(l.tokens[0], "pattern " + quoted(p.name) + " is not closed with 'end'");
             const SourceLine row = lines_.take();
             if (row.tokens[0].text == "end") {
                 expectCount(row, 1, 1);
                 break;
             }
             if (!isRowRange(row.tokens[0]))
-                throw SourceFailure(row.tokens[0], "expected a row such as '4:' or '0-15:' (or 'end'), not " + quoted(row.tokens[0].text));
+                throw SourceFailure(row.tokens[0], "expected a row such as '4:' or '0-15:' (or 'end'), not " +
+                                                       quoted(row.tokens[0].text));
             items.parse(row.tokens, 1, rowRange(row.tokens[0], p.length), p.writes);
         }
         for (const Write& w : p.writes) p.rowWrites += static_cast<std::uint64_t>(w.rows.count());
@@ -375,19 +402,23 @@ private:
         std::string_view text = t.text;
         const std::size_t star = text.find('*');
         if (star != std::string_view::npos) {
-            item.repeat = expectInteger({text.substr(star + 1), t.line, t.column + static_cast<int>(star) + 1}, 1, 65535, "repeat count");
+            item.repeat = expectInteger({text.substr(star + 1), t.line, t.column + static_cast<int>(star) + 1}, 1,
+                                        65535, "repeat count");
             text = text.substr(0, star);
         }
         const std::size_t sign = text.find_first_of("+-");
         if (sign != std::string_view::npos) {
             const std::string_view amount = text.substr(sign + 1);
-            const int v = expectInteger({amount, t.line, t.column + static_cast<int>(sign) + 1}, 0, 119, "transposition");
+            const int v = expectInteger({amount, t.line, t.column + static_cast<int>(sign) + 1}, 0, 119,
+                                        "transposition");
             item.transpose = text[sign] == '-' ? -v : v;
             text = text.substr(0, sign);
         }
         if (text.empty()) throw SourceFailure(t, "expected a pattern name in " + quoted(t.text));
-        if (text != "rest") item.pattern = std::string(text);
-        else if (item.transpose != 0) throw SourceFailure(t, "a rest cannot be transposed");
+        if (text != "rest")
+            item.pattern = std::string(text);
+        else if (item.transpose != 0)
+            throw SourceFailure(t, "a rest cannot be transposed");
         return item;
     }
 
@@ -428,17 +459,18 @@ private:
                 throw SourceFailure(item.token, "the song places more than " + std::to_string(kMaxPlacements) +
                                                     " patterns, the limit of the song compiler");
             if (writes_ > kMaxCompiledWrites)
-                throw SourceFailure(item.token, "the song's patterns write more than " + std::to_string(kMaxCompiledWrites) +
-                                                    " row bytes (" + std::to_string(kMaxCompiledWrites >> 20) +
-                                                    " Mi), the limit of the song compiler (" + quoted(p.name) + " writes " +
-                                                    std::to_string(p.rowWrites) + " each time it is played)");
+                throw SourceFailure(item.token,
+                                    "the song's patterns write more than " + std::to_string(kMaxCompiledWrites) +
+                                        " row bytes (" + std::to_string(kMaxCompiledWrites >> 20) +
+                                        " Mi), the limit of the song compiler (" + quoted(p.name) + " writes " +
+                                        std::to_string(p.rowWrites) + " each time it is played)");
         });
         int count = static_cast<int>(longest);
         if (u.hasSet) count = std::max(count, 1);
         if (u.rows) {
             if (*u.rows < count)
-                throw SourceFailure(u.rowsToken, unitLabel(u) + " plays " + std::to_string(count) + " rows, more than rows " +
-                                                     std::to_string(*u.rows));
+                throw SourceFailure(u.rowsToken, unitLabel(u) + " plays " + std::to_string(count) +
+                                                     " rows, more than rows " + std::to_string(*u.rows));
             count = *u.rows;
         }
         // The rows of every device so far, against the blob budget, before they are made.
@@ -446,17 +478,19 @@ private:
         if (rowBytes_ > kMaxSongBytes)
             throw SourceFailure(u.decl, "the song's rows pass " + std::to_string(kMaxSongBytes >> 20) +
                                             " MiB, the limit for a song blob (" + unitLabel(u) + " has " +
-                                            std::to_string(count) + " rows of " + std::to_string(layout.blankRow.size()) +
-                                            " bytes)");
+                                            std::to_string(count) + " rows of " +
+                                            std::to_string(layout.blankRow.size()) + " bytes)");
         u.width = layout.blankRow.size();
         u.rowCount = static_cast<std::size_t>(count);
         u.table.resize(static_cast<std::size_t>(count) * u.width);
-        for (int r = 0; r < count; ++r) std::copy(layout.blankRow.begin(), layout.blankRow.end(), u.table.begin() + r * u.width);
+        for (int r = 0; r < count; ++r)
+            std::copy(layout.blankRow.begin(), layout.blankRow.end(), u.table.begin() + r * u.width);
         auto transposed = [&](std::uint8_t v, int transpose, const Token& where) {
             if (transpose == 0) return v;
             const auto moved = transposeNote(v, transpose);
-            if (!moved) throw SourceFailure(where, "transposing by " + std::to_string(transpose) + " moves note " +
-                                                       formatNote(v) + " out of range");
+            if (!moved)
+                throw SourceFailure(where, "transposing by " + std::to_string(transpose) + " moves note " +
+                                               formatNote(v) + " out of range");
             return *moved;
         };
         auto apply = [&](const Write& w, int at, int transpose, const Token& where) {
@@ -490,7 +524,8 @@ private:
     void route(const SourceLine& l, std::size_t first) {
         expectCount(l, first + 3, first + 4);
         const auto& t = l.tokens;
-        if (t[first + 1].text != "->") throw SourceFailure(t[first + 1], "expected '->' in route SOURCE -> DESTINATION [AMOUNT]");
+        if (t[first + 1].text != "->")
+            throw SourceFailure(t[first + 1], "expected '->' in route SOURCE -> DESTINATION [AMOUNT]");
         Route r{t[first], t[first + 2], 255};
         if (t.size() == first + 4) r.amount = expectInteger(t[first + 3], 0, 255, "amount");
         program_.routes.push_back(r);

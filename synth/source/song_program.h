@@ -72,10 +72,10 @@ struct Unit {
     std::vector<Write> setWrites;
     std::vector<Pattern> patterns;
     std::vector<PlayItem> play;
-    std::vector<std::uint8_t> table;               // built rows, row-major, `width` bytes each
+    std::vector<std::uint8_t> table;  // built rows, row-major, `width` bytes each
     std::size_t width = 0;
     std::size_t rowCount = 0;
-    std::vector<PatternPlacement> placements;      // where the play list put each pattern
+    std::vector<PatternPlacement> placements;  // where the play list put each pattern
 };
 
 struct Route {

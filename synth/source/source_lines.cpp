@@ -64,8 +64,7 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 
 int expectInteger(const Token& t, std::int64_t lo, std::int64_t hi, std::string_view what) {
     const auto value = parseInteger(t.text);
-    if (!value)
-        throw SourceFailure(t, std::string(what) + " must be a number, not " + quoted(t.text));
+    if (!value) throw SourceFailure(t, std::string(what) + " must be a number, not " + quoted(t.text));
     if (*value < lo || *value > hi)
         throw SourceFailure(t, std::string(what) + " " + std::to_string(*value) + " is out of range " +
                                    std::to_string(lo) + ".." + std::to_string(hi));
@@ -87,7 +86,8 @@ void appendHex(const Token& t, std::vector<std::uint8_t>& out) {
         const int hi = hexDigit(t.text[i]);
         const int lo = hexDigit(t.text[i + 1]);
         if (hi < 0 || lo < 0)
-            throw SourceFailure(t.line, t.column + static_cast<int>(i), quoted(t.text.substr(i, 2)) + " is not a hex byte");
+            throw SourceFailure(t.line, t.column + static_cast<int>(i),
+                                quoted(t.text.substr(i, 2)) + " is not a hex byte");
         out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
     }
 }

@@ -61,12 +61,12 @@ public:
     std::vector<std::string> calls;
     std::size_t waits = 0;
     std::size_t repaintAt = SIZE_MAX;  // the tick at which the window asks to be drawn again
-    std::size_t controlsAt = 0;  // the frame whose controls these are
+    std::size_t controlsAt = 0;        // the frame whose controls these are
     std::vector<Control> controls;
 };
 
-const std::vector<std::string> normalRun = {"setup", "device", "build", "startMusic",
-                                            "releasePipelineStates", "stopMusic", "releaseAll", "destroyDevice"};
+const std::vector<std::string> normalRun = {
+    "setup", "device", "build", "startMusic", "releasePipelineStates", "stopMusic", "releaseAll", "destroyDevice"};
 
 TEST(DemoDriver, StartsFrom1920x1080FullscreenAndBuildsForTheRenderArea) {
     RecordingSystem system;
@@ -215,7 +215,8 @@ TEST(DemoDriver, PauseAndSeekMoveThePicturesWithTheMusic) {
     // Forward: five seconds on, from where the music was when the seek was heard.
     EXPECT_NEAR(t[music + 140] - t[music + 128], 5000 + 11 * 23, 60);
     // What the device played after the seek is the song from that point on.
-    const auto offline = audio::testing::offlineRender(audio::testing::playingSong(), 40 * 5512 + platform::kStreamFrames);
+    const auto offline = audio::testing::offlineRender(audio::testing::playingSong(),
+                                                       40 * 5512 + platform::kStreamFrames);
     const std::int64_t seekHeard = static_cast<std::int64_t>(music + 129) * 1024 + audio::kControlLeadFrames;
     const std::int64_t songFrame = static_cast<std::int64_t>(t[music + 160]) * 441 / 10;
     bool found = false;
@@ -228,8 +229,13 @@ TEST(DemoDriver, PauseAndSeekMoveThePicturesWithTheMusic) {
 TEST(FrameSteps, FramesAreACaptureAt30FpsAndStepsStopAtTheEnds) {
     EXPECT_EQ(frameTime(1), 33u);
     EXPECT_EQ(frameTime(3), 100u);
-    struct Case { std::uint32_t t, frame, back, forward; };
-    const Case cases[] = {{0, 0, 0, 33}, {32, 0, 0, 33}, {33, 1, 0, 66}, {34, 1, 33, 66},
+    struct Case {
+        std::uint32_t t, frame, back, forward;
+    };
+    const Case cases[] = {{0, 0, 0, 33},
+                          {32, 0, 0, 33},
+                          {33, 1, 0, 66},
+                          {34, 1, 33, 66},
                           {endTime - 1, 4194, frameTime(4194), endTime - 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(frameAt(c.t), c.frame) << c.t;

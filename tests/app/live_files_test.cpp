@@ -89,8 +89,9 @@ TEST_F(LiveFilesTest, ASavedTimelineTakesOverAndABadOneIsShownWhileTheOldOneStay
     EXPECT_FALSE(live.poll(target)) << "nothing saved yet";
     const Timeline* shownTimeline = &live.timeline();
 
-    save(options.timelineFile, "scene 4 from=0 to=139805 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
-                               "envRotation=0,0 fadeIn=0 fadeOut=0\n");
+    save(options.timelineFile,
+         "scene 4 from=0 to=139805 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
+         "envRotation=0,0 fadeIn=0 fadeOut=0\n");
     ASSERT_TRUE(pollUntilChanged(live, target));
     EXPECT_EQ(&live.timeline(), shownTimeline) << "replaced in place: the frames keep their pointer";
     ASSERT_EQ(live.timeline().count, 1u);
@@ -217,7 +218,8 @@ TEST(LocatedCompilerMessage, TheFirstErrorWithItsPlaceInEitherCompilersForm) {
          "f.hlsl:12:5: error X3004: undeclared identifier 'colour'"},
         {"<anonymous>:38:16: E5017: Aborting due to not yet implemented feature\n",
          "f.hlsl:38:16: E5017: Aborting due to not yet implemented feature"},
-        {"the program uses more slots than the backend provides\n", "f.hlsl: the program uses more slots than the backend provides"},
+        {"the program uses more slots than the backend provides\n",
+         "f.hlsl: the program uses more slots than the backend provides"},
         {"", "f.hlsl: does not compile"},
         {"ERROR: 0:2: '\x1b[2J' : unexpected token\n", "f.hlsl:2:1: '\\x1B[2J' : unexpected token"},
     };
@@ -226,7 +228,8 @@ TEST(LocatedCompilerMessage, TheFirstErrorWithItsPlaceInEitherCompilersForm) {
     const std::string repeated(100000, 'A');
     EXPECT_EQ(locatedCompilerMessage("f.hlsl", "ERROR: 0:1: '#error' : " + repeated + "\n"),
               "f.hlsl:1:1: '#error' : " + std::string(189, 'A') + "... (99811 more bytes)");
-    EXPECT_EQ(locatedCompilerMessage("f.hlsl", repeated), "f.hlsl: " + std::string(200, 'A') + "... (99800 more bytes)");
+    EXPECT_EQ(locatedCompilerMessage("f.hlsl", repeated),
+              "f.hlsl: " + std::string(200, 'A') + "... (99800 more bytes)");
 }
 
 }  // namespace

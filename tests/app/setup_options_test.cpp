@@ -7,7 +7,8 @@
 namespace vexa::test {
 namespace {
 
-SetupChoice parse(std::vector<const char*> args, StartupSettings& s, std::string& error, PlayerOptions* player = nullptr) {
+SetupChoice parse(std::vector<const char*> args, StartupSettings& s, std::string& error,
+                  PlayerOptions* player = nullptr) {
     args.insert(args.begin(), "vexa");
     PlayerOptions ignored;
     return parseSetupOptions(static_cast<int>(args.size()), args.data(), s, player ? *player : ignored, error);
@@ -44,10 +45,10 @@ TEST(SetupOptions, ThePlayersOwnOptions) {
 
 TEST(SetupOptions, BadValuesAreRefusedWithOneLine) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--size"}, {"--size", "1920"}, {"--size", "0x1080"}, {"--size", "1920x"}, {"--size", "x1080"},
-        {"--size", "-5x10"}, {"--size", "99999x10"}, {"--size", "20x10x5"}, {"--style", "tiled"},
-        {"--fullscreen"}, {"extra"}, {"--from", "139805"}, {"--from", "-1"}, {"--from", "12s"}, {"--from"},
-        {"--timeline"}, {"--song", ""}, {"--watch"}, {"--programs"},
+        {"--size"},          {"--size", "1920"},     {"--size", "0x1080"},  {"--size", "1920x"},  {"--size", "x1080"},
+        {"--size", "-5x10"}, {"--size", "99999x10"}, {"--size", "20x10x5"}, {"--style", "tiled"}, {"--fullscreen"},
+        {"extra"},           {"--from", "139805"},   {"--from", "-1"},      {"--from", "12s"},    {"--from"},
+        {"--timeline"},      {"--song", ""},         {"--watch"},           {"--programs"},
     };
     for (const auto& args : bad) {
         StartupSettings s;

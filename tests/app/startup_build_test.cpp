@@ -121,9 +121,7 @@ TEST_F(PresentationTest, TheBrdfTableIsComputedOnceAtStartUp) {
     EXPECT_GT(smoothHeadOn[0] + smoothHeadOn[1], 0.9f);
 }
 
-TEST_F(PresentationTest, TheFirstFrameIsTheFadeColourBetweenBlackBars) {
-    expectFlatFadeColourWithBars(frameAt(0));
-}
+TEST_F(PresentationTest, TheFirstFrameIsTheFadeColourBetweenBlackBars) { expectFlatFadeColourWithBars(frameAt(0)); }
 
 TEST_F(PresentationTest, TheClosingEntryHoldsTheFadeColour) {
     expectFlatFadeColourWithBars(frameAt(132815));
@@ -147,8 +145,9 @@ TEST_F(PresentationTest, AReducedInternalSizeFillsThePictureAreaAndFullSizeComes
     const std::vector<std::uint8_t> full = frameAt(45000);
     objects_->resizeTargets({160, 90});
     const StartupBuild& o = *objects_;
-    for (const Texture* t : {static_cast<const Texture*>(o.sceneDepth.get()), static_cast<const Texture*>(o.colourTarget.get()),
-                             static_cast<const Texture*>(o.depthTarget.get()), static_cast<const Texture*>(o.postTargetA.get())})
+    for (const Texture* t :
+         {static_cast<const Texture*>(o.sceneDepth.get()), static_cast<const Texture*>(o.colourTarget.get()),
+          static_cast<const Texture*>(o.depthTarget.get()), static_cast<const Texture*>(o.postTargetA.get())})
         EXPECT_EQ(t->width(), 160u);
     EXPECT_EQ(o.blurTargets[2]->width(), 20u);
     EXPECT_EQ(o.shadowMap->width(), shadowMapSize);
@@ -160,8 +159,10 @@ TEST_F(PresentationTest, AReducedInternalSizeFillsThePictureAreaAndFullSizeComes
     for (std::uint32_t y = 0; y < screenHeight; ++y)
         for (std::uint32_t x = 0; x < screenWidth; ++x) {
             const Pixel a = at(full, x, y), b = at(half, x, y);
-            if (y < barRows || y >= screenHeight - barRows) wrongBars += !isBlack(b);
-            else difference += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            if (y < barRows || y >= screenHeight - barRows)
+                wrongBars += !isBlack(b);
+            else
+                difference += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
         }
     EXPECT_EQ(wrongBars, 0);
     EXPECT_LT(difference / (320.0 * 180 * 3), 12.0) << "the same picture, less sharp";
@@ -225,7 +226,8 @@ TEST_F(PresentationTest, ReleaseTakesTheStatesFirstThenEverythingButTheContent) 
     o.build(renderSizeFor(64, 36));
     o.releasePipelineStates();
     EXPECT_FALSE(o.opaqueBlend || o.alphaBlend || o.defaultRasterizer || o.noCullRasterizer);
-    EXPECT_TRUE(o.wrapSampler && o.colourTarget && o.programs[shaders::index(shaders::Program::Pbr)].effect);  // needed until the music stops
+    EXPECT_TRUE(o.wrapSampler && o.colourTarget &&
+                o.programs[shaders::index(shaders::Program::Pbr)].effect);  // needed until the music stops
     o.releaseAll();
     EXPECT_FALSE(o.wrapSampler || o.clampSampler || o.skySphere || o.outputQuad || o.overlayQuad);
     for (const StartupBuild::ProgramObject& program : o.programs) EXPECT_FALSE(program.pass || program.effect);

@@ -39,10 +39,15 @@ TEST(StrictNames, EveryTimelineEntryComposesWithoutUnusedNames) {
     // nothing with them (no material has a normal map), so the compiler drops both; the camera's
     // inverse matrices and the material's diffuse texture, emissive and specular colours and
     // shininess are set as the full set of their variables, and no program reads them.
-    const std::vector<std::string> documented = {
-        "sampler smpWrap",          "constant matInvView",      "constant matInvProjection",
-        "constant bUseDiffuseTexture", "texture texDiffuse",    "texture texNormalMap",
-        "constant v4EmissiveColor", "constant v4SpecularColor", "constant fSpecularShininess"};
+    const std::vector<std::string> documented = {"sampler smpWrap",
+                                                 "constant matInvView",
+                                                 "constant matInvProjection",
+                                                 "constant bUseDiffuseTexture",
+                                                 "texture texDiffuse",
+                                                 "texture texNormalMap",
+                                                 "constant v4EmissiveColor",
+                                                 "constant v4SpecularColor",
+                                                 "constant fSpecularShininess"};
     EXPECT_EQ(reports, documented);
 }
 

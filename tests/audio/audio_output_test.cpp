@@ -22,9 +22,13 @@ std::vector<std::uint8_t> silentSong() {
 }
 
 TEST(SampleConversion, MasterVolumeAndClamping) {
-    struct Case { float x; std::uint8_t volume; std::int16_t expected; };
+    struct Case {
+        float x;
+        std::uint8_t volume;
+        std::int16_t expected;
+    };
     const Case cases[] = {{1.0f, 254, 32258}, {-1.0f, 254, -32258}, {1.1f, 254, 32767}, {-1.1f, 254, -32768},
-                          {0.5f, 0, 0},       {0.001f, 254, 32},     {NAN, 254, 0}};
+                          {0.5f, 0, 0},       {0.001f, 254, 32},    {NAN, 254, 0}};
     for (const Case& c : cases) EXPECT_EQ(toPcm16(c.x, c.volume), c.expected) << c.x;
 }
 
@@ -38,7 +42,11 @@ struct Output {
 
 TEST(AudioOutput, FreeFramesCountsPlayedFramesUpToHalfTheBuffer) {
     Output o;
-    struct Case { std::uint32_t cursorFrames; int writePosition; int expected; };
+    struct Case {
+        std::uint32_t cursorFrames;
+        int writePosition;
+        int expected;
+    };
     const Case cases[] = {{100, 0, 100}, {0, 100, 0}, {44100, 0, 44100}, {44101, 0, 0}, {50, 88000, 250}};
     for (const Case& c : cases) {
         o.buffer->cursor = c.cursorFrames * platform::kBytesPerFrame;
@@ -51,7 +59,9 @@ constexpr std::int64_t lead = kControlLeadFrames;
 TEST(AudioOutput, PlaysTheOfflineRenderAfterTheBufferOfSilence) {
     const auto song = playingSong();
     const auto offline = offlineRender(song, 40 * 5512 + platform::kStreamFrames);
-    struct Case { std::uint32_t fromMs; };
+    struct Case {
+        std::uint32_t fromMs;
+    };
     for (const Case c : {Case{0}, Case{1500}}) {
         Player p;
         p.start(song, c.fromMs);
@@ -101,7 +111,10 @@ TEST_F(OneSecondIn, RelativeSeeksAddUpHoweverSoonTheyFollowAndStopAtTheEnds) {
     const std::int64_t target = 44100 + lead + 44100 + 1024 + 44100;
     p.play(44100);
     EXPECT_TRUE(p.heardSong(second, offline, target, 44100 - 1024 - lead));
-    struct Case { std::int32_t by; std::int64_t songFrame; };
+    struct Case {
+        std::int32_t by;
+        std::int64_t songFrame;
+    };
     for (const Case c : {Case{-60000, 0}, Case{60000, frameAtMs(4000)}}) {
         const std::int64_t at = p.heardFrames();
         p.output.seekBy(c.by, 4000);
@@ -146,7 +159,8 @@ TEST_F(OneSecondIn, PauseHoldsTheClockAndResumeGoesOnWhereTheMusicStopped) {
 
 TEST_F(OneSecondIn, ALoopPlaysItsStretchAgainWithoutAGap) {
     p.output.setLoop(1200, 2000);  // heard once the lead has passed: well before 1200 ms
-    const std::int64_t start = platform::kStreamFrames + frameAtMs(1200), end = platform::kStreamFrames + frameAtMs(2000);
+    const std::int64_t start = platform::kStreamFrames + frameAtMs(1200),
+                       end = platform::kStreamFrames + frameAtMs(2000);
     const std::int64_t length = end - start;
     p.play(3 * 44100);
     EXPECT_TRUE(p.heardSong(platform::kStreamFrames, offline, 0, frameAtMs(2000)));
@@ -247,8 +261,7 @@ TEST_F(OneSecondIn, AnotherSongTakesOverAtTheNextRowStartAndTheClockGoesOn) {
     const auto otherOffline = offlineRender(other, 40 * 5512 + platform::kStreamFrames);
     const std::int64_t givenAt = p.heardFrames();
     ASSERT_TRUE(p.output.replaceSong(other));
-    EXPECT_FALSE(p.output.replaceSong(std::vector<std::uint8_t>{1, 2, 3}))
-        << "a malformed song is refused";
+    EXPECT_FALSE(p.output.replaceSong(std::vector<std::uint8_t>{1, 2, 3})) << "a malformed song is refused";
     // The small song renders in a few milliseconds; the music stands meanwhile.
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
          p.output.renderedSong().ready() == 0 && std::chrono::steady_clock::now() < end;)
@@ -264,7 +277,8 @@ TEST_F(OneSecondIn, AnotherSongTakesOverAtTheNextRowStartAndTheClockGoesOn) {
     // The song frame heard at `givenAt` is 44100 on: the change lies at a row start after it.
     const std::int64_t songAtGiven = 44100 + (givenAt - (platform::kStreamFrames + 44100));
     std::int64_t row = (songAtGiven / 5512 + 1) * 5512;
-    while (row < songAtGiven + 2 * 44100 && !p.heardSong(givenAt + row - songAtGiven, otherOffline, row, 5512)) row += 5512;
+    while (row < songAtGiven + 2 * 44100 && !p.heardSong(givenAt + row - songAtGiven, otherOffline, row, 5512))
+        row += 5512;
     ASSERT_LT(row, songAtGiven + 2 * 44100) << "the new song is never heard";
     EXPECT_GT(row - songAtGiven, lead) << "not before the lead";
     EXPECT_TRUE(p.heardSong(givenAt, offline, songAtGiven, row - songAtGiven)) << "the old song up to the row";
@@ -281,7 +295,9 @@ TEST(AudioOutput, TheRenderThreadStopsTheBuffer) {
 }
 
 TEST(RenderedSong, OneOrTwoThreadsByTheCoresAndTheSameFramesOnEither) {
-    struct Case { int cores, threads; };
+    struct Case {
+        int cores, threads;
+    };
     for (const Case c : {Case{0, 1}, Case{1, 1}, Case{4, 1}, Case{7, 1}, Case{8, 2}, Case{64, 2}})
         EXPECT_EQ(playerRenderThreads(c.cores), c.threads) << c.cores;
 

@@ -20,7 +20,9 @@ namespace vexa::audio::testing {
 // A stream buffer whose play cursor the test moves by hand.
 class FakeBuffer : public platform::StreamBuffer {
 public:
-    explicit FakeBuffer(std::vector<std::uint8_t>& memory) : memory_(memory) { memory_.assign(platform::kStreamBytes, 0xAA); }
+    explicit FakeBuffer(std::vector<std::uint8_t>& memory) : memory_(memory) {
+        memory_.assign(platform::kStreamBytes, 0xAA);
+    }
     bool play() override { return playable; }
     std::uint32_t playCursor() override { return cursor; }
     bool lock(std::uint32_t offset, std::uint32_t bytes, platform::LockedRegion& r) override {
@@ -109,7 +111,9 @@ struct Player {
     FakeTime time;
     AudioOutput output;
     std::vector<std::int16_t> heard;  // every frame the device played, from its start
-    Player() : buffer(new FakeBuffer(memory)), output(std::unique_ptr<platform::StreamBuffer>(buffer), time, AudioOutput::Passes::Stepped) {
+    Player()
+        : buffer(new FakeBuffer(memory)),
+          output(std::unique_ptr<platform::StreamBuffer>(buffer), time, AudioOutput::Passes::Stepped) {
         time.hz = 44100;
     }
     void start(const std::vector<std::uint8_t>& song, std::uint32_t fromMs = 0) {
@@ -127,19 +131,20 @@ struct Player {
     }
     std::int64_t heardFrames() const { return static_cast<std::int64_t>(heard.size() / 2); }
     // `frames` heard frames from heard frame `at` equal the offline render from `songFrame`.
-    ::testing::AssertionResult heardSong(std::int64_t at, const std::vector<std::int16_t>& offline, std::int64_t songFrame,
-                                         std::int64_t frames) const {
+    ::testing::AssertionResult heardSong(std::int64_t at, const std::vector<std::int16_t>& offline,
+                                         std::int64_t songFrame, std::int64_t frames) const {
         for (std::int64_t i = 0; i < 2 * frames; ++i) {
             const std::int16_t expected = songFrame < 0 ? 0 : offline[2 * songFrame + i];
             if (heard[2 * at + i] != expected)
-                return ::testing::AssertionFailure() << "heard frame " << at + i / 2 << " is not song frame "
-                                                     << songFrame + i / 2;
+                return ::testing::AssertionFailure()
+                       << "heard frame " << at + i / 2 << " is not song frame " << songFrame + i / 2;
         }
         return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult heardSilence(std::int64_t at, std::int64_t frames) const {
         for (std::int64_t i = 0; i < 2 * frames; ++i)
-            if (heard[2 * at + i] != 0) return ::testing::AssertionFailure() << "heard frame " << at + i / 2 << " sounds";
+            if (heard[2 * at + i] != 0)
+                return ::testing::AssertionFailure() << "heard frame " << at + i / 2 << " sounds";
         return ::testing::AssertionSuccess();
     }
 };

@@ -35,30 +35,39 @@ TEST(ProgramMacros, ExpansionsPastTheLimitAreRefusedWithTheMacro) {
         // A is 4 tokens only when its continued line is read with it: E is then just past the limit.
         {"a definition over continued lines",
          "#define A x \\\n x x x\n#define B A A A A A A A A A A A A A A A A\n#define C B B B B B B B B B B B B B B B B\n"
-         "#define E" + [] {
-             std::string c;
-             for (int i = 0; i < 1025; ++i) c += " C";
-             return c;
-         }() + "\n",
+         "#define E" +
+             [] {
+                 std::string c;
+                 for (int i = 0; i < 1025; ++i) c += " C";
+                 return c;
+             }() +
+             "\n",
          "line 5: macro 'E' expands"},
         {"a small macro called inside itself at length",
-         "#define F(x) (x x)\n" + std::string(30 * 2, ' ') + [] {
-             std::string calls;
-             for (int i = 0; i < 30; ++i) calls += "F(";
-             return calls + "1" + std::string(30, ')') + "\n";
-         }(),
+         "#define F(x) (x x)\n" + std::string(30 * 2, ' ') +
+             [] {
+                 std::string calls;
+                 for (int i = 0; i < 30; ++i) calls += "F(";
+                 return calls + "1" + std::string(30, ')') + "\n";
+             }(),
          "the text expands to more than 1048576 tokens"},
-        {"calls nested past counting", "#define F(x) x\n" + std::string(100000, '(') + "F(" + [] {
-             std::string calls;
-             for (int i = 0; i < 1000; ++i) calls += "F(";
-             return calls;
-         }() + "1\n",
+        {"calls nested past counting",
+         "#define F(x) x\n" + std::string(100000, '(') + "F(" +
+             [] {
+                 std::string calls;
+                 for (int i = 0; i < 1000; ++i) calls += "F(";
+                 return calls;
+             }() +
+             "1\n",
          "nests too deep to count"},
-        {"a macro of 300 parameters", "#define F(" + [] {
-             std::string parameters = "p0";
-             for (int i = 1; i < 300; ++i) parameters += ",p" + std::to_string(i);
-             return parameters;
-         }() + ") p299\n",
+        {"a macro of 300 parameters",
+         "#define F(" +
+             [] {
+                 std::string parameters = "p0";
+                 for (int i = 1; i < 300; ++i) parameters += ",p" + std::to_string(i);
+                 return parameters;
+             }() +
+             ") p299\n",
          "line 1: macro 'F' has more than 256 parameters"},
     };
     for (const auto& c : cases) {
@@ -70,7 +79,8 @@ TEST(ProgramMacros, ExpansionsPastTheLimitAreRefusedWithTheMacro) {
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
         }
     }
-    for (const shaders::ProgramRow& row : shaders::programs()) EXPECT_EQ(macroExpansionError(row.text()), "") << row.name;
+    for (const shaders::ProgramRow& row : shaders::programs())
+        EXPECT_EQ(macroExpansionError(row.text()), "") << row.name;
 }
 
 }  // namespace

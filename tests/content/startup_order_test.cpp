@@ -33,11 +33,15 @@ public:
     ShaderHandle compileShader(const ShaderSource& source, ShaderReflection&, std::string*) override {
         return note(std::string("compile ") + source.entryPoint, ShaderHandle{nextHandle()});
     }
-    SamplerHandle createSampler(const SamplerDesc& d) override { return note("state", NullGpuDevice::createSampler(d)); }
+    SamplerHandle createSampler(const SamplerDesc& d) override {
+        return note("state", NullGpuDevice::createSampler(d));
+    }
     RasterizerStateHandle createRasterizerState(const RasterizerDesc& d) override {
         return note("state", NullGpuDevice::createRasterizerState(d));
     }
-    BlendStateHandle createBlendState(const BlendDesc& d) override { return note("state", NullGpuDevice::createBlendState(d)); }
+    BlendStateHandle createBlendState(const BlendDesc& d) override {
+        return note("state", NullGpuDevice::createBlendState(d));
+    }
     void release(RasterizerStateHandle h) override { calls_.push_back(h ? "release rasterizer" : "release none"); }
     void release(BlendStateHandle h) override { calls_.push_back(h ? "release blend" : "release none"); }
     void release(ShaderHandle h) override { calls_.push_back(h ? "release program" : "release none"); }
@@ -94,7 +98,8 @@ TEST_F(StartupOrderTest, TargetsThenProgramsInTableOrderThenMeshesThenStates) {
         if (row.id == shaders::Program::BrdfLut) expected.push_back("dispatch");
     }
     for (const shaders::ProgramRow& row : shaders::programs())
-        if (row.stage == shaders::Stage::VertexPixel) expected.insert(expected.end(), {"compile ps_main", "compile vs_main"});
+        if (row.stage == shaders::Stage::VertexPixel)
+            expected.insert(expected.end(), {"compile ps_main", "compile vs_main"});
     EXPECT_EQ(between(0, firstState, "compile ").size() + 1, expected.size());
     std::vector<std::string> programsAndDispatches;
     for (std::size_t i = 0; i < firstState; ++i)
@@ -118,7 +123,8 @@ TEST_F(StartupOrderTest, TheWarmUpFramesDrawEveryPassAndMakeNothing) {
     // One scene frame runs each step of the post chain once, dispatched or drawn as its
     // program's row says.
     std::size_t dispatchedSteps = 0;
-    for (const PostStep& step : postChain) dispatchedSteps += shaders::row(step.program).stage == shaders::Stage::Compute;
+    for (const PostStep& step : postChain)
+        dispatchedSteps += shaders::row(step.program).stage == shaders::Stage::Compute;
     EXPECT_EQ(dispatches, dispatchedSteps);
     EXPECT_GT(draws, std::size(postChain) - dispatchedSteps);
     EXPECT_EQ(calls.size(), draws + dispatches) << "a composed frame creates nothing";
@@ -129,8 +135,8 @@ TEST_F(StartupOrderTest, TheStatesGoFirstAndEveryProgramWithTheRest) {
     std::size_t compiled = between(0, calls.size(), "compile ").size();
     calls.clear();
     objects.releasePipelineStates();
-    EXPECT_EQ(calls, (std::vector<std::string>{"release blend", "release blend", "release rasterizer",
-                                               "release rasterizer"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"release blend", "release blend", "release rasterizer", "release rasterizer"}));
     calls.clear();
     objects.releaseAll();
     EXPECT_EQ(between(0, calls.size(), "release program").size(), compiled);

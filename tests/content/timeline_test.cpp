@@ -18,7 +18,7 @@ std::vector<int> activeAt(std::uint32_t t) {
 }
 
 TEST(Timeline, EveryTimeIsAWholeBeatAt103BeatsPerMinute) {
-    const int beats[timelineEntryCount][2] = {{0, 32},   {32, 64},   {64, 96},   {96, 128},  {128, 160}, {160, 192},
+    const int beats[timelineEntryCount][2] = {{0, 32},    {32, 64}, {64, 96},   {96, 128},  {128, 160}, {160, 192},
                                               {192, 228}, {40, 56}, {104, 120}, {208, 228}, {228, 240}};
     for (std::uint32_t i = 0; i < timelineEntryCount; ++i) {
         EXPECT_EQ(timelineEntries()[i].start, static_cast<std::uint32_t>(std::floor(beats[i][0] * 60000.0 / 103)));

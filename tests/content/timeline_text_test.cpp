@@ -32,19 +32,21 @@ TEST(TimelineText, TheCompiledInTimelineComesBackAsItWas) {
     TimelineTextError error;
     ASSERT_TRUE(readTimelineText(text, read, error)) << error.line << ":" << error.column << ": " << error.message;
     ASSERT_EQ(read.count, compiledTimeline().count);
-    for (std::uint32_t i = 0; i < read.count; ++i) expectSameForFrames(compiledTimeline().entries[i], read.entries[i], i);
+    for (std::uint32_t i = 0; i < read.count; ++i)
+        expectSameForFrames(compiledTimeline().entries[i], read.entries[i], i);
     EXPECT_EQ(writeTimelineText(read), text);
 }
 
 TEST(TimelineText, CommentsBlankLinesAndSpacingAreFree) {
     Timeline read;
     TimelineTextError error;
-    ASSERT_TRUE(readTimelineText("\xEF\xBB\xBF# cut, after the byte order mark an editor wrote\n"
-                                 "\n\tscene 2  from=0 to=1000 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
-                                 "envRotation=0.5,-1 fadeIn=0 fadeOut=1   # the one scene\r\n"
-                                 "card 3 from=10 to=20 fadeOut=0.25 fadeIn=0.5\n"
-                                 "fade from=1000 to=139805",
-                                 read, error))
+    ASSERT_TRUE(
+        readTimelineText("\xEF\xBB\xBF# cut, after the byte order mark an editor wrote\n"
+                         "\n\tscene 2  from=0 to=1000 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
+                         "envRotation=0.5,-1 fadeIn=0 fadeOut=1   # the one scene\r\n"
+                         "card 3 from=10 to=20 fadeOut=0.25 fadeIn=0.5\n"
+                         "fade from=1000 to=139805",
+                         read, error))
         << error.message;
     ASSERT_EQ(read.count, 3u);
     EXPECT_EQ(read.entries[0].scene, 2);
@@ -56,8 +58,9 @@ TEST(TimelineText, CommentsBlankLinesAndSpacingAreFree) {
     EXPECT_EQ(read.entries[2].end, endTime);
 }
 
-constexpr const char* scene1 = "scene 1 from=0 to=1000 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
-                               "envRotation=0,0 fadeIn=0.1 fadeOut=0.1\n";
+constexpr const char* scene1 =
+    "scene 1 from=0 to=1000 dofBlurWidth=1 dofFocalDistance=2 skyBrightness=3 "
+    "envRotation=0,0 fadeIn=0.1 fadeOut=0.1\n";
 
 TEST(TimelineText, RefusesWhatAFrameCouldNotShowWithItsPlace) {
     struct Case {
@@ -88,12 +91,14 @@ TEST(TimelineText, RefusesWhatAFrameCouldNotShowWithItsPlace) {
         {"fade from=10 to=10\n", 1, 17, "to=10 is not after from=10"},
         {"fade from=0 to=139806\n", 1, 16, "to=139806 is past the end of the presentation (139805 ms)"},
         {std::string(scene1) + "fade from=999 to=2000\n", 2, 11, "overlaps the scene 1 entry of line 1 (to=1000)"},
-        {"fade from=1000 to=2000\n" + std::string(scene1), 2, 14, "out of order: starts before the fade entry of line 1"},
+        {"fade from=1000 to=2000\n" + std::string(scene1), 2, 14,
+         "out of order: starts before the fade entry of line 1"},
         {"\n" + card + card, 3, 13, "overlaps the card 1 entry of line 2"},
         {card + scene1, 2, 1, "would cover the card 1 entry of line 1"},
         // Input in a message is escaped (a NUL too) and cut short, so a huge token makes no huge line.
         {std::string("fade from=0\0 to=10\n", 19), 1, 11, "from='0\\x00' is not a whole number"},
-        {std::string(100000, 'x') + "\n", 1, 1, "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (99960 more bytes) is not"},
+        {std::string(100000, 'x') + "\n", 1, 1,
+         "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (99960 more bytes) is not"},
         {"fade from=0 to=" + std::string(100000, '9') + "\n", 1, 16, "(99960 more bytes) is not a whole number"},
         {"card 1 from=0 to=10 fadeIn=1." + std::string(100000, '5') + " fadeOut=0\n", 1, 28,
          "(99962 more bytes) is not a fraction"},

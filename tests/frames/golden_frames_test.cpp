@@ -41,10 +41,18 @@ struct Instant {
 };
 
 constexpr Instant instants[] = {
-    {"scene1_fade_in", 3000},    {"scene1", 10000},         {"scene2", 21000},
-    {"scene2_card1", 28000},     {"scene3", 45000},         {"scene4", 58000},
-    {"scene4_card2", 65000},     {"scene5", 84000},         {"scene6", 102000},
-    {"scene7", 116000},          {"scene7_card3_fade", 127000}, {"closing_colour", 135000},
+    {"scene1_fade_in", 3000},
+    {"scene1", 10000},
+    {"scene2", 21000},
+    {"scene2_card1", 28000},
+    {"scene3", 45000},
+    {"scene4", 58000},
+    {"scene4_card2", 65000},
+    {"scene5", 84000},
+    {"scene6", 102000},
+    {"scene7", 116000},
+    {"scene7_card3_fade", 127000},
+    {"closing_colour", 135000},
 };
 
 using Pixels = std::vector<std::uint8_t>;
@@ -62,7 +70,7 @@ bool readPng(const std::string& path, Pixels& pixels, std::uint32_t& width, std:
 }
 
 struct Difference {
-    std::uint32_t largest = 0;       // levels, over every channel
+    std::uint32_t largest = 0;         // levels, over every channel
     std::uint32_t pixelsAboveOne = 0;  // pixels with a channel more than 1 level off
 };
 
@@ -93,8 +101,8 @@ void expectGoldenFrames(GraphicsDevice& device, FrameComposition& composition, c
         composition.compose(instant.t);
         ASSERT_TRUE(device.readBackBuffer(frame.data(), frame.size()));
         if (out != nullptr) {
-            EXPECT_NO_THROW(tools::writePng(std::string(out) + "/" + instant.name + ".png", frame.data(), frameWidth,
-                                            frameHeight));
+            EXPECT_NO_THROW(
+                tools::writePng(std::string(out) + "/" + instant.name + ".png", frame.data(), frameWidth, frameHeight));
         }
         std::uint32_t w = 0, h = 0;
         if (!readPng(references + instant.name + ".png", reference, w, h)) {
@@ -163,8 +171,9 @@ TEST(GoldenFrames, TheTextsWrittenOutReadBackAndReloadedGiveThemAgain) {
 
     // An output program that draws one colour changes the very next frame.
     const std::uint32_t t = 45000;
-    const std::string red = "float4 vs_main(float4 p : POSITION) : SV_Position { return p; }\n"
-                            "float4 ps_main() : SV_Target0 { return float4(1, 0, 0, 1); }\n";
+    const std::string red =
+        "float4 vs_main(float4 p : POSITION) : SV_Position { return p; }\n"
+        "float4 ps_main() : SV_Target0 { return float4(1, 0, 0, 1); }\n";
     std::string log;
     std::vector<std::string> dropped;
     ASSERT_TRUE(objects->replaceProgram(shaders::Program::Output, red, log, dropped)) << log;
@@ -184,7 +193,8 @@ TEST(GoldenFrames, TheTextsWrittenOutReadBackAndReloadedGiveThemAgain) {
     ASSERT_TRUE(device.readBackBuffer(after.data(), after.size()));
     EXPECT_EQ(after, frame);
 
-    ASSERT_TRUE(objects->replaceProgram(shaders::Program::Output, files.text(shaders::Program::Output), log, dropped)) << log;
+    ASSERT_TRUE(objects->replaceProgram(shaders::Program::Output, files.text(shaders::Program::Output), log, dropped))
+        << log;
     EXPECT_TRUE(dropped.empty());
     expectGoldenFrames(device, composition, "restored");
     objects->releasePipelineStates();

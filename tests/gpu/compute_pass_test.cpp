@@ -117,8 +117,8 @@ TEST_F(ComputePassTest, GroupCountsCoverTheOutput) {
     struct Case {
         std::uint32_t size, group, groups;
     };
-    const Case cases[] = {{64, 32, 2}, {32, 16, 2}, {100, 32, 4}, {50, 16, 4}, {512, 32, 16},
-                          {1, 32, 1},  {33, 32, 2}, {0, 32, 0},   {1280, 32, 40}, {720, 16, 45}, {7, 0, 0}};
+    const Case cases[] = {{64, 32, 2}, {32, 16, 2}, {100, 32, 4},   {50, 16, 4},   {512, 32, 16}, {1, 32, 1},
+                          {33, 32, 2}, {0, 32, 0},  {1280, 32, 40}, {720, 16, 45}, {7, 0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(ComputePass::groupCount(c.size, c.group), c.groups) << c.size << " / " << c.group;
 }
@@ -200,8 +200,8 @@ TEST_F(ComputePassTest, AnEmptyConstantBufferGivesSizeZero) {
 TEST_F(ComputePassTest, ABrokenTextLeavesAnEmptyPassThatAcceptsEveryCall) {
     ComputePass pass(device());
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(pass.compile("RWTexture2D<float4> gOutputBuffer; [numthreads(8,8,1)] void main( {", ZeroTerminated,
-                              "main"));
+    EXPECT_FALSE(
+        pass.compile("RWTexture2D<float4> gOutputBuffer; [numthreads(8,8,1)] void main( {", ZeroTerminated, "main"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a normal run prints no compiler messages
     EXPECT_FALSE(pass.isCompiled());
     EXPECT_EQ(pass.reflection(), nullptr);

@@ -114,7 +114,8 @@ TEST_F(MaterialProgramTest, ADrawFillsTheThreeGBufferTargets) {
 
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     for (ShaderProgram* program : {static_cast<ShaderProgram*>(&vertex), static_cast<ShaderProgram*>(&pixel)}) {
-        for (const char* matrix : {"matWorld", "matView", "matProjection", "matSpotLightView", "matSpotLightProjection"})
+        for (const char* matrix :
+             {"matWorld", "matView", "matProjection", "matSpotLightView", "matSpotLightProjection"})
             program->setMatrix(matrix, identity);
         program->setFloat3("v3CameraPosition", 0, 0, -1);
         program->setFloat3("v3LightColor", 1, 1, 1);

@@ -121,7 +121,8 @@ protected:
         ASSERT_TRUE(colour.create(width, height, FormatRgba32Float, 0, nullptr));
         colour.clear(0, 0, 0, 0);
         platform::RenderTargetViewHandle view = colour.renderTargetView();
-        gpu().setRenderTargets(1, &view, depth != nullptr ? depth->depthStencilView() : platform::DepthStencilViewHandle{});
+        gpu().setRenderTargets(1, &view,
+                               depth != nullptr ? depth->depthStencilView() : platform::DepthStencilViewHandle{});
         platform::Viewport viewport;
         viewport.width = static_cast<float>(width);
         viewport.height = static_cast<float>(height);
@@ -224,8 +225,10 @@ TEST_F(RenderTest, ClockwiseTrianglesAreFrontFaces) {
     for (Case c : {Case{false, true, 1.0f}, Case{true, true, 0.0f}, Case{true, false, 1.0f}}) {
         RenderTarget colour(device());
         target(colour, 2, 2);
-        if (c.cull) gpu().setRasterizerState({});
-        else noCull.apply();
+        if (c.cull)
+            gpu().setRasterizerState({});
+        else
+            noCull.apply();
         TriangleList geometry;
         geometry.addQuad(0.5f, 1, 1, 1, c.reversed);
         drawGeometry(geometry);

@@ -50,13 +50,13 @@ TEST_F(StrictNamesTest, ReportsEachNameNoProgramDeclaresOnce) {
     ASSERT_TRUE(target.create(1, 1, FormatRgba32Float, TextureUnorderedAccess, nullptr));
     strict_names::setEnabled(true);
 
-    first.setFloat("fStrictA", 1.0f);                  // declared here
-    first.setFloat("fStrictB", 1.0f);                  // declared by the other program
-    second.setTexture("texStrictInput", &target);      // likewise
-    first.setFloat("fStrictMisspelt", 1.0f);           // declared by none
-    second.setFloat("fStrictMisspelt", 1.0f);          // the same name again
-    first.setTexture("smpStrict", &target);            // a sampler's name set as a texture
-    first.setSampler("texStrictInput", nullptr);       // a texture's name set as a sampler
+    first.setFloat("fStrictA", 1.0f);              // declared here
+    first.setFloat("fStrictB", 1.0f);              // declared by the other program
+    second.setTexture("texStrictInput", &target);  // likewise
+    first.setFloat("fStrictMisspelt", 1.0f);       // declared by none
+    second.setFloat("fStrictMisspelt", 1.0f);      // the same name again
+    first.setTexture("smpStrict", &target);        // a sampler's name set as a texture
+    first.setSampler("texStrictInput", nullptr);   // a texture's name set as a sampler
     first.setOutput("gStrictMissing", &target);
     first.setOutput("gStrictOutput", nullptr);
     const std::vector<std::string> expected = {"constant fStrictMisspelt", "texture smpStrict",

@@ -10,8 +10,8 @@ TEST(BytesPerTexel, FollowsTheFormatFamilies) {
     struct Case {
         std::uint32_t format, bytes;
     };
-    const Case cases[] = {{1, 16}, {2, 16}, {4, 16}, {5, 12}, {8, 12}, {15, 8}, {16, 8}, {18, 8}, {27, 4},
-                          {28, 4}, {32, 4}, {39, 4}, {41, 4}, {43, 4}, {0, 0}, {9, 0}, {40, 0}, {44, 0}, {45, 0}};
+    const Case cases[] = {{1, 16}, {2, 16}, {4, 16}, {5, 12}, {8, 12}, {15, 8}, {16, 8}, {18, 8}, {27, 4}, {28, 4},
+                          {32, 4}, {39, 4}, {41, 4}, {43, 4}, {0, 0},  {9, 0},  {40, 0}, {44, 0}, {45, 0}};
     for (const Case& c : cases) EXPECT_EQ(bytesPerTexel(c.format), c.bytes) << "format " << c.format;
 }
 

@@ -45,8 +45,19 @@ Bytes track(std::vector<Ev> events) {
     return out;
 }
 Bytes file(int format, int ppq, const std::vector<Bytes>& tracks) {
-    Bytes out = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<std::uint8_t>(format), 0,
-                 static_cast<std::uint8_t>(tracks.size()), static_cast<std::uint8_t>(ppq >> 8),
+    Bytes out = {'M',
+                 'T',
+                 'h',
+                 'd',
+                 0,
+                 0,
+                 0,
+                 6,
+                 0,
+                 static_cast<std::uint8_t>(format),
+                 0,
+                 static_cast<std::uint8_t>(tracks.size()),
+                 static_cast<std::uint8_t>(ppq >> 8),
                  static_cast<std::uint8_t>(ppq)};
     for (const Bytes& t : tracks) out.insert(out.end(), t.begin(), t.end());
     return out;
@@ -58,7 +69,11 @@ Bytes name(const std::string& n) {
     return b;
 }
 Bytes tempo(std::uint32_t us) {
-    return {0xFF, 0x51, 0x03, static_cast<std::uint8_t>(us >> 16), static_cast<std::uint8_t>(us >> 8),
+    return {0xFF,
+            0x51,
+            0x03,
+            static_cast<std::uint8_t>(us >> 16),
+            static_cast<std::uint8_t>(us >> 8),
             static_cast<std::uint8_t>(us)};
 }
 Bytes on(int key) { return {0x90, static_cast<std::uint8_t>(key), 100}; }
@@ -90,10 +105,10 @@ const Bytes kTempoTrack = track({{0, tempo(600000)}, {1920, tempo(500000)}});  /
 
 TEST(MidiImport, TracksBecomeSlotsWithNotesOnTheirRows) {
     const Bytes lead = track({{0, name("Lead Synth")},
-                              {960, on(60)},   // beat 3: row 8
-                              {1440, off(60)}, // row 12
-                              {1440, on(64)},  // row 12, the same column (legato)
-                              {1700, on(67)},  // 14.17 rows: row 14
+                              {960, on(60)},    // beat 3: row 8
+                              {1440, off(60)},  // row 12
+                              {1440, on(64)},   // row 12, the same column (legato)
+                              {1700, on(67)},   // 14.17 rows: row 14
                               {1920, off(64)},
                               {1920, off(67)}});  // row 16
     const MidiImport got = import(file(1, 480, {kTempoTrack, lead}));
@@ -156,9 +171,20 @@ TEST(MidiImport, WhatDoesNotFitIsAnErrorAtItsBarAndBeat) {
         Bytes bytes;
         const char* message;
     } cases[] = {
-        {"eleven notes at once", file(1, 480, {track({{0, name("pad")}, {2400, on(60)}, {2400, on(61)}, {2400, on(62)},
-                                                      {2400, on(63)}, {2400, on(64)}, {2400, on(65)}, {2400, on(66)},
-                                                      {2400, on(67)}, {2400, on(68)}, {2400, on(69)}, {2400, on(70)}})}),
+        {"eleven notes at once",
+         file(1, 480,
+              {track({{0, name("pad")},
+                      {2400, on(60)},
+                      {2400, on(61)},
+                      {2400, on(62)},
+                      {2400, on(63)},
+                      {2400, on(64)},
+                      {2400, on(65)},
+                      {2400, on(66)},
+                      {2400, on(67)},
+                      {2400, on(68)},
+                      {2400, on(69)},
+                      {2400, on(70)}})}),
          "track 1 'pad', bar 2, beat 2: more notes at once than the 10 note columns"},
         {"a tempo over 255 bpm", file(1, 480, {track({{960, tempo(200000)}, {960, on(60)}})}),
          "track 1, bar 1, beat 3: tempo"},
@@ -167,7 +193,8 @@ TEST(MidiImport, WhatDoesNotFitIsAnErrorAtItsBarAndBeat) {
         {"SMPTE time", file(1, 0xE728, {track({{0, on(60)}})}), "SMPTE time"},
         {"no notes", file(1, 480, {track({{0, name("x")}})}), "no notes"},
         {"not a MIDI file", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "not a Standard MIDI File"},
-        {"a data byte without status", file(0, 480, {track({{0, {0x40, 0x40}}})}), "track 1, byte 23: a data byte without"},
+        {"a data byte without status", file(0, 480, {track({{0, {0x40, 0x40}}})}),
+         "track 1, byte 23: a data byte without"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,8 +202,8 @@ TEST(MidiImport, WhatDoesNotFitIsAnErrorAtItsBarAndBeat) {
         EXPECT_NE(got.error.find(c.message), std::string::npos) << got.error;
     }
     // A track's name in a message is escaped and cut short, however long the name.
-    const MidiImport named =
-        import(file(1, 480, {track({{0, name("\x1b[2J" + std::string(100000, 'A'))}, {0, tempo(1)}, {0, on(60)}})}));
+    const MidiImport named = import(
+        file(1, 480, {track({{0, name("\x1b[2J" + std::string(100000, 'A'))}, {0, tempo(1)}, {0, on(60)}})}));
     EXPECT_NE(named.error.find("track 1 '\\x1B[2JAAA"), std::string::npos) << named.error.substr(0, 200);
     EXPECT_LT(named.error.size(), 300u);
     // More tracks with notes than a song holds devices is refused, not written as a source no
@@ -199,7 +226,8 @@ TEST(MidiImport, NotesPastTheLastRowAreNotKeptButStillRefused) {
     // At 1 tick per quarter note and 4 rows per beat, tick t is row 4t: tick 16384 is row 65536.
     const auto manyNotes = [](std::uint32_t from, std::uint32_t count, std::vector<Ev> after = {}) {
         std::vector<Ev> events = {{0, name("lead")}};
-        for (std::uint32_t t = from; t < from + count; ++t) events.push_back({t, on(60)}), events.push_back({t, off(60)});
+        for (std::uint32_t t = from; t < from + count; ++t)
+            events.push_back({t, on(60)}), events.push_back({t, off(60)});
         events.insert(events.end(), after.begin(), after.end());
         return events;
     };
@@ -213,8 +241,9 @@ TEST(MidiImport, NotesPastTheLastRowAreNotKeptButStillRefused) {
         {"then a key below C-0", file(0, 1, {track(manyNotes(16380, 5000, {{30000, on(5)}, {30001, on(4)}}))}),
          "bar 7501, beat 1: key 5 is below C-0"},
         {"in a second track, under a later time signature",
-         file(1, 1, {track({{0, name("a")}, {0, on(60)}, {1, off(60)}}), track(manyNotes(16383, 5000)),
-                     track({{0, {0xFF, 0x58, 0x04, 3, 2, 24, 8}}})}),
+         file(1, 1,
+              {track({{0, name("a")}, {0, on(60)}, {1, off(60)}}), track(manyNotes(16383, 5000)),
+               track({{0, {0xFF, 0x58, 0x04, 3, 2, 24, 8}}})}),
          "track 2 'lead', bar 5462, beat 2: the note lies past row 65534"},
     };
     for (const auto& c : cases) {

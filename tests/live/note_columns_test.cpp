@@ -38,9 +38,16 @@ TEST(NoteColumns, PlacesRowsAsASongHoldsThem) {
         {"a chord fills columns from the left", 3, false, {{on(60), on(64), on(67)}}, {"60 64 67"}},
         {"a release lands in the note's column", 2, false, {{on(60), on(64)}, {off(64)}}, {"60 64", ". ="}},
         {"a note ending in its own row is released a row later", 1, false, {{on(60), off(60)}, {}}, {"60", "="}},
-        {"legato: the next note takes the column its predecessor leaves", 1, false,
-         {{on(60)}, {on(62), off(60)}, {off(62), on(64)}}, {"60", "62", "64"}},
-        {"a released column is free again", 2, false, {{on(60), on(62)}, {off(60)}, {on(64)}}, {"60 62", "= .", "64 ."}},
+        {"legato: the next note takes the column its predecessor leaves",
+         1,
+         false,
+         {{on(60)}, {on(62), off(60)}, {off(62), on(64)}},
+         {"60", "62", "64"}},
+        {"a released column is free again",
+         2,
+         false,
+         {{on(60), on(62)}, {off(60)}, {on(64)}},
+         {"60 62", "= .", "64 ."}},
         {"too many notes: the last finds no column", 2, false, {{on(60), on(62), on(64)}, {off(64)}}, {"60 62", ". ."}},
         {"stealing takes the oldest note's column", 2, true, {{on(60)}, {on(62)}, {on(64)}}, {"60 .", ". 62", "64 ."}},
         {"stealing never takes a column started in the same row", 1, true, {{on(60), on(62)}}, {"60"}},
@@ -59,9 +66,9 @@ TEST(NoteColumns, PlacesRowsAsASongHoldsThem) {
 }
 
 TEST(NoteColumns, NoteBytesOfKeys) {
-    EXPECT_EQ(noteByteForKey(60), 0x41);  // C-4
-    EXPECT_EQ(noteByteForKey(69), 0x4A);  // A-4, 440 Hz
-    EXPECT_EQ(noteByteForKey(12), 0x01);  // C-0
+    EXPECT_EQ(noteByteForKey(60), 0x41);   // C-4
+    EXPECT_EQ(noteByteForKey(69), 0x4A);   // A-4, 440 Hz
+    EXPECT_EQ(noteByteForKey(12), 0x01);   // C-0
     EXPECT_EQ(noteByteForKey(127), 0x98);  // G-9
     EXPECT_EQ(noteByteForKey(11), 0);      // no octave -1
 }

@@ -55,8 +55,7 @@ const char* Lv2Host::unmap(std::uint32_t urid) const {
     return urid >= 1 && urid <= names_.size() ? names_[urid - 1].c_str() : nullptr;
 }
 
-Lv2Host::Instance::Instance(Lv2Host& host, const LilvPlugin* plugin)
-    : host_(host), plugin_(plugin), atomBuffer_(8192) {
+Lv2Host::Instance::Instance(Lv2Host& host, const LilvPlugin* plugin) : host_(host), plugin_(plugin), atomBuffer_(8192) {
     instance_ = lilv_plugin_instantiate(plugin, 44100.0, host.features_->list);
     if (!instance_) throw std::runtime_error("plugin did not instantiate");
     const std::uint32_t ports = lilv_plugin_get_num_ports(plugin);
@@ -90,7 +89,9 @@ Lv2Host::Instance::~Instance() {
     lilv_instance_free(instance_);
 }
 
-void Lv2Host::Instance::setControl(const std::string& symbol, float value) { controls_.at(bySymbol_.at(symbol)) = value; }
+void Lv2Host::Instance::setControl(const std::string& symbol, float value) {
+    controls_.at(bySymbol_.at(symbol)) = value;
+}
 float Lv2Host::Instance::control(const std::string& symbol) const { return controls_.at(bySymbol_.at(symbol)); }
 
 void Lv2Host::Instance::run(int frames, const std::vector<HostEvent>& events, const float* inLeft, const float* inRight,

@@ -13,7 +13,7 @@
 namespace vexa::lv2::test {
 
 struct HostEvent {
-    std::uint32_t frame = 0;  // within the block
+    std::uint32_t frame = 0;         // within the block
     std::vector<std::uint8_t> midi;  // empty: a time position with `bpm` and, from 0 on, `speed`
     float bpm = 0.0f;
     float speed = -1.0f;

@@ -28,18 +28,25 @@ namespace {
 const std::map<std::string, std::string> kSettings = {
     {"percussion", "aEnd=40 aBase=120 aSweepTime=30 aDecayTime=60 bFrequency=90 bMix=128 bDecayTime=40 cDecayTime=20"},
     {"clipper", "drive=200 level=120"},
-    {"mono", "wave1=2 wave2=1 level1=200 level2=120 detune=10 cutoff=120 resonance=40 envelopeTime=50 envelopeDepth=100"},
+    {"mono",
+     "wave1=2 wave2=1 level1=200 level2=120 detune=10 cutoff=120 resonance=40 envelopeTime=50 envelopeDepth=100"},
     {"filter", "mode=2 cutoff=60 resonance=40"},
-    {"echo", "leftDry=254 rightDry=254 leftWet=90 rightWet=90 leftTime=57 rightTime=113 leftFeedback=80 rightFeedback=80"},
+    {"echo",
+     "leftDry=254 rightDry=254 leftWet=90 rightWet=90 leftTime=57 rightTime=113 leftFeedback=80 rightFeedback=80"},
     {"compressor", "threshold=60 ratio=3 gain=13"},
-    {"poly", "pitch=128 wave1=2 level1=200 attack=10 decay=40 sustainLevel=150 sustainTime=100 release=60 cutoff=150 resonance=30"},
+    {"poly",
+     "pitch=128 wave1=2 level1=200 attack=10 decay=40 sustainLevel=150 sustainTime=100 release=60 cutoff=150 resonance=30"},
     {"modDelay", "rate=40 depth=60 mode=1"},
-    {"equalizer", "lowAmount=160 midAmount=128 highAmount=90 lowFrequency=40 lowResonance=60 midFrequency=100 midResonance=60 highFrequency=200 highResonance=60"},
+    {"equalizer",
+     "lowAmount=160 midAmount=128 highAmount=90 lowFrequency=40 lowResonance=60 midFrequency=100 midResonance=60 highFrequency=200 highResonance=60"},
     {"wavefolder", "drive=180 threshold=100 fold=120"},
     {"combReverb", "dry=254 wet=60 room=150 damping=120"},
-    {"saw", "tune=128 detune=128 attack=10 decay=50 sustain=180 hold=40 release=60 filterType=1 cutoff=140 resonance=40"},
-    {"stutter", "trigger=1 gatePeriod=20 loopLength=30 loopStyle=1 crushBits=8 holdPeriod=10 slowRate=2 segmentLength=40"},
-    {"unison", "unison=5 wave1=2 level1=190 transpose1=140 wave2=3 level2=110 transpose2=140 wave3=1 level3=80 transpose3=152 detune=110 filterType=1 cutoff=78 resonance=25 attack=70 decay=120 sustain=210 hold=50 release=90 filterEnvAmount=136 lfoRate=25 lfoAmount=132 spread=40"},
+    {"saw",
+     "tune=128 detune=128 attack=10 decay=50 sustain=180 hold=40 release=60 filterType=1 cutoff=140 resonance=40"},
+    {"stutter",
+     "trigger=1 gatePeriod=20 loopLength=30 loopStyle=1 crushBits=8 holdPeriod=10 slowRate=2 segmentLength=40"},
+    {"unison",
+     "unison=5 wave1=2 level1=190 transpose1=140 wave2=3 level2=110 transpose2=140 wave3=1 level3=80 transpose3=152 detune=110 filterType=1 cutoff=78 resonance=25 attack=70 decay=120 sustain=210 hold=50 release=90 filterEnvAmount=136 lfoRate=25 lfoAmount=132 spread=40"},
     {"reverb", "dry=200 wet=50 room=215 damping=120 diffusion=128"},
     {"chorus", "dry=40 wet=40 delay=20 depth=20 feedback=0 rate=50 spread=128 taps=5"},
     {"combFilter", "length=40 feedback=150 damping=60"},
@@ -70,7 +77,8 @@ std::string notePattern(const std::string& type) {
     if (type == "percussion") return "  1: aHit=200\n  4: aHit=200\n";  // C keys play the first voice
     if (type == "mono")  // one column: the later notes take it over, releases of taken-over notes do nothing
         return "  1: C-4\n  3: G-4\n  4: C-5\n  5: ===\n";
-    if (type == "sampleKit") return "  1: C-4/0/200 E-4/0/200\n  3: G-4/0/200\n  4: ... ... C-5/0/200\n  5: ... ... ===\n  8: === ===\n";
+    if (type == "sampleKit")
+        return "  1: C-4/0/200 E-4/0/200\n  3: G-4/0/200\n  4: ... ... C-5/0/200\n  5: ... ... ===\n  8: === ===\n";
     return "  1: C-4 E-4\n  3: G-4\n  4: ... ... C-5\n  5: ... ... ===\n  8: === ===\n";
 }
 
@@ -236,7 +244,9 @@ TEST(Lv2Plugins, EveryPluginPlaysWhatTheSongRenders) {
                 const float g = (c ? got.right : got.left)[i + latency];
                 if (g != want[2 * i + c] && mismatches++ == 0) first = i;
             }
-        EXPECT_EQ(mismatches, 0) << "first at frame " << first << ": " << (first >= 0 ? got.left[first + latency] : 0) << " against " << (first >= 0 ? want[2 * first] : 0) << ", input " << (first >= 0 && !instrument ? source[2 * first] : 0);
+        EXPECT_EQ(mismatches, 0) << "first at frame " << first << ": " << (first >= 0 ? got.left[first + latency] : 0)
+                                 << " against " << (first >= 0 ? want[2 * first] : 0) << ", input "
+                                 << (first >= 0 && !instrument ? source[2 * first] : 0);
         const bool sampled = t.number == 18 || t.number == 21 || t.number == 23;
         if (!sampled) {
             EXPECT_FALSE(silent(want)) << "the comparison would prove little";

@@ -10,8 +10,8 @@
 namespace {
 
 TEST(Layering, PlatformIncludesNothingOfTheCore) {
-    const char* const core[] = {"runtime/", "synth/", "live/", "audio/", "data/", "gpu/", "shaders/",
-                                "scene/", "content/", "app/", "tools/", "lv2/"};
+    const char* const core[] = {"runtime/", "synth/", "live/",    "audio/", "data/",  "gpu/",
+                                "shaders/", "scene/", "content/", "app/",   "tools/", "lv2/"};
     const std::filesystem::path platform = std::filesystem::path(VEXA_SOURCE_DIR) / "platform";
     std::vector<std::string> found;
     std::size_t files = 0;

@@ -14,13 +14,17 @@ TEST(Printable, ControlCharactersAndBrokenUtf8AreEscaped) {
 }
 
 TEST(Printable, QuotedTokensAreCutWithTheCutShown) {
-    struct Case { std::string text; std::size_t shown; std::string expected; };
+    struct Case {
+        std::string text;
+        std::size_t shown;
+        std::string expected;
+    };
     const Case cases[] = {
         {"tempo", 40, "'tempo'"},
         {std::string(40, '7'), 40, "'" + std::string(40, '7') + "'"},
         {std::string(1000000, '7'), 40, "'" + std::string(40, '7') + "...' (999960 more bytes)"},
-        {std::string("1\0", 2), 40, "'1\\x00'"},                           // a zero byte ends nothing
-        {"ab\xC3\xA9", 3, "'ab...' (2 more bytes)"},                       // never inside a character
+        {std::string("1\0", 2), 40, "'1\\x00'"},      // a zero byte ends nothing
+        {"ab\xC3\xA9", 3, "'ab...' (2 more bytes)"},  // never inside a character
         {std::string("\x1b\x1b\x1b\x1b", 4) + "x", 2, "'\\x1B\\x1B...' (3 more bytes)"},
     };
     for (const Case& c : cases) EXPECT_EQ(quoted(c.text, c.shown), c.expected) << c.text.size();

@@ -12,10 +12,14 @@ namespace vexa {
 namespace {
 
 TEST(RuntimeMath, FloorAndRoundUp) {
-    struct Case { double x; double floor; double up; };
+    struct Case {
+        double x;
+        double floor;
+        double up;
+    };
     const Case cases[] = {
-        {0.0, 0.0, 0.0},   {1.0, 1.0, 1.0},     {1.5, 1.0, 2.0},   {-1.5, -2.0, -1.0}, {2.999, 2.0, 3.0},
-        {-0.25, -1.0, 0.0}, {7.004, 7.0, 7.0},  {7.005, 7.0, 8.0}, {1e9, 1e9, 1e9},    {-3.0, -3.0, -3.0},
+        {0.0, 0.0, 0.0},    {1.0, 1.0, 1.0},   {1.5, 1.0, 2.0},   {-1.5, -2.0, -1.0}, {2.999, 2.0, 3.0},
+        {-0.25, -1.0, 0.0}, {7.004, 7.0, 7.0}, {7.005, 7.0, 8.0}, {1e9, 1e9, 1e9},    {-3.0, -3.0, -3.0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(floorValue(c.x), c.floor) << c.x;
@@ -66,7 +70,10 @@ TEST(RuntimeMemory, ZeroFilledAndSaturatedArrays) {
 }
 
 TEST(RuntimeFormat, Conversions) {
-    struct Case { std::string expected; std::string got; };
+    struct Case {
+        std::string expected;
+        std::string got;
+    };
     char b[64];
     auto f = [&](auto... args) {
         formatText(b, sizeof b, args...);

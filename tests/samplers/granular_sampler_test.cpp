@@ -19,8 +19,8 @@ LinearCongruential generatorAfterTables() {
 float unitOf(LinearCongruential& g) { return static_cast<float>(g.next()) / 32767.0f; }
 
 // A row of parameters in the type-23 layout (type 21 drops pitchSpread), then the notes.
-std::vector<std::uint8_t> row(bool bank, std::vector<std::pair<P, std::uint8_t>> values, std::vector<std::uint8_t> notes,
-                              std::uint8_t fill = 0) {
+std::vector<std::uint8_t> row(bool bank, std::vector<std::pair<P, std::uint8_t>> values,
+                              std::vector<std::uint8_t> notes, std::uint8_t fill = 0) {
     std::vector<std::uint8_t> params(P::columnCount, fill);
     for (auto [p, v] : values) params[p] = v;
     if (!bank) params.erase(params.begin() + P::pitchSpread);
@@ -31,8 +31,8 @@ std::vector<std::uint8_t> row(bool bank, std::vector<std::pair<P, std::uint8_t>>
 // Long steady grains and voice: after a 1-frame attack and decay every envelope holds at
 // 254/255 for about 10 s. (0xFF in a row keeps a value, so 254 is the largest settable.)
 std::vector<std::pair<P, std::uint8_t>> steady(std::vector<std::pair<P, std::uint8_t>> extra) {
-    std::vector<std::pair<P, std::uint8_t>> v = {{P::level, 254},   {P::grainSustain, 254}, {P::grainHold, 254},
-                                                 {P::sustain, 254}, {P::hold, 254}};
+    std::vector<std::pair<P, std::uint8_t>> v = {
+        {P::level, 254}, {P::grainSustain, 254}, {P::grainHold, 254}, {P::sustain, 254}, {P::hold, 254}};
     v.insert(v.end(), extra.begin(), extra.end());
     return v;
 }
@@ -76,8 +76,8 @@ TEST(GranularSampler, SongSamplesPlayThePcmTheyHoldAtC4) {
     };
     const Case cases[] = {
         {"raw samples", rawExtra(pcm), pcm},
-        {"GSM samples decode to what libgsm gives",
-         granularGsmExtra(gsm.waveFormat, 0, gsm.data, gsm.decodedSamples), nativeLibgsmRoundTrip(pcm)},
+        {"GSM samples decode to what libgsm gives", granularGsmExtra(gsm.waveFormat, 0, gsm.data, gsm.decodedSamples),
+         nativeLibgsmRoundTrip(pcm)},
     };
     // The first grain's direction is the second draw after the shared tables.
     LinearCongruential g = generatorAfterTables();
@@ -85,7 +85,9 @@ TEST(GranularSampler, SongSamplesPlayThePcmTheyHoldAtC4) {
     const bool backwards = g.next() & 1;
     for (const Case& c : cases) {
         SongBuilder b;
-        DeviceRecipe d = device(21, {row(false, steady({{P::density, 254}, {P::position, backwards ? 254 : 0}}), {0x41})}, 1);
+        DeviceRecipe d = device(21,
+                                {row(false, steady({{P::density, 254}, {P::position, backwards ? 254 : 0}}), {0x41})},
+                                1);
         d.extra = c.extra;
         b.connect(b.add(d), 0);
         const auto out = renderSong(b.build(), 1200, 300, gsmServices());
@@ -184,16 +186,23 @@ TEST(GranularSampler, GrainsDrawInTheirOrder) {
     for (const Case& c : cases) {
         const bool isBank = c.type == 23;
         const auto r = row(isBank,
-                           steady({{P::density, 254}, {P::position, 128}, {P::positionSpread, 10}, {P::level, 200},
-                                   {P::levelSpread, 100}, {P::panSpread, 254}, {P::pitchSpread, 254}}),
+                           steady({{P::density, 254},
+                                   {P::position, 128},
+                                   {P::positionSpread, 10},
+                                   {P::level, 200},
+                                   {P::levelSpread, 100},
+                                   {P::panSpread, 254},
+                                   {P::pitchSpread, 254}}),
                            {0x4A});
-        DirectDevice d = isBank ? bankSampler({r}, {static_cast<std::uint8_t>(c.forward ? 4 : 1), 60, 0, 0, 44000}, &bank)
-                                : songSampler({r}, rawExtra(pcm, 1));
+        DirectDevice d = isBank
+                             ? bankSampler({r}, {static_cast<std::uint8_t>(c.forward ? 4 : 1), 60, 0, 0, 44000}, &bank)
+                             : songSampler({r}, rawExtra(pcm, 1));
         GranularSampler& s = asGranular(d);
         d.device->tick();
         d.render(1);
         const GranularSampler::Settings& set = s.settings();
-        const auto ratio = static_cast<float>(static_cast<double>(NoteFrequencyTable()[0x4A]) / NoteFrequencyTable()[0x41]);
+        const auto ratio = static_cast<float>(static_cast<double>(NoteFrequencyTable()[0x4A]) /
+                                              NoteFrequencyTable()[0x41]);
 
         LinearCongruential g = generatorAfterTables();
         // Each value with double intermediates, rounded once.
@@ -234,7 +243,8 @@ TEST(GranularSampler, DirectionAndGainStatistics) {
         {"level 128 with full spread: about half silent", 5, 128, 254, 0, 0, 40, 88},
     };
     for (const Case& c : cases) {
-        const auto r = row(true, steady({{P::position, 128}, {P::level, c.level}, {P::levelSpread, c.levelSpread}}), {0x41});
+        const auto r = row(true, steady({{P::position, 128}, {P::level, c.level}, {P::levelSpread, c.levelSpread}}),
+                           {0x41});
         DirectDevice d = bankSampler({r}, {c.flags, 60, 0, 0, 44000}, &bank);
         d.device->tick();
         d.render(128);
@@ -258,8 +268,8 @@ TEST(BankGranularSampler, NotesPlayRelativeToTheRootKey) {
     struct Case {
         int note, root, entry;
     };
-    const Case cases[] = {{0x41, 60, 0x41}, {0x51, 72, 0x41}, {0x41, 61, 0x40}, {0x4C, 60, 0x50},
-                          {0x01, 127, 0},   {0xFE, 0, 254}};
+    const Case cases[] = {{0x41, 60, 0x41}, {0x51, 72, 0x41}, {0x41, 61, 0x40},
+                          {0x4C, 60, 0x50}, {0x01, 127, 0},   {0xFE, 0, 254}};
     for (const Case& c : cases)
         EXPECT_EQ(BankGranularSampler::bankNoteEntry(c.note, c.root), c.entry) << c.note << " root " << c.root;
 
@@ -293,12 +303,14 @@ TEST(BankGranularSampler, MissingOrShortBankLeavesTheDeviceWithoutSample) {
         {"length runs past the end", &file, 60, false},
     };
     for (const Case& c : cases) {
-        DirectDevice d = bankSampler({row(true, steady({{P::position, 128}}), {0x41})}, {4, 60, c.offset, 0, 100}, c.bank);
+        DirectDevice d = bankSampler({row(true, steady({{P::position, 128}}), {0x41})}, {4, 60, c.offset, 0, 100},
+                                     c.bank);
         d.device->tick();
         EXPECT_EQ(asGranular(d).hasSample(), c.sample) << c.name;
         EXPECT_EQ(d.render(256), c.sample ? 1 : 0) << c.name;
         if (c.sample) {
-            EXPECT_EQ(std::vector<std::int16_t>(asGranular(d).samples().begin(), asGranular(d).samples().end() - 2), wave);
+            EXPECT_EQ(std::vector<std::int16_t>(asGranular(d).samples().begin(), asGranular(d).samples().end() - 2),
+                      wave);
             EXPECT_GT(peak(d.buffer), 0.0);
         } else {
             EXPECT_EQ(peak(d.buffer), 0.0) << c.name;
@@ -309,7 +321,8 @@ TEST(BankGranularSampler, MissingOrShortBankLeavesTheDeviceWithoutSample) {
 
 TEST(GranularSampler, ReleaseAndVoicePairing) {
     const auto pcm = testTone(4000);
-    const auto params = steady({{P::density, 0}, {P::position, 128}, {P::grainAttack, 100}, {P::grainDecay, 100}, {P::grainHold, 0}});
+    const auto params = steady(
+        {{P::density, 0}, {P::position, 128}, {P::grainAttack, 100}, {P::grainDecay, 100}, {P::grainHold, 0}});
     DirectDevice d = songSampler({row(false, params, {0xFF}), row(false, params, {0x41}), row(false, params, {0xFF}),
                                   row(false, params, {0}), row(false, params, {0x45}), row(false, params, {0x48})},
                                  rawExtra(pcm, 1));
@@ -356,8 +369,12 @@ TEST(GranularSampler, EndOfTheVoiceEnvelope) {
 TEST(GranularSampler, ShortSamplesAndOddLoopPointsStayInside) {
     // Dense, spread, fast grains in every loop mode over tiny samples: only finite output,
     // and (under the sanitizers) no read outside the sample and its padding.
-    const auto params = steady({{P::density, 0}, {P::position, 200}, {P::positionSpread, 254}, {P::levelSpread, 254},
-                                {P::panSpread, 254}, {P::pitchSpread, 254}});
+    const auto params = steady({{P::density, 0},
+                                {P::position, 200},
+                                {P::positionSpread, 254},
+                                {P::levelSpread, 254},
+                                {P::panSpread, 254},
+                                {P::pitchSpread, 254}});
     for (int length : {0, 1, 2, 3, 5}) {
         const auto pcm = testTone(length, 0.3);
         for (int mode : {0, 1, 2}) {
@@ -367,7 +384,8 @@ TEST(GranularSampler, ShortSamplesAndOddLoopPointsStayInside) {
                 EXPECT_EQ(song.render(600), 1);
                 EXPECT_TRUE(allFinite(song.buffer)) << length << " " << mode;
                 MemoryBank bank(pcm);
-                for (auto [start, end] : {std::pair<std::uint32_t, std::uint32_t>{0, 5}, {7, 2}, {0xFFFFFFF0u, 0xFFFFFFFFu}}) {
+                for (auto [start, end] :
+                     {std::pair<std::uint32_t, std::uint32_t>{0, 5}, {7, 2}, {0xFFFFFFF0u, 0xFFFFFFFFu}}) {
                     DirectDevice banked = bankSampler({row(true, params, {note})},
                                                       {static_cast<std::uint8_t>(mode), 60, 0, start, end}, &bank);
                     banked.device->tick();

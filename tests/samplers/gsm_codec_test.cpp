@@ -6,9 +6,9 @@
 namespace vexa::synth::testing {
 namespace {
 
+using platform::encodeGsm;
 using platform::GsmDecoder;
 using platform::GsmEncoded;
-using platform::encodeGsm;
 
 std::vector<std::int16_t> decodeAll(const GsmEncoded& e, std::size_t outSamples) {
     std::vector<std::int16_t> out(outSamples, 0);
@@ -17,8 +17,7 @@ std::vector<std::int16_t> decodeAll(const GsmEncoded& e, std::size_t outSamples)
     return out;
 }
 
-void writeWav(const std::filesystem::path& path, const std::vector<std::int16_t>& interleaved, int channels,
-              int rate) {
+void writeWav(const std::filesystem::path& path, const std::vector<std::int16_t>& interleaved, int channels, int rate) {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
@@ -191,16 +190,22 @@ TEST(ReadGsmFile, AFileOverTheLongestSampleIsRefused) {
     const std::size_t limit = platform::kWaveFormatBytes + platform::kMaxDecodedSamples / 320 * 65;
     const auto path = tempPath("long.gsm");
     const auto header = encodeGsm(testTone(320), 8000).waveFormat;
-    struct Case { std::size_t bytes; bool read; };
+    struct Case {
+        std::size_t bytes;
+        bool read;
+    };
     for (const Case c : {Case{limit, true}, Case{limit + 1, false}, Case{std::size_t{3} << 30, false}}) {
         writeBytes(path, {header.begin(), header.end()});
         std::filesystem::resize_file(path, c.bytes);  // sparse
         GsmEncoded e;
         std::string error;
         EXPECT_EQ(platform::readGsmFile(path, e, &error), c.read) << c.bytes;
-        if (c.read) EXPECT_EQ(e.decodedSamples, platform::kMaxDecodedSamples / 320 * 320);
-        else EXPECT_NE(error.find("larger than " + std::to_string(limit) + " bytes, the limit for a GSM file"),
-                       std::string::npos) << error;
+        if (c.read)
+            EXPECT_EQ(e.decodedSamples, platform::kMaxDecodedSamples / 320 * 320);
+        else
+            EXPECT_NE(error.find("larger than " + std::to_string(limit) + " bytes, the limit for a GSM file"),
+                      std::string::npos)
+                << error;
     }
     std::filesystem::remove(path);
 }

@@ -149,7 +149,8 @@ TEST(SampleKit, CommandsDelayAndOffsetAndVolume) {
     EXPECT_NEAR(offset.buffer[0] * 32767.0, s[k0] + (s[k0 + 1] - s[k0]) * (p - k0), 2e-2);
 
     // A command with value 0xFF, or an unknown command, does nothing.
-    for (auto row : {std::vector<std::uint8_t>{0x41, 0, 128, 237, kNone}, std::vector<std::uint8_t>{0x41, 0, 128, 5, 7}}) {
+    for (auto row :
+         {std::vector<std::uint8_t>{0x41, 0, 128, 237, kNone}, std::vector<std::uint8_t>{0x41, 0, 128, 5, 7}}) {
         DirectDevice other = kit({row}, {spec});
         other.device->tick();
         other.render(3000);
@@ -181,7 +182,8 @@ TEST(SampleKit, SlotsWithoutSamplesAreSilent) {
         {"no decoder", 0, {}},
     };
     for (const Case& c : cases) {
-        DirectDevice d = kit({{0x41, c.slot, 128, 9, 100}}, {kitSample(0, pcm, 44100), zeroRate, notGsm}, 1, c.services);
+        DirectDevice d = kit({{0x41, c.slot, 128, 9, 100}}, {kitSample(0, pcm, 44100), zeroRate, notGsm}, 1,
+                             c.services);
         d.device->tick();
         EXPECT_EQ(asKit(d).sampleLength(c.slot), 0) << c.name;
         EXPECT_EQ(d.render(64), 1) << c.name << ": the voice was asked to render";

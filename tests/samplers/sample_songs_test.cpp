@@ -116,8 +116,8 @@ TEST(SampleSongs, KitSongFromAnEncodedWavPlaysWhatLibgsmDecodes) {
 
     SongBuilder b;
     DeviceRecipe kit = device(18, {{0x41, 6, 128, 0xFF, 0xFF}}, 1);
-    kit.extra = kitExtra({{6, {encoded.waveFormat.begin(), encoded.waveFormat.end()}, encoded.data,
-                           encoded.decodedSamples}});
+    kit.extra = kitExtra(
+        {{6, {encoded.waveFormat.begin(), encoded.waveFormat.end()}, encoded.data, encoded.decodedSamples}});
     b.connect(b.add(kit), 0);
     const auto out = renderSong(b.build(), 1600, 1000, gsmServices());
     const auto reference = nativeLibgsmRoundTrip(pcm);
@@ -145,9 +145,9 @@ TEST(SampleSongs, DefaultServicesDecodeGsmAndFollowTheBankLookup) {
     kit.extra = kitExtra({{1, {gsm.waveFormat.begin(), gsm.waveFormat.end()}, gsm.data, gsm.decodedSamples}});
     b.connect(b.add(kit), 0);
     std::vector<std::uint8_t> grains(18, 0);
-    grains[3] = 254;                   // level
-    grains[9] = grains[10] = 254;      // grain sustain, hold
-    grains[14] = grains[15] = 254;     // sustain, hold
+    grains[3] = 254;                // level
+    grains[9] = grains[10] = 254;   // grain sustain, hold
+    grains[14] = grains[15] = 254;  // sustain, hold
     grains[17] = 0x41;
     DeviceRecipe bank = device(23, {grains}, 1);
     bank.extra = bankExtra({5, 60, 16, 0, 4000});
@@ -200,7 +200,8 @@ TEST(SampleSongs, BankWavesCountInTheSongsSampleBudget) {
     EXPECT_EQ(sampleBudgetError(songOf(4, 0), {nullptr, &huge}), "");  // 64 Mi exactly
     const std::string error = sampleBudgetError(songOf(5, 0), {nullptr, &huge});
     EXPECT_NE(error.find("83886080 samples (0 stored, 83886080 read from the sound bank by 5 bank granular devices"),
-              std::string::npos) << error;
+              std::string::npos)
+        << error;
     EXPECT_NE(error.find("more than 67108864 (128 MiB), the limit for one song"), std::string::npos) << error;
     EXPECT_EQ(huge.reads, 0);
     EXPECT_EQ(sampleBudgetError(songOf(5, 1), {nullptr, &huge}), "");  // waves the bank lacks cost nothing
@@ -242,7 +243,8 @@ TEST(SampleSongs, DevicesBuiltFromArbitraryExtraDataStayInside) {
         columns[record - (type == 18 ? 5 : 1)] = 0x41;
         if (type == 18) columns[1] = 1;
         DeviceInit init{env, type, 1, 1, record, columns, extra, services};
-        auto device = type == 18 ? makeSampleKit(init) : (type == 21 ? makeGranularSampler(init) : makeBankGranularSampler(init));
+        auto device = type == 18 ? makeSampleKit(init)
+                                 : (type == 21 ? makeGranularSampler(init) : makeBankGranularSampler(init));
         device->tick();
         std::vector<float> buffer(2 * 256);
         device->render(buffer.data(), 256, 1.0f);

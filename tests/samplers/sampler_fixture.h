@@ -92,8 +92,7 @@ inline platform::GsmDecoder& gsmDecoder() {
 inline platform::SampleServices gsmServices() { return {&gsmDecoder(), nullptr}; }
 
 inline std::filesystem::path tempPath(const std::string& name) {
-    return std::filesystem::temp_directory_path() /
-           ("vexa-samplers-" + std::to_string(::getpid()) + "-" + name);
+    return std::filesystem::temp_directory_path() / ("vexa-samplers-" + std::to_string(::getpid()) + "-" + name);
 }
 
 inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

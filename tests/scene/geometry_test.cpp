@@ -199,10 +199,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShapeCase{"box", ShapeBox, {1, 2, 3}, 0, 0, 0, 24, 12, 6.0, 1e-5},
         ShapeCase{"sphere", ShapeSphere, {1, 0, 0}, 64, 0, 0, 64 * 63 + 2, 0, 4.0 / 3.0 * pi, 0.02},
-        ShapeCase{"torus", ShapeTorus, {0.2f, 1.0f, 0}, 0, 32, 64, 32 * 64, 0, 2 * pi * pi * 0.2 * 0.2, 0.01},
+        ShapeCase{"torus", ShapeTorus, {0.2f, 1.0f, 0}, 0, 32, 64, 32 * 64, 0, 2 * pi* pi * 0.2 * 0.2, 0.01},
         ShapeCase{"hexagonal prism", ShapeCylinder, {1, 0.3f, 0}, 0, 20, 6, 0, 0, 1.5 * std::sqrt(3.0) * 0.3, 1e-4},
-        ShapeCase{"triangular prism", ShapeCylinder, {0.43f, 0.1f, 0}, 0, 20, 3, 0, 0,
-                  0.75 * std::sqrt(3.0) * 0.43 * 0.43 * 0.1, 1e-5}),
+        ShapeCase{"triangular prism",
+                  ShapeCylinder,
+                  {0.43f, 0.1f, 0},
+                  0,
+                  20,
+                  3,
+                  0,
+                  0,
+                  0.75 * std::sqrt(3.0) * 0.43 * 0.43 * 0.1,
+                  1e-5}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -38,7 +38,8 @@ inline MeshReport checkMesh(const Vertex* vertices, std::uint32_t vertexCount, c
                     if (cell == cells.end()) continue;
                     for (int r : cell->second) {
                         const float* q = representatives[r];
-                        if (std::abs(p[0] - q[0]) < 1e-4f && std::abs(p[1] - q[1]) < 1e-4f && std::abs(p[2] - q[2]) < 1e-4f) {
+                        if (std::abs(p[0] - q[0]) < 1e-4f && std::abs(p[1] - q[1]) < 1e-4f &&
+                            std::abs(p[2] - q[2]) < 1e-4f) {
                             found = r;
                             break;
                         }
@@ -66,7 +67,8 @@ inline MeshReport checkMesh(const Vertex* vertices, std::uint32_t vertexCount, c
         double normalSum[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
             for (int d = 0; d < 3; ++d) normalSum[d] += vertices[tri[k]].normal[d];
-        if (outward[0] * normalSum[0] + outward[1] * normalSum[1] + outward[2] * normalSum[2] <= 0) ++report.inwardNormals;
+        if (outward[0] * normalSum[0] + outward[1] * normalSum[1] + outward[2] * normalSum[2] <= 0)
+            ++report.inwardNormals;
         report.enclosedVolume += (a[0] * outward[0] + a[1] * outward[1] + a[2] * outward[2]) / 6.0;
         for (int k = 0; k < 3; ++k) {
             const int from = id[tri[k]], to = id[tri[(k + 1) % 3]];

@@ -228,11 +228,17 @@ TEST(SceneNode, WithMaterialButNoGeometryBindsTheMaterialAndApplies) {
     node.setMaterial(&material);
     RecordingEffect effect;
     render(node, &effect);
-    const std::vector<std::string> expected = {
-        "setTexture texDiffuse",        "setBool bUseDiffuseTexture", "setTexture texNormalMap",
-        "setBool bUseNormalMap",        "setFloat4 v4DiffuseColor",   "setFloat4 v4EmissiveColor",
-        "setFloat4 v4SpecularColor",    "setFloat fSpecularShininess", "apply",
-        "setMatrix matWorld",           "apply"};
+    const std::vector<std::string> expected = {"setTexture texDiffuse",
+                                               "setBool bUseDiffuseTexture",
+                                               "setTexture texNormalMap",
+                                               "setBool bUseNormalMap",
+                                               "setFloat4 v4DiffuseColor",
+                                               "setFloat4 v4EmissiveColor",
+                                               "setFloat4 v4SpecularColor",
+                                               "setFloat fSpecularShininess",
+                                               "apply",
+                                               "setMatrix matWorld",
+                                               "apply"};
     EXPECT_EQ(effect.sequence(), expected);
     EXPECT_EQ(effect.calls[0].texture, nullptr);
     EXPECT_EQ(effect.calls[1].values, std::vector<float>{0});

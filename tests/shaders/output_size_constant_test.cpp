@@ -41,7 +41,8 @@ TEST_F(OutputSizeConstantTest, EveryComputeProgramDrawsTheSameWithTheSizeFromThe
             for (const auto& binding : pass.reflection()->bindings)
                 if (binding.kind == platform::ResourceKind::Texture) pass.setTexture(binding.name.c_str(), &input);
             if (pass.reflection()->findVariable(0, "fBlurWidth") != nullptr) pass.setFloat("fBlurWidth", 0.05f);
-            if (pass.reflection()->findVariable(0, "v4Tint") != nullptr) pass.setFloat4("v4Tint", 1.0f, 0.5f, 0.25f, 1.0f);
+            if (pass.reflection()->findVariable(0, "v4Tint") != nullptr)
+                pass.setFloat4("v4Tint", 1.0f, 0.5f, 0.25f, 1.0f);
             RenderTarget result(device());
             output(result, w, h, format);
             run(pass, result);

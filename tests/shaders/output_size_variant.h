@@ -17,8 +17,10 @@ inline std::string withOutputSizeConstant(std::string_view text) {
     variant.replace(at, call.size(), "width = uOutputSize.x;\n    height = uOutputSize.y;");
     const std::string_view globals = "cbuffer globals\n{\n";
     const std::size_t block = variant.find(globals);
-    if (block != std::string::npos) variant.insert(block + globals.size(), "    uint2 uOutputSize;\n");
-    else variant.insert(0, "cbuffer globals\n{\n    uint2 uOutputSize;\n};\n");
+    if (block != std::string::npos)
+        variant.insert(block + globals.size(), "    uint2 uOutputSize;\n");
+    else
+        variant.insert(0, "cbuffer globals\n{\n    uint2 uOutputSize;\n};\n");
     return variant;
 }
 

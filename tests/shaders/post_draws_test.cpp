@@ -67,8 +67,8 @@ TEST_F(PostDrawsTest, EveryDrawnPostProgramWritesTheTexelsOfItsDispatch) {
             if (binding.kind == platform::ResourceKind::Texture) pass.setTexture(binding.name.c_str(), nullptr);
 
         Effect effect(device());
-        ASSERT_TRUE(effect.compile(text.data(), static_cast<std::uint32_t>(text.size()),
-                                   EffectVertexStage | EffectPixelStage))
+        ASSERT_TRUE(
+            effect.compile(text.data(), static_cast<std::uint32_t>(text.size()), EffectVertexStage | EffectPixelStage))
             << row.name;
         FullScreenQuad quad(device(), &effect.vertexProgram());
         ASSERT_TRUE(quad.create());

@@ -101,7 +101,8 @@ TEST_F(PostProgramsTest, FxaaLeavesAFlatImageUnchangedAndPutsEachTexelsDepthInAl
     std::vector<float> out = readFloats(result, 4);
     for (std::uint32_t i = 0; i < w * h; ++i) {
         const float expected[4] = {0.0f, 0.5f, 0.75f, distances[i]};  // negative colour is clamped at 0
-        for (std::uint32_t c = 0; c < 4; ++c) ASSERT_EQ(out[i * 4 + c], expected[c]) << "texel " << i << " channel " << c;
+        for (std::uint32_t c = 0; c < 4; ++c)
+            ASSERT_EQ(out[i * 4 + c], expected[c]) << "texel " << i << " channel " << c;
     }
 }
 
@@ -177,7 +178,7 @@ TEST_F(PostProgramsTest, AmbientOcclusionScalesByTheUnoccludedShare) {
         float bias;
         float factor;
     } cases[] = {
-        {-0.04f, 32.0f / 33.0f},        // the frame's bias: a flat plane is unoccluded
+        {-0.04f, 32.0f / 33.0f},         // the frame's bias: a flat plane is unoccluded
         {100.0f, 32.0f * 0.5f / 33.0f},  // every sample counts as occluded at strength 0.5
     };
     for (const Case& c : cases) {
@@ -238,8 +239,8 @@ TEST_F(PostProgramsTest, DepthOfFieldKeepsWhatIsInFocusAndBlursWhatIsNot) {
         float depth;
         float tolerance;  // on red, in texels
     } cases[] = {
-        {5.0f, 1e-4f},   // exactly in focus: no weights at all, the pixel shows itself
-        {5.5f, 0.2f},    // a disc of 0.005 in uv is a fraction of a texel
+        {5.0f, 1e-4f},  // exactly in focus: no weights at all, the pixel shows itself
+        {5.5f, 0.2f},   // a disc of 0.005 in uv is a fraction of a texel
     };
     for (const Case& c : cases) {
         std::vector<float> out = blurred(c.depth);

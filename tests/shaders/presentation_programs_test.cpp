@@ -28,8 +28,8 @@ protected:
         gpu().setBlendState({});
     }
     void compile(Effect& effect, std::string_view text) {
-        ASSERT_TRUE(effect.compile(text.data(), static_cast<std::uint32_t>(text.size()),
-                                   EffectPixelStage | EffectVertexStage));
+        ASSERT_TRUE(
+            effect.compile(text.data(), static_cast<std::uint32_t>(text.size()), EffectPixelStage | EffectVertexStage));
         effect.setSampler("smp", clampSampler());
         const float sizes[2] = {1, 1};
         effect.setFloat2("v2Sizes", sizes);

@@ -27,17 +27,14 @@ const SurfaceCase surfaceCases[] = {
     {Program::Pbr,
      {"matWorld", "matView", "matProjection"},
      {"matWorld", "matView", "matProjection", "matSpotLightView", "matSpotLightProjection", "v3CameraPosition",
-      "v3LightPosition", "v3LightAttenuation", "v3LightColor", "v4DiffuseColor", "bUseAlbedoTexture",
-      "bUseNormalMap", "fRoughness", "fMetallic", "fAmbientStrength", "v2EnvRotation", "fShadowLOD"},
+      "v3LightPosition", "v3LightAttenuation", "v3LightColor", "v4DiffuseColor", "bUseAlbedoTexture", "bUseNormalMap",
+      "fRoughness", "fMetallic", "fAmbientStrength", "v2EnvRotation", "fShadowLOD"},
      {"texBRDFLUT", "texShadowMap", "smpClamp"}},
     {Program::Sky,
      {"matWorld", "matView", "matProjection"},
      {"v3CameraPosition", "v2EnvRotation", "fSkyBlur", "fSkyBrightness"},
      {}},
-    {Program::Shadow,
-     {"matWorld", "matSpotLightView", "matSpotLightProjection"},
-     {"v3LightPosition"},
-     {}},
+    {Program::Shadow, {"matWorld", "matSpotLightView", "matSpotLightProjection"}, {"v3LightPosition"}, {}},
     {Program::Output, {"v2Sizes"}, {"fBlend", "v3ClearColor"}, {"texInput", "smp"}},
     {Program::Overlay, {"v2Sizes"}, {"fBlend", "fTime"}, {"texInput", "smp"}},
 };
@@ -67,7 +64,8 @@ TEST_F(ProgramsTest, EveryProgramOfTheTableCompilesAsItsStageSays) {
             Effect effect(device());
             ASSERT_TRUE(effect.compile(text.data(), length, EffectPixelStage | EffectVertexStage));
             for (const platform::ShaderReflection::Binding& binding : effect.vertexProgram().reflection()->bindings)
-                EXPECT_EQ(binding.kind, platform::ResourceKind::ConstantBuffer) << "the vertex stage reads " << binding.name;
+                EXPECT_EQ(binding.kind, platform::ResourceKind::ConstantBuffer)
+                    << "the vertex stage reads " << binding.name;
         } else {
             ComputePass pass(device());
             ASSERT_TRUE(pass.compile(text.data(), length, "main"));
@@ -83,8 +81,8 @@ TEST_F(ProgramsTest, DrawnProgramsDeclareTheNamesTheFrameSets) {
         SCOPED_TRACE(label);
         Effect effect(device());
         std::string_view text = shaders::text(c.program);
-        ASSERT_TRUE(effect.compile(text.data(), static_cast<std::uint32_t>(text.size()),
-                                   EffectPixelStage | EffectVertexStage));
+        ASSERT_TRUE(
+            effect.compile(text.data(), static_cast<std::uint32_t>(text.size()), EffectPixelStage | EffectVertexStage));
         expectVariables(effect.vertexProgram(), c.vertexConstants, label);
         expectVariables(effect.pixelProgram(), c.pixelConstants, label);
         for (const char* name : c.pixelBindings)
@@ -95,7 +93,8 @@ TEST_F(ProgramsTest, DrawnProgramsDeclareTheNamesTheFrameSets) {
 TEST_F(ProgramsTest, TheMaterialProgramKeepsTheUnreadNamesOutOfItsBindings) {
     Effect effect(device());
     std::string_view text = shaders::text(shaders::Program::Pbr);
-    ASSERT_TRUE(effect.compile(text.data(), static_cast<std::uint32_t>(text.size()), EffectPixelStage | EffectVertexStage));
+    ASSERT_TRUE(
+        effect.compile(text.data(), static_cast<std::uint32_t>(text.size()), EffectPixelStage | EffectVertexStage));
     EXPECT_EQ(effect.pixelProgram().reflection()->findBinding("texNormalMap"), nullptr);
     EXPECT_EQ(effect.pixelProgram().reflection()->findBinding("smpWrap"), nullptr);
     // Writing them anyway is harmless.
@@ -112,7 +111,9 @@ struct ComputeCase {
 
 const ComputeCase computeCases[] = {
     {Program::BrdfLut, 32, 32, {}, {"gOutputBuffer"}},
-    {Program::Ssao, 32, 16,
+    {Program::Ssao,
+     32,
+     16,
      {"matViewProjection", "fSSAOSampleSize", "fSSAOStrength", "fSSAOBias"},
      {"texPositionDepth", "texDepth", "texNormal", "texInput", "smp", "gOutputBuffer"}},
     {Program::Fxaa, 32, 16, {}, {"gInputBuffer", "texDepth", "smp", "gOutputBuffer"}},

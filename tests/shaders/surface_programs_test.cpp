@@ -54,8 +54,8 @@ protected:
         gpu().setBlendState({});
     }
     void compile(Effect& effect, std::string_view text) {
-        ASSERT_TRUE(effect.compile(text.data(), static_cast<std::uint32_t>(text.size()),
-                                   EffectPixelStage | EffectVertexStage));
+        ASSERT_TRUE(
+            effect.compile(text.data(), static_cast<std::uint32_t>(text.size()), EffectPixelStage | EffectVertexStage));
     }
     void drawGBuffer(Effect& effect, const Square& square) {
         for (RenderTarget* target : {&colour_, &position_, &normal_}) target->clear(-7, -7, -7, -7);
@@ -87,7 +87,8 @@ protected:
         ASSERT_TRUE(lut_.create(4, 4, FormatRg32Float, TextureUnorderedAccess, nullptr));
         lut_.clear(0.5f, 0.25f, 0, 0);
         ASSERT_TRUE(wrap_.create(Sampler::linearWrap()));
-        for (const char* matrix : {"matWorld", "matView", "matProjection", "matSpotLightView", "matSpotLightProjection"})
+        for (const char* matrix :
+             {"matWorld", "matView", "matProjection", "matSpotLightView", "matSpotLightProjection"})
             pbr_.setMatrix(matrix, identity);
         const float camera[3] = {0, 0, -1}, white[3] = {1, 1, 1}, attenuation[3] = {1, 0, 0};
         const float albedo[4] = {1, 0.5f, 0.25f, 1}, rotation[2] = {0, 0};
@@ -260,11 +261,14 @@ V3 sampleIBL(V3 v, double convolution, double power, double rotX, double rotY) {
     struct Lobe {
         double weight;
         V3 colour, direction;
-    } lobes[] = {{0.90, {0.9, 0.4, 0.6}, {1, -1, 1}}, {0.80, {0.3, 0.0, 0.5}, {0, 0, -1}},
-                 {1.25, {0.9, 0.7, 1.0}, {0, 1, 0}},  {0.20, {0.5, 0.7, 1.0}, {-1, -2, 1}}};
+    } lobes[] = {{0.90, {0.9, 0.4, 0.6}, {1, -1, 1}},
+                 {0.80, {0.3, 0.0, 0.5}, {0, 0, -1}},
+                 {1.25, {0.9, 0.7, 1.0}, {0, 1, 0}},
+                 {0.20, {0.5, 0.7, 1.0}, {-1, -2, 1}}};
     V3 colour = {0, 0, 0};
     for (const Lobe& lobe : lobes)
-        colour = colour + lobe.colour * (power * lobe.weight * std::pow(saturate(dot(v, normalized(lobe.direction))), convolution));
+        colour = colour + lobe.colour * (power * lobe.weight *
+                                         std::pow(saturate(dot(v, normalized(lobe.direction))), convolution));
     return colour;
 }
 

@@ -38,8 +38,9 @@ CliResult run(const std::string& args) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(errPath)};
 }
 
-const char* kSong = "song\ntempo 103\ndevice lead unison\n  set unison=1 level1=200 wave1=1 resonance=20 release=10\n"
-                    "  pattern a 8\n    0: A-4\n  end\n  play a*2\nend\nroute lead -> master\n";
+const char* kSong =
+    "song\ntempo 103\ndevice lead unison\n  set unison=1 level1=200 wave1=1 resonance=20 release=10\n"
+    "  pattern a 8\n    0: A-4\n  end\n  play a*2\nend\nroute lead -> master\n";
 
 TEST(VexaSongCli, CompileDecompileRenderAndInfoTakeSource) {
     const std::string src = tempPath("a.song"), blob = tempPath("a.bin"), back = tempPath("b.song"),
@@ -71,7 +72,8 @@ TEST(VexaSongCli, SourceErrorsAreLocatedAndExitTwo) {
 TEST(VexaSongCli, EveryCommandGivesOneVerdictOnASourceWithAZeroByte) {
     const std::string src = tempPath("zero.song");
     writeFile(src, std::string("song\ntempo 90 # a \0 in a comment\n", 32));
-    const std::string expected = src + ":2:14: a zero byte (\\x00): song source holds none, and input that does is read as a blob\n";
+    const std::string expected =
+        src + ":2:14: a zero byte (\\x00): song source holds none, and input that does is read as a blob\n";
     for (const std::string command : {"compile", "decompile", "render", "info"}) {
         const std::string output = command == "info" ? "" : " -o " + tempPath("zero.out");
         const CliResult r = run(command + " " + src + output);

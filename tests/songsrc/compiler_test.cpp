@@ -57,9 +57,9 @@ room -> master              # the keyword is optional
     const int ramp[] = {100, 110, 120, 130};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(rowByte(s, 1, 2 + k, 12), ramp[k]);
     EXPECT_EQ(rowByte(s, 1, 4, 30), 0xFF);
-    EXPECT_EQ(rowByte(s, 1, 8, 29), 0);       // rest
-    EXPECT_EQ(rowByte(s, 1, 10, 29), 0x43);   // D-4
-    EXPECT_EQ(rowByte(s, 1, 18, 29), 0x43);   // the repeat
+    EXPECT_EQ(rowByte(s, 1, 8, 29), 0);      // rest
+    EXPECT_EQ(rowByte(s, 1, 10, 29), 0x43);  // D-4
+    EXPECT_EQ(rowByte(s, 1, 18, 29), 0x43);  // the repeat
     ASSERT_EQ(s.connections.size(), 2u);
     EXPECT_EQ(s.connections[0].amount, 200);
     EXPECT_EQ(s.connections[1].destination, 0);
@@ -90,8 +90,9 @@ end
 }
 
 TEST(SongSourceCompiler, OrderFollowsTheRoutingUnlessGiven) {
-    const std::string devices = "song\ndevice a echo\nend\ndevice b reverb\nend\ndevice c unison\nend\n"
-                                "route c -> b\nroute b -> a\nroute a -> master\n";
+    const std::string devices =
+        "song\ndevice a echo\nend\ndevice b reverb\nend\ndevice c unison\nend\n"
+        "route c -> b\nroute b -> a\nroute a -> master\n";
     const Song derived = compiled(devices);
     EXPECT_EQ(std::vector<std::uint8_t>(derived.processingOrder.begin(), derived.processingOrder.end()),
               (std::vector<std::uint8_t>{3, 2, 1, 0}));
@@ -102,8 +103,9 @@ TEST(SongSourceCompiler, OrderFollowsTheRoutingUnlessGiven) {
 
 // A line whose second token is the arrow is a route, so a device may take a statement's name.
 TEST(SongSourceCompiler, DevicesNamedLikeStatementsRouteWithoutTheKeyword) {
-    const Song s = compiled("song\ntempo 90\ndevice tempo echo\nend\ndevice order reverb\nend\n"
-                            "tempo -> order 7\norder -> master\norder tempo order\n");
+    const Song s = compiled(
+        "song\ntempo 90\ndevice tempo echo\nend\ndevice order reverb\nend\n"
+        "tempo -> order 7\norder -> master\norder tempo order\n");
     EXPECT_EQ(s.tempo, 90);
     ASSERT_EQ(s.connections.size(), 2u);
     EXPECT_EQ(s.connections[0].source, 1);
@@ -151,13 +153,15 @@ TEST(SongSourceCompiler, ErrorsNameLineAndColumn) {
         {"octave", "device p unison\n  set C-12\nend\n", 3, 7, "out of range"},
         {"too many notes", "device p unison\n  set C-4 D-4\nend\n", 3, 11, "note column 2"},
         {"notes on an effect", "device p reverb\n  set C-4\nend\n", 3, 7, "no note columns"},
-        {"transposed out", "device p unison\n  pattern a 1\n    0: B-9\n  end\n  play a+1\nend\n", 6, 8, "out of range"},
+        {"transposed out", "device p unison\n  pattern a 1\n    0: B-9\n  end\n  play a+1\nend\n", 6, 8,
+         "out of range"},
         {"row past pattern", "device p unison\n  pattern a 4\n    4: C-4\n  end\nend\n", 4, 5, "out of range 0..3"},
         {"unknown pattern", "device p unison\n  play b\nend\n", 3, 8, "no pattern 'b'"},
         {"type without device", "device p type12\nend\n", 2, 10, "creates no device"},
         {"unknown type", "device p organ\nend\n", 2, 10, "unknown device type"},
         {"missing end", "device p unison\n  set unison=1\n", 2, 1, "not closed"},
-        {"routing cycle", "device a echo\nend\ndevice b echo\nend\nroute a -> b\nroute b -> a\n", 6, 7, "routing cycle"},
+        {"routing cycle", "device a echo\nend\ndevice b echo\nend\nroute a -> b\nroute b -> a\n", 6, 7,
+         "routing cycle"},
         {"self cycle", "device a echo\nend\nroute a -> a\n", 4, 7, "routing cycle"},
         {"missing slot", "device a echo\nend\nroute a -> 5\n", 4, 12, "slot 5 does not exist"},
         {"missing name", "device a echo\nend\nroute a -> b\n", 4, 12, "no device named 'b'"},
@@ -168,28 +172,37 @@ TEST(SongSourceCompiler, ErrorsNameLineAndColumn) {
         {"pattern name", "device p unison\n  pattern a-1 4\n  end\nend\n", 3, 11, "a pattern name is"},
         {"ramp without rows", "device p unison\n  set cutoff=1..9\nend\n", 3, 7, "a ramp needs a row range"},
         // 65535 rows of ten 5-byte kit cells are 3.3 MB a device: the 21st passes 64 MiB.
-        {"blob budget", [] {
+        {"blob budget",
+         [] {
              std::string s;
-             for (int k = 0; k < 24; ++k) s += "device d" + std::to_string(k) + " sampleKit\n  voices 10\n  rows 65535\nend\n";
+             for (int k = 0; k < 24; ++k)
+                 s += "device d" + std::to_string(k) + " sampleKit\n  voices 10\n  rows 65535\nend\n";
              return s;
-         }(), 82, 1, "the song's rows pass 64 MiB, the limit for a song blob"},
+         }(),
+         82, 1, "the song's rows pass 64 MiB, the limit for a song blob"},
         // A row line writes every row it covers, each time its pattern is played: counted
         // before any row is made, whether one line covers many rows or a pattern repeats.
-        {"writes of a long line", [] {
+        {"writes of a long line",
+         [] {
              std::string s = "device p unison\n  pattern a 65535\n    0-65534:";
              for (int k = 0; k < 1025; ++k) s += " cutoff=1";
              return s + "\n  end\n  play a\nend\n";
-         }(), 6, 8, "the song's patterns write more than 67108864 row bytes (64 Mi), the limit of the song compiler"},
-        {"writes of a repeated pattern", [] {
+         }(),
+         6, 8, "the song's patterns write more than 67108864 row bytes (64 Mi), the limit of the song compiler"},
+        {"writes of a repeated pattern",
+         [] {
              std::string s = "device p unison\n  pattern a 1\n    0:";
              for (int k = 0; k < 1025; ++k) s += " cutoff=1";
              return s + "\n  end\n  play a*65535\nend\n";
-         }(), 6, 8, "(64 Mi), the limit of the song compiler ('a' writes 1025 each time it is played)"},
-        {"placements", [] {
+         }(),
+         6, 8, "(64 Mi), the limit of the song compiler ('a' writes 1025 each time it is played)"},
+        {"placements",
+         [] {
              std::string s = "device p echo\n  pattern a 1\n  end\n";
              for (int k = 0; k < 129; ++k) s += "  at 0 a*65535\n";
              return s + "end\n";
-         }(), 133, 8, "the song places more than 8388608 patterns, the limit of the song compiler"},
+         }(),
+         133, 8, "the song places more than 8388608 patterns, the limit of the song compiler"},
         {"empty order", "device a echo\nend\n\norder\n", 5, 1, "the order lists 0 entries; the song has 1 devices"},
         {"zero byte", std::string("tempo 9\0 # x\n", 13), 2, 8, "a zero byte (\\x00): song source holds none"},
         {"long token", "tempo " + std::string(1000000, '7') + "\n", 2, 7,
@@ -218,7 +231,9 @@ TEST(SongSourceCompiler, EveryParameterColumnHasAName) {
 }
 
 TEST(SongSourceCompiler, SourceIsToldFromBlobs) {
-    auto bytes = [](std::string_view s) { return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); };
+    auto bytes = [](std::string_view s) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+    };
     EXPECT_TRUE(looksLikeSource(bytes("song\n")));
     EXPECT_TRUE(looksLikeSource(bytes("\xEF\xBB\xBFsong\r\ntempo 90\r\n")));
     EXPECT_TRUE(compileSource("\xEF\xBB\xBFsong\r\ntempo 90\r\n"));

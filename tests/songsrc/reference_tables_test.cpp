@@ -13,7 +13,8 @@ namespace vexa::synth {
 namespace {
 
 std::string referenceTable() {
-    const std::string command = "cd '" VEXA_SOURCE_DIR "/tools/reference-synth' && python3 -c "
+    const std::string command = "cd '" VEXA_SOURCE_DIR
+                                "/tools/reference-synth' && python3 -c "
                                 "'import ref_synth; ref_synth.print_device_table()' 2>&1";
     std::string out;
     std::FILE* pipe = ::popen(command.c_str(), "r");
@@ -26,10 +27,10 @@ std::string referenceTable() {
 
 const char* ruleWord(RenderRule rule) {
     switch (rule) {
-        case RenderRule::instrument: return "instrument";
-        case RenderRule::alwaysRenders: return "always";
-        case RenderRule::onInput: return "input";
-        case RenderRule::none: break;
+    case RenderRule::instrument: return "instrument";
+    case RenderRule::alwaysRenders: return "always";
+    case RenderRule::onInput: return "input";
+    case RenderRule::none: break;
     }
     return "none";
 }
@@ -45,9 +46,7 @@ std::string descriptorTable() {
     return out.str();
 }
 
-TEST(DeviceTypes, TheReferenceSynthesizerModelsTheSameTypes) {
-    EXPECT_EQ(referenceTable(), descriptorTable());
-}
+TEST(DeviceTypes, TheReferenceSynthesizerModelsTheSameTypes) { EXPECT_EQ(referenceTable(), descriptorTable()); }
 
 }  // namespace
 }  // namespace vexa::synth

@@ -56,7 +56,8 @@ private:
         const auto types = deviceTypes();
         DeviceRecipe d;
         d.type = static_cast<std::uint8_t>(types[pick(0, static_cast<int>(types.size()) - 1)].number);
-        d.voiceColumns = static_cast<std::uint8_t>(usesVoiceColumns(d.type) ? pick(0, kMaxNoteColumns) : (chance(3) ? byte() : 0));
+        d.voiceColumns = static_cast<std::uint8_t>(usesVoiceColumns(d.type) ? pick(0, kMaxNoteColumns)
+                                                                            : (chance(3) ? byte() : 0));
         if (chance(2)) {
             d.rangeStart = static_cast<std::uint16_t>(pick(0, 65535));
             d.rangeEnd = static_cast<std::uint16_t>(pick(0, 65535));
@@ -66,8 +67,10 @@ private:
         for (int r = 0; r < rows; ++r) {
             std::vector<std::uint8_t> row;
             // Mostly empty rows, as in real songs, so patterns repeat.
-            if (chance(3)) bytes(row, width);
-            else row.assign(width, chance(2) ? 0xFF : 0);
+            if (chance(3))
+                bytes(row, width);
+            else
+                row.assign(width, chance(2) ? 0xFF : 0);
             d.rows.push_back(row);
         }
         // Ramps and constant runs in parameter columns, as composers write them, some of them
@@ -98,8 +101,9 @@ TEST(SongSourceRoundTrip, GeneratedBlobsCompileBackByteForByte) {
         const std::string text = decompileSong(*read.song);
         ASSERT_TRUE(looksLikeSource({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}));
         const CompileResult compiled = compileSource(text);
-        ASSERT_TRUE(compiled) << "seed " << seed << ": " << compiled.error->line << ":" << compiled.error->column << ": "
-                              << compiled.error->message << "\n" << text;
+        ASSERT_TRUE(compiled) << "seed " << seed << ": " << compiled.error->line << ":" << compiled.error->column
+                              << ": " << compiled.error->message << "\n"
+                              << text;
         ASSERT_EQ(compiled.blob, blob) << "seed " << seed << "\n" << text;
         withRamps += text.find("\n  at ") != std::string::npos;
     }

@@ -141,9 +141,9 @@ std::vector<float> plainChorus(const Row& p, std::vector<float> buffer) {
 
 TEST(Chorus, EqualsThePlainFormulaInBlocksOfAnyLength) {
     const std::vector<Row> settings = {
-        {100, 200, 0, 40, 220, 254, 90, 6},    // delays of a frame or two, fed back
+        {100, 200, 0, 40, 220, 254, 90, 6},     // delays of a frame or two, fed back
         {100, 200, 13, 254, 200, 254, 254, 6},  // tap 6, right side: down to 1 frame near frame 14000
-        {120, 150, 0, 254, 200, 254, 254, 6},  // negative delays read ahead
+        {120, 150, 0, 254, 200, 254, 254, 6},   // negative delays read ahead
         {80, 200, 60, 120, 100, 90, 30, 3},
     };
     const auto in = noise(16000);

@@ -11,8 +11,8 @@ namespace {
 using testing::DeviceHarness;
 
 std::vector<float> tone(int frames) {
-    return testing::stereo(frames, [](int i) { return std::sin(i * 0.3f) * 0.5f; },
-                           [](int i) { return std::cos(i * 0.05f) * 0.25f; });
+    return testing::stereo(
+        frames, [](int i) { return std::sin(i * 0.3f) * 0.5f; }, [](int i) { return std::cos(i * 0.05f) * 0.25f; });
 }
 
 TEST(CombFilter, AllZeroIsAOneFrameDelay) {
@@ -62,7 +62,8 @@ TEST(CombFilter, ShorterLengthReadsThePositionOnceMoreThenWraps) {
     DeviceHarness h(makeCombFilter, 25, {{100, 0, 0}, {1}});  // 801 frames, then 9
     h.tick();
     // Frame k writes k + 1 at position k mod 801; after 900 frames the position is 99.
-    auto first = testing::stereo(900, [](int i) { return i + 1.0f; }, [](int) { return 0.0f; });
+    auto first = testing::stereo(
+        900, [](int i) { return i + 1.0f; }, [](int) { return 0.0f; });
     h.render(first);
     h.tick();
     std::vector<float> second(2 * 4, 0.0f);

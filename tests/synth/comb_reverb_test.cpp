@@ -19,8 +19,8 @@ DeviceHarness reverb(std::uint8_t dry, std::uint8_t wet, std::uint8_t room, std:
 }
 
 std::vector<float> noise(int frames) {
-    return testing::stereo(frames, [](int i) { return std::sin(i * 0.37f) * 0.8f; },
-                           [](int i) { return std::cos(i * 0.11f) * 0.5f; });
+    return testing::stereo(
+        frames, [](int i) { return std::sin(i * 0.37f) * 0.8f; }, [](int i) { return std::cos(i * 0.11f) * 0.5f; });
 }
 
 TEST(CombReverb, WetZeroPassesTheDryGainOnly) {

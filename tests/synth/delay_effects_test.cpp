@@ -34,8 +34,8 @@ TEST(Echo, FeedbackSetsHowTheEchoRepeats) {
         Direct e(5, {0, 0, 254, 254, 3, 5, 0, 0, fb, fb});
         const auto out = e.run(impulse(5000));
         const float wet = 254 / 255.0f;
-        EXPECT_FLOAT_EQ(out[2 * 1020], wet) << c.feedback;          // left: 3 x 340 frames
-        EXPECT_FLOAT_EQ(out[2 * 1700 + 1], 0.5f * wet) << c.feedback; // right: 5 x 340
+        EXPECT_FLOAT_EQ(out[2 * 1020], wet) << c.feedback;             // left: 3 x 340 frames
+        EXPECT_FLOAT_EQ(out[2 * 1700 + 1], 0.5f * wet) << c.feedback;  // right: 5 x 340
         EXPECT_NEAR(out[2 * 2040], wet * c.second, 1e-6) << c.feedback;
         EXPECT_NEAR(out[2 * 3400 + 1], 0.5f * wet * c.second, 1e-6) << c.feedback;
         for (int n = 1; n < 5000; ++n)
@@ -105,8 +105,7 @@ TEST(ModulatedDelay, ModesCombineTheDelayedLeftWithEachChannel) {
     for (const Case& c : cases) {
         Direct m(8, {60, 100, static_cast<std::uint8_t>(c.mode)});
         const auto out = m.run(in, 2.0f);
-        for (int i = 0; i < 6000; ++i)
-            ASSERT_EQ(out[i], c.combine(in[i], delayed[i & ~1])) << c.mode << " " << i;
+        for (int i = 0; i < 6000; ++i) ASSERT_EQ(out[i], c.combine(in[i], delayed[i & ~1])) << c.mode << " " << i;
     }
 }
 

@@ -34,8 +34,7 @@ struct DeviceHarness {
     std::vector<std::uint8_t> columns;
     std::unique_ptr<Device> device;
 
-    DeviceHarness(DeviceMaker maker, int type, const std::vector<std::vector<std::uint8_t>>& rows,
-                  int voiceColumns = 0)
+    DeviceHarness(DeviceMaker maker, int type, const std::vector<std::vector<std::uint8_t>>& rows, int voiceColumns = 0)
         : columns(toColumns(rows, recordSize(type, voiceColumns))) {
         const int record = recordSize(type, voiceColumns);
         DeviceInit init{*envHolder, type, static_cast<int>(rows.size()), voiceColumns, record, columns, {}, *services};

@@ -20,9 +20,9 @@ struct Case {
 
 testing::DeviceMaker makerFor(int type) {
     switch (type) {
-        case 2: return makeClipper;
-        case 6: return makeCompressor;
-        default: return makeWavefolder;
+    case 2: return makeClipper;
+    case 6: return makeCompressor;
+    default: return makeWavefolder;
     }
 }
 
@@ -46,14 +46,14 @@ TEST(Distortion, SampleShapes) {
         {2, {0, 254}, 1.5f, kFull},
         {2, {0, 254}, -2.0f, -kFull},
         {2, {254, 254}, 0.05f, 0.05f * 10.960784f},  // drive 254 is x10.96
-        {2, {0, 254}, 3.0f, 2.0f * kFull, 2.0f},    // scale 2: clipped at +-L x scale
+        {2, {0, 254}, 3.0f, 2.0f * kFull, 2.0f},     // scale 2: clipped at +-L x scale
         // compressor: ratio 1 applies only the gain; below the threshold only the gain
         {6, {0, 1, 254}, 0.9f, 0.9f * 19.921569f},
         {6, {128, 7, 254}, 0.1f, 0.1f * 19.921569f},
         {6, {0, 4, 254}, -0.5f, -0.125f * 19.921569f},  // sign kept
         {6, {51, 2, 254}, 0.6f, 0.4f * 19.921569f},     // 0.2 + 0.4 / 2
         {6, {51, 2, 254}, 0.0f, 0.0f},
-        {6, {0, 0, 254}, 0.9f, 0.9f * 19.921569f},      // ratio 0 is taken as ratio 1
+        {6, {0, 0, 254}, 0.9f, 0.9f * 19.921569f},  // ratio 0 is taken as ratio 1
         // wavefolder: |x| <= T unchanged, beyond it a triangle fold of period 2T
         {15, {0, 51, 254}, 0.15f, 0.15f},
         {15, {0, 51, 254}, -0.2f, -0.2f},
@@ -61,9 +61,9 @@ TEST(Distortion, SampleShapes) {
         {15, {0, 51, 254}, 0.5f, 0.0976517f},
         {15, {0, 51, 254}, 0.7f, 0.1023453f},
         {15, {0, 51, 254}, -0.3f, -0.1007828f},
-        {15, {0, 51, 0}, 0.9f, 0.2f},           // fold 0 pins everything beyond T at T
+        {15, {0, 51, 0}, 0.9f, 0.2f},             // fold 0 pins everything beyond T at T
         {15, {254, 254, 254}, 0.5f, 0.3015272f},  // drive 254 is x100.6
-        {15, {0, 0, 254}, 0.5f, 0.0f},          // threshold 0 folds every sample to 0
+        {15, {0, 0, 254}, 0.5f, 0.0f},            // threshold 0 folds every sample to 0
         {15, {0, 0, 128}, -0.1f, 0.0f},
         {15, {0, 0, 128}, 0.0f, 0.0f},
     };
@@ -75,14 +75,17 @@ TEST(Distortion, SampleShapes) {
 
 TEST(Distortion, UndefinedSettingsStayFinite) {
     const std::vector<std::vector<std::uint8_t>> rows[] = {
-        {{0, 0, 0}}, {{0, 0, 254}}, {{254, 0, 254}}, {{0, 254, 254}},
+        {{0, 0, 0}},
+        {{0, 0, 254}},
+        {{254, 0, 254}},
+        {{0, 254, 254}},
     };
     for (int type : {6, 15}) {
         for (const auto& row : rows) {
             DeviceHarness h(makerFor(type), type, row);
             h.tick();
-            auto buffer = testing::stereo(2000, [](int i) { return (i - 1000) * 0.01f; },
-                                          [](int i) { return std::sin(i * 0.1f) * 30.0f; });
+            auto buffer = testing::stereo(
+                2000, [](int i) { return (i - 1000) * 0.01f; }, [](int i) { return std::sin(i * 0.1f) * 30.0f; });
             h.render(buffer);
             EXPECT_TRUE(testing::finiteSamples(buffer)) << "type " << type << " " << int(row[0][0]);
         }
@@ -92,8 +95,8 @@ TEST(Distortion, UndefinedSettingsStayFinite) {
 TEST(Distortion, CompressorKeepsEverySign) {
     DeviceHarness h(makeCompressor, 6, {{30, 9, 40}});
     h.tick();
-    auto buffer = testing::stereo(500, [](int i) { return std::sin(i * 0.05f) * 2.0f; },
-                                  [](int i) { return -std::sin(i * 0.07f); });
+    auto buffer = testing::stereo(
+        500, [](int i) { return std::sin(i * 0.05f) * 2.0f; }, [](int i) { return -std::sin(i * 0.07f); });
     const auto in = buffer;
     h.render(buffer);
     for (std::size_t i = 0; i < in.size(); ++i) {

@@ -22,7 +22,8 @@ struct Direct : testing::DeviceHarness {
 
 std::vector<float> sine(double hz, int frames) {
     std::vector<float> v(2 * frames);
-    for (int n = 0; n < frames; ++n) v[2 * n] = v[2 * n + 1] = static_cast<float>(0.5 * std::sin(2 * M_PI * hz * n / 44100));
+    for (int n = 0; n < frames; ++n)
+        v[2 * n] = v[2 * n + 1] = static_cast<float>(0.5 * std::sin(2 * M_PI * hz * n / 44100));
     return v;
 }
 
@@ -106,7 +107,8 @@ TEST(Equalizer, LowAmountZeroIsThePureHighPass) {
     ref.setup(150 * 2.0f, 100 / 255.0f);
     const auto in = sine(700, 3000);
     const auto out = eq.run(in);
-    for (std::size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], ref.process(in[i], 2)) << i;  // shared state: L, R, L...
+    for (std::size_t i = 0; i < in.size(); ++i)
+        ASSERT_EQ(out[i], ref.process(in[i], 2)) << i;  // shared state: L, R, L...
 }
 
 TEST(Equalizer, BoostAndCutMoveTheirBands) {
@@ -116,10 +118,10 @@ TEST(Equalizer, BoostAndCutMoveTheirBands) {
         bool louder;
     };
     const std::vector<Case> cases = {
-        {{200, 128, 128, 100, 50, 30, 50, 100, 50}, 80, true},    // low boost (band 1 at 200 Hz)
-        {{128, 128, 0, 100, 50, 30, 50, 40, 50}, 9000, false},    // high cut (band 3 at 6.9 kHz)
-        {{128, 0, 128, 100, 50, 5, 200, 100, 50}, 865, false},    // mid cut at 865 Hz
-        {{128, 250, 128, 100, 50, 5, 200, 100, 50}, 865, true},   // mid boost at 865 Hz
+        {{200, 128, 128, 100, 50, 30, 50, 100, 50}, 80, true},   // low boost (band 1 at 200 Hz)
+        {{128, 128, 0, 100, 50, 30, 50, 40, 50}, 9000, false},   // high cut (band 3 at 6.9 kHz)
+        {{128, 0, 128, 100, 50, 5, 200, 100, 50}, 865, false},   // mid cut at 865 Hz
+        {{128, 250, 128, 100, 50, 5, 200, 100, 50}, 865, true},  // mid boost at 865 Hz
     };
     for (const Case& c : cases) {
         Direct eq(9, {c.params}, 9);

@@ -97,11 +97,11 @@ TEST(MonoSynth, CutoffAboveNyquistIsClamped) {
 
 TEST(MonoSynth, UndefinedSettingsStayFinite) {
     const Row rows[] = {
-        {2, 3, 254, 254, 0, 1, 0, 254, 0, 254, kC4},      // envelope time 0, full resonance
+        {2, 3, 254, 254, 0, 1, 0, 254, 0, 254, kC4},       // envelope time 0, full resonance
         {1, 4, 254, 254, 254, 4, 254, 254, 0, 254, 0x71},  // notch, time 0
         {2, 2, 254, 254, 128, 5, 100, 100, 10, 10, kC4},   // filter mode 5: no output
         {2, 2, 254, 254, 128, 254, 100, 100, 10, 10, kC4},
-        {200, 9, 254, 254, 128, 0, 0, 0, 0, 0, kC4},       // wave numbers beyond the tables
+        {200, 9, 254, 254, 128, 0, 0, 0, 0, 0, kC4},  // wave numbers beyond the tables
     };
     for (const Row& row : rows) {
         auto h = synth({row, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}});

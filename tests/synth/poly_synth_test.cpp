@@ -91,7 +91,8 @@ TEST(PolySynth, ConsecutiveNotesAlternateBetweenTheColumnsVoices) {
             h.tick();
             h.play(2000);
             for (int v = 0; v < 2; ++v)
-                EXPECT_EQ(poly(h).busy(v), c.busyAfter[row][v]) << "release " << int(c.release) << " row " << row << " voice " << v;
+                EXPECT_EQ(poly(h).busy(v), c.busyAfter[row][v])
+                    << "release " << int(c.release) << " row " << row << " voice " << v;
         }
     }
 }

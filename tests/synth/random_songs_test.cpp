@@ -35,8 +35,10 @@ public:
     int render(float* buffer, int frames, float scale) override {
         const int routed = inner_->render(buffer, frames, scale);
         for (int i = 0; i < 2 * frames; ++i) {
-            if (!std::isfinite(buffer[i])) ++stats_.nonFinite;
-            else stats_.peak = std::max(stats_.peak, static_cast<double>(std::fabs(buffer[i])));
+            if (!std::isfinite(buffer[i]))
+                ++stats_.nonFinite;
+            else
+                stats_.peak = std::max(stats_.peak, static_cast<double>(std::fabs(buffer[i])));
         }
         return routed;
     }
@@ -53,8 +55,9 @@ TEST(RandomSongs, EveryDeviceStaysFinite) {
     for (std::uint32_t seed = 1; seed <= 400; ++seed) {
         SongReadResult read = readSong(randomSong(seed));
         ASSERT_TRUE(read) << "seed " << seed << ": " << read.error.describe();
-        SongRenderer renderer(std::move(*read.song), {},
-                              [&](const DeviceInit& init) { return std::make_unique<Watched>(init, stats[init.type]); });
+        SongRenderer renderer(std::move(*read.song), {}, [&](const DeviceInit& init) {
+            return std::make_unique<Watched>(init, stats[init.type]);
+        });
         renderer.allocateBuffers();
         const int block = std::uniform_int_distribution<int>(1, 2048)(blocks);
         const std::vector<float> out = renderFrames(renderer, 8000, block);
@@ -67,7 +70,8 @@ TEST(RandomSongs, EveryDeviceStaysFinite) {
             EXPECT_EQ(s.nonFinite, 0) << type.name << " (peak " << s.peak << ")";
         }
         if (std::getenv("VEXA_PRINT_PEAKS"))
-            std::printf("%-14s %4d devices, peak %.4g, %lld non-finite\n", std::string(type.name).c_str(), s.devices, s.peak, s.nonFinite);
+            std::printf("%-14s %4d devices, peak %.4g, %lld non-finite\n", std::string(type.name).c_str(), s.devices,
+                        s.peak, s.nonFinite);
     }
 }
 

@@ -32,8 +32,8 @@ TEST(SawSynth, TuneAndDetuneAtTheMiddleGiveHalfTheTableFrequency) {
         float factor1, factor2;
     } cases[] = {
         {128, 128, 1.0f, 1.0f},
-        {128, 0, 1.0f, 1.0f / 1.0594631f},     // oscillator 2 one semitone lower
-        {138, 128, 1.0594631f, 1.0594631f},    // ten tenths: one semitone up
+        {128, 0, 1.0f, 1.0f / 1.0594631f},   // oscillator 2 one semitone lower
+        {138, 128, 1.0594631f, 1.0594631f},  // ten tenths: one semitone up
     };
     for (const Case& c : cases) {
         DeviceHarness h(makeSawSynth, 17, {voice(c.tune, c.detune, 10, 0x4A)}, 1);
@@ -132,11 +132,11 @@ TEST(SawSynth, UndefinedSettingsStayFinite) {
     } cases[] = {
         {{{128, 128, 0, 0, 254, 2, 20, 1, 254, 254, 0, 254, 254, 0x41}}, false},  // sweep time 0
         {{{128, 128, 0, 0, 254, 2, 20, 2, 254, 254, 0, 0, 254, 0x21}}, false},
-        {{{128, 128, 0, 0, 254, 254, 0, 1, 254, 0, 254, 0, 254, 0x41}}, false},   // cutoff near 47 kHz
+        {{{128, 128, 0, 0, 254, 254, 0, 1, 254, 0, 254, 0, 254, 0x41}}, false},  // cutoff near 47 kHz
         {{{128, 128, 0, 0, 254, 254, 0, 3, 254, 254, 254, 0, 254, 0x41}}, false},
-        {{{128, 128, 0, 0, 254, 2, 20, 5, 100, 100, 10, 10, 10, 0x41}}, true},    // filter type 5
+        {{{128, 128, 0, 0, 254, 2, 20, 5, 100, 100, 10, 10, 10, 0x41}}, true},  // filter type 5
         {{{128, 128, 0, 0, 254, 2, 20, 254, 100, 100, 10, 10, 10, 0x41}}, true},
-        {{voice(0, 0, 200, 0x01), noteOnly(kOff), withRelease(0)}, false},         // release shortened to 0
+        {{voice(0, 0, 200, 0x01), noteOnly(kOff), withRelease(0)}, false},  // release shortened to 0
     };
     for (const Case& c : cases) {
         DeviceHarness h(makeSawSynth, 17, c.rows, 1);

@@ -29,15 +29,19 @@ TEST(SignalTables, NextNoiseStartsAtEntryOneAndWraps) {
 
 TEST(SignalTables, SampleWave) {
     SynthEnvironment env;
-    struct Case { int table; float phase; float expected; };
+    struct Case {
+        int table;
+        float phase;
+        float expected;
+    };
     const Case cases[] = {
         {1, 0.25f, 1.0f}, {1, 0.5f, -1.0f}, {1, 1.25f, 1.0f},
         {0, 0.0f, 0.0f},  {0, 1.0f, 0.0f},  // phase 1 wraps to entry 0
-        {2, 0.0f, -0.5f}, {2, 0.5f, 0.0f},
-        {4, 0.0f, -0.5f}, {4, 0.5f, 0.5f},
-        {5, 0.3f, 0.0f},
+        {2, 0.0f, -0.5f}, {2, 0.5f, 0.0f},  {4, 0.0f, -0.5f},
+        {4, 0.5f, 0.5f},  {5, 0.3f, 0.0f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(env.sampleWave(c.table, c.phase), c.expected, 1e-6) << c.table << " " << c.phase;
+    for (const Case& c : cases)
+        EXPECT_NEAR(env.sampleWave(c.table, c.phase), c.expected, 1e-6) << c.table << " " << c.phase;
     // Interpolates between entries: half-way between saw entries 0 and 1.
     EXPECT_NEAR(env.sampleWave(2, 0.5f / 2048), -0.5f + 0.5f / 2048, 1e-7);
     // The sine table uses 3.14, not pi.

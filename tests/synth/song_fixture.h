@@ -37,8 +37,9 @@ inline std::vector<float> renderSong(const std::vector<std::uint8_t>& blob, std:
 }
 
 // A one-row constant-valued effect device fed by nothing; a convenience for single rows.
-inline DeviceRecipe device(std::uint8_t type, std::vector<std::vector<std::uint8_t>> rows, std::uint8_t voiceColumns = 0,
-                         std::uint16_t rangeStart = 0, std::uint16_t rangeEnd = 65535) {
+inline DeviceRecipe device(std::uint8_t type, std::vector<std::vector<std::uint8_t>> rows,
+                           std::uint8_t voiceColumns = 0, std::uint16_t rangeStart = 0,
+                           std::uint16_t rangeEnd = 65535) {
     DeviceRecipe d;
     d.type = type;
     d.rows = std::move(rows);

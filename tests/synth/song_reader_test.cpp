@@ -45,11 +45,14 @@ TEST(SongReader, ReadsSongLevelValuesAndBlocks) {
 }
 
 TEST(SongReader, RecordSizesFollowTheTypeTable) {
-    struct Case { int type; int d; int size; };
-    const Case cases[] = {{1, 7, 17}, {2, 9, 2}, {3, 4, 11}, {4, 3, 3}, {5, 0, 10}, {6, 0, 3},
-                          {7, 3, 20}, {8, 5, 3},  {9, 1, 9},  {15, 0, 3}, {16, 0, 5}, {17, 2, 15},
-                          {18, 4, 20}, {19, 0, 8}, {20, 10, 39}, {21, 1, 17}, {22, 0, 5}, {23, 2, 19},
-                          {24, 0, 8}, {25, 0, 3}};
+    struct Case {
+        int type;
+        int d;
+        int size;
+    };
+    const Case cases[] = {{1, 7, 17},   {2, 9, 2},   {3, 4, 11}, {4, 3, 3},   {5, 0, 10},  {6, 0, 3},   {7, 3, 20},
+                          {8, 5, 3},    {9, 1, 9},   {15, 0, 3}, {16, 0, 5},  {17, 2, 15}, {18, 4, 20}, {19, 0, 8},
+                          {20, 10, 39}, {21, 1, 17}, {22, 0, 5}, {23, 2, 19}, {24, 0, 8},  {25, 0, 3}};
     for (const Case& c : cases) EXPECT_EQ(recordSize(c.type, c.d), c.size) << "type " << c.type;
     for (int type : {0, 10, 11, 12, 13, 14, 26, 255}) EXPECT_FALSE(createsDevice(type)) << type;
 }
@@ -97,7 +100,7 @@ struct MalformedCase {
     const char* name;
     std::size_t offset;  // byte to change
     std::uint8_t value;
-    const char* field;   // expected part of the error's field
+    const char* field;  // expected part of the error's field
 };
 
 TEST(SongReader, MalformedHeadersNameTheField) {
@@ -198,14 +201,16 @@ TEST(SongReader, SampleMemoryAndSizeBudgets) {
         ASSERT_FALSE(r);
         EXPECT_NE(r.error.describe().find("decoded length): the song's samples decode to more than 67108864 samples "
                                           "(128 MiB), the limit for one song"),
-                  std::string::npos) << r.error.describe();
+                  std::string::npos)
+            << r.error.describe();
     }
 
     std::vector<std::uint8_t> big = SongBuilder().build();
     big.resize(kMaxSongBytes + 1);
     const SongReadResult r = readSong(big);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error.describe(), "offset 0 (song size): 67108865 bytes, more than 67108864 (64 MiB), the limit for a song");
+    EXPECT_EQ(r.error.describe(),
+              "offset 0 (song size): 67108865 bytes, more than 67108864 (64 MiB), the limit for a song");
 }
 
 }  // namespace

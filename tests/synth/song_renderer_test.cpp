@@ -178,7 +178,10 @@ TEST(SongRenderer, NoInfinityOrNaNLeavesADevice) {
 // its own output: a feedback loop whose gain (eight combs, four all-passes) far exceeds 1,
 // so its 1e-24 offsets grow past the float range within a second, with no input at all.
 TEST(SongRenderer, AReverbFedBackOnItselfStaysFiniteAndAMutedRouteAddsNothing) {
-    struct Case { std::uint8_t amount; bool heard; };
+    struct Case {
+        std::uint8_t amount;
+        bool heard;
+    };
     for (const Case c : {Case{0, false}, Case{255, true}}) {
         SongBuilder b;
         b.length(64);
@@ -235,8 +238,8 @@ TEST(SongRenderer, OfflineBlocksNeverCrossARowEnd) {
     std::vector<std::string> renders;
     for (const auto& e : log.events)
         if (e.rfind("render", 0) == 0) renders.push_back(e);
-    EXPECT_EQ(renders, (std::vector<std::string>{"render 1 30", "render 1 10", "render 1 30", "render 1 10",
-                                                 "render 1 20"}));
+    EXPECT_EQ(renders,
+              (std::vector<std::string>{"render 1 30", "render 1 10", "render 1 30", "render 1 10", "render 1 20"}));
 }
 
 }  // namespace

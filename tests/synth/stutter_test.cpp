@@ -13,8 +13,9 @@ using Row = std::vector<std::uint8_t>;
 
 // Left channel i / 1000, right channel -i / 1000: every frame is distinct.
 std::vector<float> ramp(int frames, int offset = 0) {
-    return testing::stereo(frames, [offset](int i) { return (i + offset) / 1000.0f; },
-                           [offset](int i) { return -(i + offset) / 1000.0f; });
+    return testing::stereo(
+        frames, [offset](int i) { return (i + offset) / 1000.0f; },
+        [offset](int i) { return -(i + offset) / 1000.0f; });
 }
 
 std::vector<float> run(const std::vector<Row>& rows, int frames, int block = 1 << 30) {
@@ -43,8 +44,8 @@ TEST(Stutter, GateWithALongPeriodFadesOutIsSilentAndFadesIn) {
     struct Case {
         int frame;
         float gain;
-    } cases[] = {{263, 1.0f}, {264, 1.0f}, {300, 0.64f}, {363, 0.01f}, {364, 0.0f}, {428, 0.0f},
-                 {429, 0.01f}, {527, 0.99f}};
+    } cases[] = {{263, 1.0f}, {264, 1.0f}, {300, 0.64f}, {363, 0.01f},
+                 {364, 0.0f}, {428, 0.0f}, {429, 0.01f}, {527, 0.99f}};
     for (const Case& c : cases) EXPECT_NEAR(out[2 * c.frame], in[2 * c.frame] * c.gain, 1e-6f) << c.frame;
 }
 

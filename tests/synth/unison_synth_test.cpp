@@ -404,9 +404,9 @@ TEST(UnisonSynth, OscillatorBatchEqualsTheFrameByFrameDefinition) {
         double phaseBase;
     };
     const std::vector<Case> cases = {
-        {1, {1, 2, 3}, 0},   {2, {5, 0, 1}, 0},     {7, {2, 3, 5}, 0},     {8, {1, 1, 1}, 0},
-        {32, {3, 5, 2}, 0},  {5, {4, 1, 2}, 0},     {6, {4, 4, 1}, 0},     {3, {4, 4, 4}, 0},
-        {4, {0, 0, 0}, 0},   {5, {9, 1, 0}, 0},     {6, {1, 2, 3}, 4.0e5}, {3, {1, 5, 3}, 1.0e15},
+        {1, {1, 2, 3}, 0},          {2, {5, 0, 1}, 0},       {7, {2, 3, 5}, 0},      {8, {1, 1, 1}, 0},
+        {32, {3, 5, 2}, 0},         {5, {4, 1, 2}, 0},       {6, {4, 4, 1}, 0},      {3, {4, 4, 4}, 0},
+        {4, {0, 0, 0}, 0},          {5, {9, 1, 0}, 0},       {6, {1, 2, 3}, 4.0e5},  {3, {1, 5, 3}, 1.0e15},
         {4, {2, 1, 5}, 123456.789}, {3, {5, 5, 2}, 1.0e-12}, {5, {5, 3, 1}, 1.0e15},
     };
     const VectorPath before = vectorPath();
@@ -453,7 +453,8 @@ TEST(UnisonSynth, OscillatorBatchEqualsTheFrameByFrameDefinition) {
                 }
             }
             for (int j = 0; j < 3; ++j)
-                for (int i = 0; i < kMaxUnison; ++i) ASSERT_EQ(phases[j][i], ref[j][i]) << j << " " << i;  // spares untouched
+                for (int i = 0; i < kMaxUnison; ++i)
+                    ASSERT_EQ(phases[j][i], ref[j][i]) << j << " " << i;  // spares untouched
             EXPECT_EQ(envBatch.synthRandom(), envRef.synthRandom());
         }
     }
@@ -508,7 +509,7 @@ TEST(UnisonSynth, RandomRowsThroughTheEffectChainStayFinite) {
     b.tempo(200, 8);
     const int synth = b.add(testing::device(20, rows(40, UnisonSynth::columnCount + 2, 2), 2, 0, 65535));
     const int chain[] = {b.add(testing::device(24, rows(40, 8, 0))), b.add(testing::device(4, rows(40, 3, 0))),
-                         b.add(testing::device(9, rows(40, 9, 0))), b.add(testing::device(8, rows(40, 3, 0))),
+                         b.add(testing::device(9, rows(40, 9, 0))),  b.add(testing::device(8, rows(40, 3, 0))),
                          b.add(testing::device(5, rows(40, 10, 0))), b.add(testing::device(22, rows(40, 5, 0)))};
     b.connect(synth, chain[0]);
     for (int k = 0; k + 1 < 6; ++k) b.connect(chain[k], chain[k + 1]);

@@ -73,8 +73,9 @@ TEST(GlyphExtrusion, RefusesATessellationOfAnotherOutline) {
 }
 
 TEST(GlyphExtrusion, LettersWithAndWithoutHolesAreClosedSolids) {
-    const platform::FontDescription fonts[] = {face("Arial", platform::kWeightBold), face("Segoe UI Light", platform::kWeightNormal),
-                                     face("Arial", platform::kWeightNormal)};
+    const platform::FontDescription fonts[] = {face("Arial", platform::kWeightBold),
+                                               face("Segoe UI Light", platform::kWeightNormal),
+                                               face("Arial", platform::kWeightNormal)};
     const char16_t* texts[] = {u"O", u"B", u"8", u"a", u"e", u"o", u"l", u"x", u"QUORVEL", u"%&@"};
     for (const platform::FontDescription& font : fonts) {
         if (!haveFont(font)) GTEST_SKIP() << "no installed font for " << font.faceName;
@@ -123,7 +124,8 @@ namespace vexa {
 namespace {
 
 TEST(GlyphExtrusion, EveryPrintableAsciiGlyphOfThePresentationFacesIsClosed) {
-    const platform::FontDescription fonts[] = {face("Arial", platform::kWeightBold), face("Segoe UI Light", platform::kWeightNormal)};
+    const platform::FontDescription fonts[] = {face("Arial", platform::kWeightBold),
+                                               face("Segoe UI Light", platform::kWeightNormal)};
     for (const platform::FontDescription& font : fonts) {
         if (!haveFont(font)) GTEST_SKIP() << "no installed font for " << font.faceName;
         for (char16_t c = 33; c < 127; ++c) {

@@ -25,8 +25,7 @@ public:
 
 class SolidImage : public Image {
 public:
-    SolidImage(std::uint32_t width, std::uint32_t height, const std::uint8_t rgba[4])
-        : Image(width, height) {
+    SolidImage(std::uint32_t width, std::uint32_t height, const std::uint8_t rgba[4]) : Image(width, height) {
         for (std::uint32_t k = 0; k < texelCount(); ++k) std::memcpy(bytes() + 4 * k, rgba, 4);
     }
 };
@@ -69,8 +68,7 @@ TEST(PlacedImage, ShiftedCopyClipsAtEveryEdge) {
         float x, y;
         std::int32_t x0, y0;
     };
-    const Case cases[] = {{0.75f, 0.5f, 2, 0}, {0.25f, 0.5f, -2, 0}, {0.5f, 0.25f, 0, 1},
-                          {0.5f, 0.75f, 0, -1}};
+    const Case cases[] = {{0.75f, 0.5f, 2, 0}, {0.25f, 0.5f, -2, 0}, {0.5f, 0.25f, 0, 1}, {0.5f, 0.75f, 0, -1}};
     for (const Case& c : cases) {
         PlacedImage placed(8, 4);
         placed.setSource(&source);
@@ -114,8 +112,8 @@ TEST(BlendImage, TexelRule) {
         std::uint8_t out[4] = {};
         BlendImage::blendTexel(c.overlay, c.base, BlendImage::opacityByte(c.opacity), out);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(out[i], c.result[i]) << "channel " << i << " of overlay alpha "
-                                           << int(c.overlay[3]) << ", opacity " << c.opacity;
+            EXPECT_EQ(out[i], c.result[i])
+                << "channel " << i << " of overlay alpha " << int(c.overlay[3]) << ", opacity " << c.opacity;
     }
 }
 

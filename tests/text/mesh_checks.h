@@ -20,8 +20,7 @@ struct MeshReport {
 
 // `outwardSign` is +1 when (b - a) x (c - a) points out of the solid, -1 when it points in.
 template <typename Vertex, typename Index>
-MeshReport inspectMesh(const std::vector<Vertex>& vertices, const std::vector<Index>& indices,
-                       double outwardSign) {
+MeshReport inspectMesh(const std::vector<Vertex>& vertices, const std::vector<Index>& indices, double outwardSign) {
     MeshReport report;
     using Key = std::array<std::uint32_t, 3>;
     std::map<Key, std::uint32_t> ids;
@@ -33,8 +32,7 @@ MeshReport inspectMesh(const std::vector<Vertex>& vertices, const std::vector<In
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
     report.triangles = indices.size() / 3;
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        const Vertex* corner[3] = {&vertices[indices[t]], &vertices[indices[t + 1]],
-                                   &vertices[indices[t + 2]]};
+        const Vertex* corner[3] = {&vertices[indices[t]], &vertices[indices[t + 1]], &vertices[indices[t + 2]]};
         std::uint32_t c[3];
         for (int i = 0; i < 3; ++i) c[i] = id(*corner[i]);
         for (int i = 0; i < 3; ++i) ++edges[{c[i], c[(i + 1) % 3]}];

@@ -12,7 +12,8 @@ namespace {
 // column), remembering what it was asked.
 class BoxBackend : public platform::TextBackend {
 public:
-    bool measureText(const platform::FontDescription& font, const char16_t* text, platform::TextExtent& extent) override {
+    bool measureText(const platform::FontDescription& font, const char16_t* text,
+                     platform::TextExtent& extent) override {
         requestedHeight = font.height;
         extent.width = text[0] ? 100 : 0;
         extent.height = 40;
@@ -25,8 +26,7 @@ public:
         if (!text[0]) return true;
         for (std::int32_t row = y; row < y + 40; ++row)
             for (std::int32_t column = x; column < x + 100; ++column)
-                if (row >= 0 && column >= 0 && row < std::int32_t(target.height) &&
-                    column < std::int32_t(target.width))
+                if (row >= 0 && column >= 0 && row < std::int32_t(target.height) && column < std::int32_t(target.width))
                     target.bytes[row * target.width + column] = column == x ? 128 : 200;
         return true;
     }
@@ -55,7 +55,9 @@ TEST_F(TextImageTest, PositionCountsYFromTheBottom) {
         std::int32_t left, top;
     };
     // x = trunc(px * W - cx / 2), y = trunc((1 - py) * H - cy / 2) with cx 100, cy 40.
-    const Case cases[] = {{0.5f, 0.5f, 110, 30}, {0.5f, 0.75f, 110, 5}, {0.79152f, 0.86779f, 203, -6},
+    const Case cases[] = {{0.5f, 0.5f, 110, 30},
+                          {0.5f, 0.75f, 110, 5},
+                          {0.79152f, 0.86779f, 203, -6},
                           {0.0f, 0.0f, -50, 80}};
     for (const Case& c : cases) {
         std::int32_t x = 0, y = 0;

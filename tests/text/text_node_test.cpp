@@ -15,7 +15,8 @@ namespace {
 // Every text is one block spanning x 1..3 and y -0.2..0.5 (a descender below the baseline).
 class BlockBackend : public platform::TextBackend {
 public:
-    bool outlineText(const platform::FontDescription&, const char16_t*, float, platform::TextOutline& outline) override {
+    bool outlineText(const platform::FontDescription&, const char16_t*, float,
+                     platform::TextOutline& outline) override {
         outline.points = {{1.0f, -0.2f}, {3.0f, -0.2f}, {3.0f, 0.5f}, {1.0f, 0.5f}};
         outline.contourEnds = {4};
         return true;

@@ -29,7 +29,11 @@ struct Render {
 };
 
 TEST(Interrupt, SignalsRemoveEveryTemporaryAndSetTheExitCode) {
-    struct Case { int signal; const char* output; int exitCode; };
+    struct Case {
+        int signal;
+        const char* output;
+        int exitCode;
+    };
     for (const Case& c : {Case{SIGINT, "song.wav", 130}, Case{SIGTERM, "song.wav", 143}, Case{SIGTERM, "-", 143}}) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + " writing " + c.output);
         Render run(c.output);
@@ -57,8 +61,8 @@ TEST(Interrupt, WhatAKillLeavesIsRemovedByTheNextRun) {
     // The next render of the same output, and the next run that needs a temporary folder.
     EXPECT_EQ(runTool("vexa-song", "render --frames 10 -o " + killed.out.file("song.wav")).exitCode, 0);
     EXPECT_EQ(killed.out.entries(), std::vector<std::string>{"song.wav"});
-    const RunResult next =
-        runCommand("TMPDIR=" + killedToStandardOutput.tmp.file("") + " " + binDir() + "/vexa-song render --frames 10 -o - >/dev/null");
+    const RunResult next = runCommand("TMPDIR=" + killedToStandardOutput.tmp.file("") + " " + binDir() +
+                                      "/vexa-song render --frames 10 -o - >/dev/null");
     EXPECT_EQ(next.exitCode, 0) << next.output;
     EXPECT_TRUE(killedToStandardOutput.tmp.entries().empty());
 }

@@ -27,7 +27,7 @@ bool startsWithGraph(const std::string& s) { return s.rfind("digraph song {", 0)
 TEST(OutputFile, WhatAnExistingPathBecomes) {
     struct Case {
         const char* name;
-        std::function<bool(TempDir&)> make;                    // false: the case cannot be set up here
+        std::function<bool(TempDir&)> make;  // false: the case cannot be set up here
         std::function<void(TempDir&, const RunResult&)> check;
     };
     const Case cases[] = {
@@ -37,7 +37,10 @@ TEST(OutputFile, WhatAnExistingPathBecomes) {
              EXPECT_TRUE(startsWithGraph(text(d.file("out"))));
          }},
         {"an existing file is replaced",
-         [](TempDir& d) { writeBytes(d.file("out"), {'o', 'l', 'd'}); return true; },
+         [](TempDir& d) {
+             writeBytes(d.file("out"), {'o', 'l', 'd'});
+             return true;
+         },
          [](TempDir& d, const RunResult& r) {
              EXPECT_EQ(r.exitCode, 0);
              EXPECT_TRUE(startsWithGraph(text(d.file("out"))));
@@ -54,7 +57,10 @@ TEST(OutputFile, WhatAnExistingPathBecomes) {
              EXPECT_TRUE(startsWithGraph(text(d.file("target"))));
          }},
         {"a dangling link's target is made",
-         [](TempDir& d) { fs::create_symlink("target", d.file("out")); return true; },
+         [](TempDir& d) {
+             fs::create_symlink("target", d.file("out"));
+             return true;
+         },
          [](TempDir& d, const RunResult& r) {
              EXPECT_EQ(r.exitCode, 0);
              EXPECT_TRUE(fs::is_symlink(d.file("out")));
@@ -66,8 +72,7 @@ TEST(OutputFile, WhatAnExistingPathBecomes) {
              EXPECT_EQ(r.exitCode, 0);
              EXPECT_TRUE(fs::is_character_file(d.file("out")));
          }},
-        {"a folder is refused",
-         [](TempDir& d) { return fs::create_directory(d.file("out")); },
+        {"a folder is refused", [](TempDir& d) { return fs::create_directory(d.file("out")); },
          [](TempDir& d, const RunResult& r) {
              EXPECT_EQ(r.exitCode, 1);
              EXPECT_NE(r.output.find("cannot write " + d.file("out") + ": it is a folder"), std::string::npos);
@@ -104,15 +109,16 @@ TEST(OutputFile, DashIsStandardOutputForEveryOutput) {
     TempDir dir;
     const std::string graph = runTool("vexa-song", "info --dot - | sed -n '/^digraph/,$p'").output;
     EXPECT_TRUE(startsWithGraph(graph)) << graph;
-    const RunResult wav = runTool("vexa-song", "render --frames 10 -o - 2>/dev/null | wc -c");  // progress goes to stderr
+    const RunResult wav = runTool("vexa-song",
+                                  "render --frames 10 -o - 2>/dev/null | wc -c");  // progress goes to stderr
     EXPECT_EQ(wav.output, "84\n");  // a 44-byte header and 10 stereo 16-bit frames
     EXPECT_TRUE(dir.entries().empty());
     EXPECT_FALSE(fs::exists("-"));
 }
 
 TEST(OutputFile, AFullDiskIsAFailure) {
-    for (const char* arguments : {"info > /dev/full", "info --dot /dev/full > /dev/null", "render --frames 10 -o /dev/full",
-                                  "render --frames 10 -o - > /dev/full"}) {
+    for (const char* arguments : {"info > /dev/full", "info --dot /dev/full > /dev/null",
+                                  "render --frames 10 -o /dev/full", "render --frames 10 -o - > /dev/full"}) {
         const RunResult r = runTool("vexa-song", arguments);
         EXPECT_EQ(r.exitCode, 1) << arguments;
         EXPECT_NE(r.output.find("No space left on device"), std::string::npos) << arguments << ": " << r.output;
@@ -130,7 +136,8 @@ pid_t deadProcessId() {
 TEST(OutputFile, APartLeftByAKilledRunIsRemovedByTheNextOneForThatOutput) {
     TempDir dir;
     const std::string dead = std::to_string(deadProcessId()), alive = std::to_string(::getpid());
-    for (const std::string& name : std::vector<std::string>{"out.part-" + dead, "out.part-" + alive, "other.part-" + dead, "out.part-12x"})
+    for (const std::string& name :
+         std::vector<std::string>{"out.part-" + dead, "out.part-" + alive, "other.part-" + dead, "out.part-12x"})
         writeBytes(dir.file(name), {'x'});
     ASSERT_EQ(runTool("vexa-song", "info --dot " + dir.file("out") + " > /dev/null").exitCode, 0);
     auto names = dir.entries();

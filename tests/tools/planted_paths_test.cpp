@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 // vexa-song render of a few frames to OUT (standard output goes through the run folder),
 // started as `sh -c 'PLANT; exec vexa-song ...'` with TMPDIR set.
 RunResult renderAfter(const std::string& plant, const std::string& tmp, const std::string& out) {
-    return runCommand("TMPDIR=" + tmp + " sh -c '" + plant + "; exec " + binDir() + "/vexa-song render --frames 2000 -o " + out +
-                      "' > /dev/null");
+    return runCommand("TMPDIR=" + tmp + " sh -c '" + plant + "; exec " + binDir() +
+                      "/vexa-song render --frames 2000 -o " + out + "' > /dev/null");
 }
 
 TEST(PlantedPaths, ALinkOrAFolderAtTheRunFolderNameIsNeitherFollowedNorTaken) {
@@ -56,8 +56,8 @@ TEST(PlantedPaths, ALinkOrAFolderAtTheRunFolderNameIsNeitherFollowedNorTaken) {
 TEST(PlantedPaths, ALinkAtTheOutputsTemporaryNameStopsTheOutputWithoutWritingThroughIt) {
     TempDir dir;
     writeBytes(dir.file("victim"), {'v'});
-    const RunResult r = renderAfter("ln -s " + dir.file("victim") + " " + dir.file("out.wav") + ".part-$$", dir.file(""),
-                                    dir.file("out.wav"));
+    const RunResult r = renderAfter("ln -s " + dir.file("victim") + " " + dir.file("out.wav") + ".part-$$",
+                                    dir.file(""), dir.file("out.wav"));
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("is in the way"), std::string::npos) << r.output;
     EXPECT_EQ(readBytes(dir.file("victim")), std::vector<std::uint8_t>{'v'});
@@ -65,7 +65,8 @@ TEST(PlantedPaths, ALinkAtTheOutputsTemporaryNameStopsTheOutputWithoutWritingThr
 
     // A file of this user at that name is what a killed run of the same process id left: it
     // is replaced.
-    const RunResult own = renderAfter("echo old > " + dir.file("mine.wav") + ".part-$$", dir.file(""), dir.file("mine.wav"));
+    const RunResult own = renderAfter("echo old > " + dir.file("mine.wav") + ".part-$$", dir.file(""),
+                                      dir.file("mine.wav"));
     EXPECT_EQ(own.exitCode, 0) << own.output;
     EXPECT_GT(fs::file_size(dir.file("mine.wav")), 2000u);
 }

@@ -40,8 +40,8 @@ TEST(Version, VersionAndHelpToAFullDiskAreARunTimeFailure) {
 std::string versionFor(const std::filesystem::path& source, const TempDir& dir) {
     const std::string out = dir.file("generated");
     const RunResult r = runCommand(std::string("'") + CMAKE_COMMAND + "' -DSOURCE_DIR='" + source.string() +
-                                   "' -DOUTPUT_DIR='" + out + "' -DVERSION=2.3.4 -DGIT=git -P '" VEXA_SOURCE_DIR
-                                   "/cmake/WriteVersion.cmake'");
+                                   "' -DOUTPUT_DIR='" + out +
+                                   "' -DVERSION=2.3.4 -DGIT=git -P '" VEXA_SOURCE_DIR "/cmake/WriteVersion.cmake'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(out + "/version_info.cpp");
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -17,10 +17,14 @@ namespace {
 const std::string kSoundEnv = "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=none-such ";
 
 std::string instrument(const std::string& name, const std::string& wave, const std::string& note) {
-    return "device " + name + " unison\n"
-           "  set unison=2 wave1=" + wave + " level1=200 transpose1=140 filterType=1 cutoff=90 resonance=30\n"
+    return "device " + name +
+           " unison\n"
+           "  set unison=2 wave1=" +
+           wave +
+           " level1=200 transpose1=140 filterType=1 cutoff=90 resonance=30\n"
            "  set attack=10 decay=60 sustain=200 hold=40 release=60 spread=60 filterEnvAmount=128 lfoAmount=128\n"
-           "  pattern p 8\n    0: " + note + "\n    6: ===\n  end\n  play p*4\nend\n";
+           "  pattern p 8\n    0: " +
+           note + "\n    6: ===\n  end\n  play p*4\nend\n";
 }
 
 // Two instruments, each through an effect; `bInto` says where the second one goes.
@@ -30,7 +34,8 @@ std::string twoInstruments(const std::string& bInto, int tempo = 200, int length
            "device ra reverb\n  set dry=200 wet=90 room=210 damping=100 diffusion=128\nend\n"
            "device eb echo\n  set leftDry=200 rightDry=200 leftWet=100 rightWet=100 leftTime=20 rightTime=30 "
            "leftFeedback=100 rightFeedback=100\nend\n"
-           "route a -> ra\nroute b -> " + bInto + "\nroute ra -> master\nroute eb -> master\n";
+           "route a -> ra\nroute b -> " +
+           bInto + "\nroute ra -> master\nroute eb -> master\n";
 }
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
@@ -44,7 +49,8 @@ double peak(const std::vector<float>& s) {
 TEST(VexaSongStems, EachInstrumentThroughItsOwnEffectsAddsUpToTheMix) {
     TempDir dir;
     writeText(dir.file("song.song"), twoInstruments("eb"));
-    const RunResult r = runTool("vexa-song", "render " + dir.file("song.song") + " --stems " + dir.file("stems") + " --format f32");
+    const RunResult r = runTool("vexa-song",
+                                "render " + dir.file("song.song") + " --stems " + dir.file("stems") + " --format f32");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("01-a.wav: a (unison) through ra"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("no effect is shared"), std::string::npos) << r.output;
@@ -89,9 +95,10 @@ TEST(VexaSongPlay, PlaysOnTheNullOutputToTheEndWithoutASoundDevice) {
 TEST(VexaSongPlay, WithoutASoundDeviceOnlyTheProgramsOwnNoteIsPrinted) {
     TempDir dir;
     writeText(dir.file("song.song"), twoInstruments("eb", 255, 4));
-    const RunResult r = runCommand("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=alsa "
-                                   "ALSA_CONFIG_PATH=/dev/null " +
-                                   binDir() + "/vexa-song play " + dir.file("song.song"));
+    const RunResult r = runCommand(
+        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=alsa "
+        "ALSA_CONFIG_PATH=/dev/null " +
+        binDir() + "/vexa-song play " + dir.file("song.song"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.rfind("vexa-song: no sound device", 0), 0u) << r.output;
@@ -99,14 +106,16 @@ TEST(VexaSongPlay, WithoutASoundDeviceOnlyTheProgramsOwnNoteIsPrinted) {
 
 // Shell: waits until CONDITION holds, polling; the minute only bounds a hang.
 std::string waitFor(const std::string& condition) {
-    return "end=$(($(date +%s) + 60)); until " + condition + "; do [ $(date +%s) -lt $end ] || break; sleep 0.05; done; ";
+    return "end=$(($(date +%s) + 60)); until " + condition +
+           "; do [ $(date +%s) -lt $end ] || break; sleep 0.05; done; ";
 }
 
 // Runs `play` (a shell command: vexa-song play, run in DIR) in the background with its
 // messages in the file out, and `edits` (shell, which may follow out with waitFor) beside it;
 // gives the player's exit code and messages.
 RunResult playWhile(const TempDir& dir, const std::string& play, const std::string& edits) {
-    return runCommand("cd " + dir.file("") + " && { " + play + " 2>out & p=$!; " + edits + "; wait $p; rc=$?; cat out; exit $rc; }");
+    return runCommand("cd " + dir.file("") + " && { " + play + " 2>out & p=$!; " + edits +
+                      "; wait $p; rc=$?; cat out; exit $rc; }");
 }
 
 // The player on the null output, stopped by `timeout` only when it hangs.
@@ -119,7 +128,8 @@ TEST(VexaSongPlay, AWatchedSourceWithAnErrorKeepsTheOldSongAndAGoodEditTakesOver
     writeText(song, twoInstruments("eb", 255, 256));
     writeText(dir.file("edit.song"), twoInstruments("ra", 255, 256));
     const RunResult r = playWhile(dir, kPlayWatched,
-                                  waitFor("grep -q 'playing song.song' out") + "printf 'song\\ntempo x\\n' > song.song; " +
+                                  waitFor("grep -q 'playing song.song' out") +
+                                      "printf 'song\\ntempo x\\n' > song.song; " +
                                       waitFor("grep -q 'song.song:2:7: ' out") + "cp edit.song song.song");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("song.song:2:7: "), std::string::npos) << r.output;
@@ -131,7 +141,8 @@ TEST(VexaSongPlay, AWatchedSourceWithAnErrorKeepsTheOldSongAndAGoodEditTakesOver
 std::string heavySong(int length = 400) {
     std::string text = "song\ntempo 60\nrowsPerBeat 1\nlength " + std::to_string(length) + "\n";
     for (int i = 0; i < 250; ++i)
-        text += "device r" + std::to_string(i) + " reverb\n  set dry=200 wet=90 room=210 damping=100 diffusion=128\nend\n";
+        text += "device r" + std::to_string(i) +
+                " reverb\n  set dry=200 wet=90 room=210 damping=100 diffusion=128\nend\n";
     for (int i = 0; i < 250; ++i) text += "route r" + std::to_string(i) + " -> master\n";
     return text;
 }
@@ -143,7 +154,8 @@ std::string heavySong(int length = 400) {
 std::string catches(int number) {
     return "{ [ ! -e /proc/$p/task/$p/children ] || { c=$(cat /proc/$p/task/$p/children) && c=${c%% *} && "
            "read n < /proc/$c/comm && [ \"$n\" = vexa-song ] && m=$(sed -n 's/^SigCgt:[[:space:]]*//p' /proc/$c/status) && "
-           "[ $(( 0x${m#${m%????}} >> " + std::to_string(number - 1) + " & 1 )) = 1 ]; }; } 2>/dev/null";
+           "[ $(( 0x${m#${m%????}} >> " +
+           std::to_string(number - 1) + " & 1 )) = 1 ]; }; } 2>/dev/null";
 }
 
 // Starts `vexa-song play ARGS` in DIR, waits until it catches `signal`, runs `then` (shell) once
@@ -152,9 +164,10 @@ std::string catches(int number) {
 RunResult playAndSignal(const TempDir& dir, const std::string& args, const std::string& ready, const std::string& then,
                         const char* signal, int signalNumber) {
     const std::string waitReady = ready.empty() ? "" : waitFor("grep -q '" + ready + "' out");
-    return runCommand("cd " + dir.file("") + " && { " + kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play " + args +
-                      " 2>out & p=$!; " + waitFor(catches(signalNumber)) + waitReady + (then.empty() ? "" : then + "; ") +
-                      "sleep 0.5; kill -" + signal + " $p; s=$(date +%s%N); wait $p; rc=$?; "
+    return runCommand("cd " + dir.file("") + " && { " + kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play " +
+                      args + " 2>out & p=$!; " + waitFor(catches(signalNumber)) + waitReady +
+                      (then.empty() ? "" : then + "; ") + "sleep 0.5; kill -" + signal +
+                      " $p; s=$(date +%s%N); wait $p; rc=$?; "
                       "echo \"exit $rc after $(( ($(date +%s%N) - s) / 1000000 )) ms\"; cat out; }");
 }
 
@@ -170,7 +183,12 @@ TEST(VexaSongPlay, SignalsEndItAt130And143AtOnceEvenWhileItRendersAhead) {
     TempDir dir;
     writeText(dir.file("heavy.song"), heavySong());
     writeText(dir.file("light.song"), twoInstruments("eb", 255, 256));
-    const struct { const char* name; std::string args, ready, then; const char* signal; int exitCode; } cases[] = {
+    const struct {
+        const char* name;
+        std::string args, ready, then;
+        const char* signal;
+        int exitCode;
+    } cases[] = {
         {"playing", "light.song", "playing", "", "TERM", 143},
         {"rendering ahead to --from", "heavy.song --from 399", "", "", "INT", 130},
         {"rendering a reload on", "song.song --watch", "playing", "cp heavy.song song.song; sleep 1", "INT", 130},
@@ -199,9 +217,11 @@ TEST(VexaSongPlay, AReloadThatIsOverBeforeItTakesOverEndsPlayingThere) {
     for (const int rows : {0, 8}) {
         writeText(dir.file("edit.song"), twoInstruments("eb", 255, rows));
         ASSERT_EQ(runCommand("cp " + dir.file("long.song") + " " + dir.file("song.song")).exitCode, 0);
-        const RunResult r = playWhile(dir, kPlayWatched, waitFor("grep -q 'playing song.song' out") + "sleep 1; cp edit.song song.song");
+        const RunResult r = playWhile(dir, kPlayWatched,
+                                      waitFor("grep -q 'playing song.song' out") + "sleep 1; cp edit.song song.song");
         EXPECT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_NE(r.output.find("the new song has " + std::to_string(rows) + " rows, over before row "), std::string::npos)
+        EXPECT_NE(r.output.find("the new song has " + std::to_string(rows) + " rows, over before row "),
+                  std::string::npos)
             << r.output;
         const std::size_t end = r.output.find("end of the song at row ");
         ASSERT_NE(end, std::string::npos) << r.output;
@@ -211,8 +231,9 @@ TEST(VexaSongPlay, AReloadThatIsOverBeforeItTakesOverEndsPlayingThere) {
         EXPECT_LT(std::atoi(r.output.c_str() + end + 23), std::atoi(r.output.c_str() + over + 16)) << r.output;
     }
     const RunResult r = runCommand(kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play " + dir.file("edit.song") +
-                                   " && sed 's/^length 8$/length 0/' " + dir.file("edit.song") + " > " + dir.file("empty.song") +
-                                   " && " + kSoundEnv + "timeout 90 " + binDir() + "/vexa-song play " + dir.file("empty.song"));
+                                   " && sed 's/^length 8$/length 0/' " + dir.file("edit.song") + " > " +
+                                   dir.file("empty.song") + " && " + kSoundEnv + "timeout 90 " + binDir() +
+                                   "/vexa-song play " + dir.file("empty.song"));
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("end of the song at row 7"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("end of the song: it has no rows"), std::string::npos) << r.output;
@@ -226,8 +247,9 @@ TEST(VexaSongPlay, AReloadThatRunsOutOfMemoryKeepsTheOldSong) {
     TempDir dir;
     writeText(dir.file("song.song"), twoInstruments("eb", 255, 256));
     writeText(dir.file("big.song"), heavySong(64));
-    const RunResult r = playWhile(dir, "(ulimit -v 100000; " + kSoundEnv + "MALLOC_ARENA_MAX=1 exec timeout 90 " + binDir() +
-                                           "/vexa-song play song.song --watch)",
+    const RunResult r = playWhile(dir,
+                                  "(ulimit -v 100000; " + kSoundEnv + "MALLOC_ARENA_MAX=1 exec timeout 90 " + binDir() +
+                                      "/vexa-song play song.song --watch)",
                                   waitFor("grep -q 'playing song.song' out") + "cp big.song song.song");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("vexa-song: cannot reload song.song: "), std::string::npos) << r.output;
@@ -238,7 +260,9 @@ TEST(VexaSongPlay, AReloadThatRunsOutOfMemoryKeepsTheOldSong) {
 TEST(VexaSongPlay, BadStartsAreRefused) {
     TempDir dir;
     writeText(dir.file("song.song"), twoInstruments("eb"));
-    const struct { std::string arguments, message; } cases[] = {
+    const struct {
+        std::string arguments, message;
+    } cases[] = {
         {"play --watch", "--watch needs a SONG file"},
         {"play " + dir.file("song.song") + " --from 32", "is past the song's end (32 rows)"},
         {"play " + dir.file("song.song") + " --from-seconds 1e9", "--from-seconds is past the song's end"},

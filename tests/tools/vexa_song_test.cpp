@@ -60,10 +60,17 @@ TEST(VexaSong, RendersTheSongLengthInRowsByDefault) {
 TEST(VexaSong, LengthOptions) {
     TempDir dir;
     writeBytes(dir.file("song.bin"), timingSong(3));
-    struct Case { std::string options; sf_count_t frames; };
-    const Case cases[] = {{"--frames 1000", 1000}, {"--seconds 0.5", 22050}, {"--frames 0", 0}, {"--frames 7 --block 1", 7}};
+    struct Case {
+        std::string options;
+        sf_count_t frames;
+    };
+    const Case cases[] = {{"--frames 1000", 1000},
+                          {"--seconds 0.5", 22050},
+                          {"--frames 0", 0},
+                          {"--frames 7 --block 1", 7}};
     for (const Case& c : cases) {
-        const RunResult r = runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("out.wav") + " " + c.options);
+        const RunResult r = runTool("vexa-song",
+                                    "render " + dir.file("song.bin") + " -o " + dir.file("out.wav") + " " + c.options);
         ASSERT_EQ(r.exitCode, 0) << c.options << ": " << r.output;
         EXPECT_EQ(readWav(dir.file("out.wav")).info.frames, c.frames) << c.options;
     }
@@ -73,7 +80,9 @@ TEST(VexaSong, Float32MatchesTheRendererAndS16AppliesTheMasterVolume) {
     TempDir dir;
     const auto blob = timingSong(2);
     writeBytes(dir.file("song.bin"), blob);
-    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("f.wav") + " --format f32").exitCode, 0);
+    ASSERT_EQ(
+        runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("f.wav") + " --format f32").exitCode,
+        0);
     ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("s.wav")).exitCode, 0);
     const Wav f = readWav(dir.file("f.wav"));
     const Wav s = readWav(dir.file("s.wav"));
@@ -96,9 +105,11 @@ TEST(VexaSong, RenderingIsDeterministicAndReadsStandardInput) {
     ASSERT_EQ(runTool("vexa-song", "render - -o " + dir.file("b.wav"), dir.file("song.bin")).exitCode, 0);
     EXPECT_EQ(readBytes(dir.file("a.wav")), readBytes(dir.file("b.wav")));
     // Float files too, a second apart: nothing in them records the time of writing.
-    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " --format f32 -o " + dir.file("c.wav")).exitCode, 0);
+    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " --format f32 -o " + dir.file("c.wav")).exitCode,
+              0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " --format f32 -o " + dir.file("d.wav")).exitCode, 0);
+    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " --format f32 -o " + dir.file("d.wav")).exitCode,
+              0);
     EXPECT_EQ(readBytes(dir.file("c.wav")), readBytes(dir.file("d.wav")));
 }
 
@@ -123,24 +134,33 @@ TEST(VexaSong, BadInputExitsWithTwoAndLeavesNoOutput) {
     std::filesystem::resize_file((writeBytes(dir.file("huge.bin"), {}), dir.file("huge.bin")), 3ull << 30);  // sparse
     writeBytes(dir.file("wide.wav"), wideWavHeader(255, 300000));  // 76.5 M samples to decode for 0.3 M kept
     std::filesystem::resize_file(dir.file("wide.wav"), 44 + 300000ull * 255 * 2);
-    struct Case { std::string arguments; std::string message; };
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
     const Case cases[] = {
         {"render " + dir.file("truncated.bin") + " -o " + dir.file("keep.wav"), "offset"},
         {"render " + dir.file("slot0.bin") + " -o " + dir.file("keep.wav"), "slot 0"},
         {"render " + dir.file("missing.bin") + " -o " + dir.file("keep.wav"), "cannot open"},
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --format wav", "--format"},
-        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --block 0", "--block: '0' is not from 1 to 44100"},
-        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --block 1e3", "--block: '1e3' is not a number"},
-        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --threads 0x2", "--threads: '0x2' is not a number"},
-        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --threads +2", "--threads: '+2' is not a number"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --block 0",
+         "--block: '0' is not from 1 to 44100"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --block 1e3",
+         "--block: '1e3' is not a number"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --threads 0x2",
+         "--threads: '0x2' is not a number"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --threads +2",
+         "--threads: '+2' is not a number"},
         {"from-midi " + dir.file("missing.mid") + " --rows-per-beat 010.0 -o " + dir.file("keep.wav"),
          "--rows-per-beat: '010.0' is not a number"},
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames 5 --seconds 1", "excludes"},
         {"render " + dir.file("good.bin"), "--output"},
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --seconds nan", "not a finite number"},
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --seconds -1", "not a finite number"},
-        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --seconds 1e15", "the limit is 3810240000 frames (86400 s)"},
-        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames 99999999999999999999", "the limit is"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --seconds 1e15",
+         "the limit is 3810240000 frames (86400 s)"},
+        {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames 99999999999999999999",
+         "the limit is"},
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames 3810240001", "the limit is"},
         {"render " + dir.file("good.bin") + " -o " + dir.file("keep.wav") + " --frames -5", "not a whole number"},
         {"render " + dir.file("endless.bin") + " -o " + dir.file("keep.wav"), "the limit is"},
@@ -181,15 +201,19 @@ TEST(VexaSong, BankWavesPastTheSampleBudgetAreRefused) {
     std::filesystem::resize_file(dir.file("bank.dls"), 4 + (1u << 25));
     std::string source = "song\n";
     for (int k = 0; k < 5; ++k)
-        source += "device g" + std::to_string(k) + " bankGranular\n  extra 003c00000000000000000a000000\n  set C-4\nend\n";
+        source += "device g" + std::to_string(k) +
+                  " bankGranular\n  extra 003c00000000000000000a000000\n  set C-4\nend\n";
     writeBytes(dir.file("bank.song"), {source.begin(), source.end()});
     ::setenv("VEXA_SOUND_BANK", dir.file("bank.dls").c_str(), 1);
-    const RunResult r = runTool("vexa-song", "render " + dir.file("bank.song") + " --frames 10 -o " + dir.file("out.wav"));
+    const RunResult r = runTool("vexa-song",
+                                "render " + dir.file("bank.song") + " --frames 10 -o " + dir.file("out.wav"));
     ::unsetenv("VEXA_SOUND_BANK");
     EXPECT_EQ(r.exitCode, 2) << r.output;
-    EXPECT_NE(r.output.find("read from the sound bank by 5 bank granular devices, each its own copy), more than 67108864 "
-                            "(128 MiB), the limit for one song"),
-              std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(
+                  "read from the sound bank by 5 bank granular devices, each its own copy), more than 67108864 "
+                  "(128 MiB), the limit for one song"),
+              std::string::npos)
+        << r.output;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.wav")));
 }
 
@@ -200,10 +224,16 @@ TEST(VexaSong, MessagesShowControlCharactersEscaped) {
     writeBytes(dir.file("song.txt"), {source.begin(), source.end()});
     writeBytes(dir.file("song.bin"), timingSong(1));
     const std::string crafted = "'" + dir.file("\x1b[2J\v\f") + "'";
-    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " --frames 700 -o " + dir.file("in.wav")).exitCode, 0);
-    struct Case { std::string command; int exitCode; std::string shown; };
+    ASSERT_EQ(
+        runTool("vexa-song", "render " + dir.file("song.bin") + " --frames 700 -o " + dir.file("in.wav")).exitCode, 0);
+    struct Case {
+        std::string command;
+        int exitCode;
+        std::string shown;
+    };
     const Case cases[] = {
-        {"compile " + dir.file("song.txt") + " -o " + dir.file("out.bin"), 2, "'un\\x1B[2J\\x0B\\x0Cis\xC3\xA9'"},  // UTF-8 stays
+        {"compile " + dir.file("song.txt") + " -o " + dir.file("out.bin"), 2,
+         "'un\\x1B[2J\\x0B\\x0Cis\xC3\xA9'"},  // UTF-8 stays
         // Lines that name an output file: the progress of a render, the summary of an encoding.
         {"render " + dir.file("song.bin") + " -o " + crafted, 0, "rendering " + dir.file("\\x1B[2J\\x0B\\x0C")},
         {"gsm-encode " + dir.file("in.wav") + " -o " + crafted, 0, "wrote " + dir.file("\\x1B[2J\\x0B\\x0C")},
@@ -219,7 +249,8 @@ TEST(VexaSong, MessagesShowControlCharactersEscaped) {
 TEST(VexaSong, UnwritableOutputIsARuntimeFailure) {
     TempDir dir;
     writeBytes(dir.file("song.bin"), timingSong(1));
-    const RunResult r = runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("no/such/dir/out.wav"));
+    const RunResult r = runTool("vexa-song",
+                                "render " + dir.file("song.bin") + " -o " + dir.file("no/such/dir/out.wav"));
     EXPECT_EQ(r.exitCode, 1) << r.output;
 }
 
@@ -228,7 +259,8 @@ TEST(VexaSong, InfoDescribesTheSong) {
     writeBytes(dir.file("song.bin"), timingSong(960));
     const RunResult r = runTool("vexa-song", "info " + dir.file("song.bin") + " --dot " + dir.file("g.dot"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    for (const char* text : {"103 bpm", "samples per row  6422", "960 rows (6165120 frames", "type 22  reverb", "1 -> 0"})
+    for (const char* text :
+         {"103 bpm", "samples per row  6422", "960 rows (6165120 frames", "type 22  reverb", "1 -> 0"})
         EXPECT_NE(r.output.find(text), std::string::npos) << text << "\n" << r.output;
     const auto dot = readBytes(dir.file("g.dot"));
     EXPECT_NE(std::string(dot.begin(), dot.end()).find("s1 -> s0"), std::string::npos);
@@ -237,11 +269,13 @@ TEST(VexaSong, InfoDescribesTheSong) {
 TEST(VexaSong, GsmEncodeWritesTheWaveFormatHeaderAndWholeBlocks) {
     TempDir dir;
     writeBytes(dir.file("song.bin"), timingSong(1));
-    ASSERT_EQ(runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("in.wav") + " --frames 700").exitCode, 0);
+    ASSERT_EQ(
+        runTool("vexa-song", "render " + dir.file("song.bin") + " -o " + dir.file("in.wav") + " --frames 700").exitCode,
+        0);
     const RunResult r = runTool("vexa-song", "gsm-encode " + dir.file("in.wav") + " -o " + dir.file("out.gsm"));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto bytes = readBytes(dir.file("out.gsm"));
-    ASSERT_EQ(bytes.size(), 20u + 3 * 65);  // 700 samples: three blocks of 320
+    ASSERT_EQ(bytes.size(), 20u + 3 * 65);      // 700 samples: three blocks of 320
     EXPECT_EQ(bytes[0] | (bytes[1] << 8), 49);  // GSM 6.10
     EXPECT_NE(r.output.find("960 decoded"), std::string::npos) << r.output;
 }

@@ -15,13 +15,16 @@ using tools::WavFormat;
 using tools::WavWriter;
 
 TEST(WavWriter, DataPast4GiBNeedsRf64) {
-    struct Case { std::int64_t frames; WavFormat format; bool rf64; };
+    struct Case {
+        std::int64_t frames;
+        WavFormat format;
+        bool rf64;
+    };
     const Case cases[] = {
-        {6165120, WavFormat::pcm16, false},      // the whole song
-        {1073741000, WavFormat::pcm16, false},   // just under 4 GiB of 4-byte frames
-        {1073741824, WavFormat::pcm16, true},    // 4 GiB
-        {536870000, WavFormat::float32, false},
-        {536870912, WavFormat::float32, true},
+        {6165120, WavFormat::pcm16, false},     // the whole song
+        {1073741000, WavFormat::pcm16, false},  // just under 4 GiB of 4-byte frames
+        {1073741824, WavFormat::pcm16, true},   // 4 GiB
+        {536870000, WavFormat::float32, false}, {536870912, WavFormat::float32, true},
     };
     for (const Case& c : cases) EXPECT_EQ(WavWriter::needsRf64(c.frames, c.format), c.rf64) << c.frames;
 }

@@ -32,9 +32,9 @@ TEST(WindowsImports, OnlyDllsThatWindowsShipsPass) {
     };
     for (const Case& c : cases) {
         std::ofstream(dir.file("program.txt")) << c.dump;
-        const RunResult r = runCommand(std::string("'") + CMAKE_COMMAND + "' -DOBJDUMP='" + objdump +
-                                       "' -DPROGRAM='" + dir.file("program.txt") + "' -P '" VEXA_SOURCE_DIR
-                                       "/cmake/CheckWindowsImports.cmake'");
+        const RunResult r = runCommand(std::string("'") + CMAKE_COMMAND + "' -DOBJDUMP='" + objdump + "' -DPROGRAM='" +
+                                       dir.file("program.txt") +
+                                       "' -P '" VEXA_SOURCE_DIR "/cmake/CheckWindowsImports.cmake'");
         EXPECT_EQ(r.exitCode == 0, c.passes) << c.dump << r.output;
         EXPECT_NE(r.output.find(c.named), std::string::npos) << r.output;
     }

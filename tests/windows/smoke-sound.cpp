@@ -38,7 +38,8 @@ void checkSoundBank() {
     check(bank.readWave(6, samples) && samples == std::vector<std::int16_t>{1, -1, -32768},
           "sound bank: three samples read at the stored offset");
     check(!bank.readWave(7, samples) && samples.empty(), "sound bank: a length running past the end is refused");
-    check(!bank.readWave(13, samples) && !bank.readWave(0xFFFFFFF0u, samples), "sound bank: offsets past the end are refused");
+    check(!bank.readWave(13, samples) && !bank.readWave(0xFFFFFFF0u, samples),
+          "sound bank: offsets past the end are refused");
     // Another program holding the bank open for writing does not keep it from being read.
     HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -48,7 +49,8 @@ void checkSoundBank() {
     check(!SystemSoundBank("Z:\\no\\such\\gm.dls").readWave(0, samples), "sound bank: a missing file reads nothing");
 
     SystemSoundBank system;
-    std::printf("     system bank candidates: %s | %s\n", system.candidates().size() > 0 ? system.candidates()[0].c_str() : "-",
+    std::printf("     system bank candidates: %s | %s\n",
+                system.candidates().size() > 0 ? system.candidates()[0].c_str() : "-",
                 system.candidates().size() > 1 ? system.candidates()[1].c_str() : "-");
     const std::string found = system.openablePath();
     std::printf("     system bank: %s\n", found.empty() ? "none installed" : found.c_str());
@@ -103,8 +105,10 @@ void checkPlayback() {
 int main(int argc, char** argv) {
     checkSoundBank();
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--gsm") == 0 && i + 1 < argc) checkGsm(argv[++i]);
-        else if (std::strcmp(argv[i], "--play") == 0) checkPlayback();
+        if (std::strcmp(argv[i], "--gsm") == 0 && i + 1 < argc)
+            checkGsm(argv[++i]);
+        else if (std::strcmp(argv[i], "--play") == 0)
+            checkPlayback();
     }
     return smoke::exitStatus();
 }

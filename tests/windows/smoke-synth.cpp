@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 2 * n; ++i) nonzero += pcm[i] != 0;
         hash = smoke::fnv1a(pcm.data(), 4 * static_cast<std::size_t>(n), hash);
         if (pcmFile != nullptr)
-            written = written && std::fwrite(pcm.data(), 4, static_cast<std::size_t>(n), pcmFile) == static_cast<std::size_t>(n);
+            written = written &&
+                      std::fwrite(pcm.data(), 4, static_cast<std::size_t>(n), pcmFile) == static_cast<std::size_t>(n);
     });
     if (pcmFile != nullptr && (std::fclose(pcmFile) != 0 || !written)) {
         std::fprintf(stderr, "smoke-synth: writing %s failed\n", pcmPath);

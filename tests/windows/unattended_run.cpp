@@ -18,9 +18,7 @@ namespace vexa {
 
 namespace {
 
-double seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 std::size_t litPixels(const std::vector<std::uint8_t>& rgba) {
     std::size_t lit = 0;
@@ -90,8 +88,8 @@ UnattendedRun::UnattendedRun() {
             p = *end == ',' ? end + 1 : end;
         }
         if (!valid_)
-            line("VEXA_SMOKE_AT must be instants T or P:T (P < T < %u ms) separated by commas, not \"%s\"",
-                 endTime, at);
+            line("VEXA_SMOKE_AT must be instants T or P:T (P < T < %u ms) separated by commas, not \"%s\"", endTime,
+                 at);
         frameLimit_ += static_cast<std::uint32_t>(held_.size());
     }
 }
@@ -151,7 +149,7 @@ void UnattendedRun::setupFinished(bool run, std::int32_t width, std::int32_t hei
 }
 
 void UnattendedRun::deviceCreated(std::uint32_t width, std::uint32_t height, std::uint32_t renderWidth,
-                                 std::uint32_t renderHeight) {
+                                  std::uint32_t renderHeight) {
     if (!enabled_) return;
     HWND window = GetForegroundWindow();
     RECT client{};
@@ -191,7 +189,8 @@ void UnattendedRun::buildFinished(const StartupBuild& objects) {
 
 void UnattendedRun::musicStarted(bool withSound) {
     if (!enabled_) return;
-    line("music started (%s)%s", withSound ? "DirectSound" : "no sound device: silent, clock on the performance counter",
+    line("music started (%s)%s",
+         withSound ? "DirectSound" : "no sound device: silent, clock on the performance counter",
          !held_.empty() ? ", clock frozen at the given instants"
          : clockOffset_ ? (", clock shifted by " + std::to_string(clockOffset_) + " ms").c_str()
                         : "");

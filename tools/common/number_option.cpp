@@ -7,7 +7,8 @@
 namespace vexa::tools {
 
 std::string readNumber(const std::string& text, std::uint32_t min, std::uint32_t max, std::uint32_t& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return quoted(text, 24) + " is not a number";
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return quoted(text, 24) + " is not a number";
     const std::size_t lead = text.find_first_not_of('0');
     const bool huge = lead != std::string::npos && text.size() - lead > 10;
     const unsigned long long number = huge ? ~0ull : std::strtoull(text.c_str(), nullptr, 10);

@@ -96,10 +96,11 @@ int createTemporary(const std::string& temporary, const std::string& path) {
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(temporary.c_str(), flags, 0666);
     struct stat s {};
-    if (fd < 0 && errno == EEXIST && ::lstat(temporary.c_str(), &s) == 0 && S_ISREG(s.st_mode) && s.st_uid == ::geteuid() &&
-        ::unlink(temporary.c_str()) == 0)
+    if (fd < 0 && errno == EEXIST && ::lstat(temporary.c_str(), &s) == 0 && S_ISREG(s.st_mode) &&
+        s.st_uid == ::geteuid() && ::unlink(temporary.c_str()) == 0)
         fd = ::open(temporary.c_str(), flags, 0666);
-    if (fd < 0 && errno == EEXIST) throw failure("cannot write " + path + ": " + temporary + " is in the way (not a file of this user)");
+    if (fd < 0 && errno == EEXIST)
+        throw failure("cannot write " + path + ": " + temporary + " is in the way (not a file of this user)");
     if (fd < 0) throw failure("cannot write " + path + ": " + systemError());
     return fd;
 }
@@ -132,8 +133,10 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 }
 
 OutputFile::~OutputFile() {
-    if (file_) std::fclose(file_);
-    else if (fd_ >= 0) ::close(fd_);
+    if (file_)
+        std::fclose(file_);
+    else if (fd_ >= 0)
+        ::close(fd_);
 }
 
 std::FILE* OutputFile::open() {

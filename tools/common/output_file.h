@@ -39,9 +39,9 @@ public:
     void commit();
 
 private:
-    std::string path_;    // as given
-    std::string target_;  // the symbolic links resolved; empty for standard output
-    bool direct_ = false; // written into, not renamed over
+    std::string path_;     // as given
+    std::string target_;   // the symbolic links resolved; empty for standard output
+    bool direct_ = false;  // written into, not renamed over
     TemporaryPath temporary_;
     int fd_ = -1;  // the temporary, made when the output is; `file_` once opened
     std::FILE* file_ = nullptr;

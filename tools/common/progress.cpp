@@ -23,7 +23,11 @@ std::string clockText(double seconds) {
 }  // namespace
 
 Progress::Progress(std::string label, std::int64_t total, ProgressUnits units)
-    : label_(printable(label)), total_(total), units_(units), terminal_(::isatty(2) != 0), start_(Clock::now()),
+    : label_(printable(label)),
+      total_(total),
+      units_(units),
+      terminal_(::isatty(2) != 0),
+      start_(Clock::now()),
       lastLine_(start_) {}
 
 Progress::~Progress() { finish(); }
@@ -35,8 +39,11 @@ std::string Progress::describe(std::int64_t done, std::int64_t total, double sec
                           static_cast<long long>(total));
     if (done > 0 && seconds > 0.0) {
         const double rate = static_cast<double>(done) / seconds;
-        n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ", %.*f %s", rate < 10 ? 2 : rate < 1000 ? 1 : 0, rate,
-                           units.rate);
+        n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ", %.*f %s",
+                           rate < 10     ? 2
+                           : rate < 1000 ? 1
+                                         : 0,
+                           rate, units.rate);
         if (done < total)
             std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ", ETA %s",
                           clockText(static_cast<double>(total - done) / rate).c_str());

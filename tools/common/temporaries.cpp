@@ -131,7 +131,8 @@ struct RunFolder {
             if (::mkdir(path.c_str(), 0700) == 0) return;
             const int error = errno;
             registration.release();
-            if (error != EEXIST) throw failure("cannot make a temporary folder in " + base.string() + ": " + std::strerror(error));
+            if (error != EEXIST)
+                throw failure("cannot make a temporary folder in " + base.string() + ": " + std::strerror(error));
         }
         throw failure("cannot make a temporary folder in " + base.string() + ": every name tried is taken");
     }
@@ -164,8 +165,10 @@ TemporaryPath::~TemporaryPath() { remove(); }
 
 void TemporaryPath::remove() {
     if (path_.empty()) return;
-    if (folder_) ::rmdir(path_.c_str());
-    else ::unlink(path_.c_str());
+    if (folder_)
+        ::rmdir(path_.c_str());
+    else
+        ::unlink(path_.c_str());
     release();
 }
 

@@ -58,7 +58,10 @@ bool WavWriter::needsRf64(std::int64_t frames, WavFormat format, int channels) {
 
 WavWriter::WavWriter(const std::string& path, WavFormat format, std::int64_t expectedFrames, int channels,
                      int sampleRate)
-    : handle_(std::make_unique<Handle>()), output_(path), channels_(channels), format_(format),
+    : handle_(std::make_unique<Handle>()),
+      output_(path),
+      channels_(channels),
+      format_(format),
       rf64_(needsRf64(expectedFrames, format, channels)) {
     SF_INFO info{};
     info.samplerate = sampleRate;

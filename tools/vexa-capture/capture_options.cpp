@@ -43,7 +43,8 @@ std::string validate(CaptureOptions& o, const std::string& segment, const std::s
         if (o.segments > 0) return "--join and --segment do not go together";
     }
     if (!o.output.empty()) {
-        if (containerFor(o.output).empty()) return "-o: " + vexa::quoted(o.output) + " does not end in .mp4, .mkv or .mov";
+        if (containerFor(o.output).empty())
+            return "-o: " + vexa::quoted(o.output) + " does not end in .mp4, .mkv or .mov";
         if (s.width % 2 != 0 || s.height % 2 != 0) return "--size: a video needs even width and height";
     }
     if (s.fromMs >= s.toMs) return "--from must be before --to";

@@ -10,14 +10,14 @@ namespace vexa::capture {
 
 struct CaptureOptions {
     CaptureSettings settings;
-    std::string output;     // video file (-o), or
-    std::string framesDir;  // folder of PNGs (--frames-dir)
-    int jobs = 0;            // renderer processes; 0 chooses from the number of cores
-    int segment = 0, segments = 0;    // --segment K/N: only the K-th of N parts, video only
+    std::string output;                  // video file (-o), or
+    std::string framesDir;               // folder of PNGs (--frames-dir)
+    int jobs = 0;                        // renderer processes; 0 chooses from the number of cores
+    int segment = 0, segments = 0;       // --segment K/N: only the K-th of N parts, video only
     std::vector<std::string> joinParts;  // --join: these parts plus the soundtrack make -o
-    bool worker = false;     // renders the chunks named on stdin (started by --jobs)
-    std::string chunkDir;    // where a worker writes its chunk videos
-    bool printSchedule = false;  // prints the frame and chunk counts (for capture-cluster.sh)
+    bool worker = false;                 // renders the chunks named on stdin (started by --jobs)
+    std::string chunkDir;                // where a worker writes its chunk videos
+    bool printSchedule = false;          // prints the frame and chunk counts (for capture-cluster.sh)
 };
 
 enum class ParseOutcome { Run, Help, BadInput };

@@ -121,7 +121,8 @@ int ChildProcess::wait() {
 
 std::string ChildProcess::endMessage(const std::string& who) const {
     if (WIFSIGNALED(status_))
-        return who + " was ended by signal " + std::to_string(WTERMSIG(status_)) + " (" + strsignal(WTERMSIG(status_)) + ")";
+        return who + " was ended by signal " + std::to_string(WTERMSIG(status_)) + " (" + strsignal(WTERMSIG(status_)) +
+               ")";
     return who + " failed with exit code " + std::to_string(WEXITSTATUS(status_)) + " (see its message above)";
 }
 

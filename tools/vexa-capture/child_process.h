@@ -10,10 +10,10 @@
 namespace vexa::capture {
 
 struct ChildOptions {
-    bool pipeStdin = false;   // the parent writes to `stdinPipe`
-    bool pipeStdout = false;  // the parent reads from `stdoutPipe`
+    bool pipeStdin = false;                // the parent writes to `stdinPipe`
+    bool pipeStdout = false;               // the parent reads from `stdoutPipe`
     std::vector<std::string> environment;  // NAME=VALUE entries added to the parent's
-    bool cleansUpOnSigterm = false;  // one of our tools: an interrupt stops it with SIGTERM
+    bool cleansUpOnSigterm = false;        // one of our tools: an interrupt stops it with SIGTERM
 };
 
 class ChildProcess {

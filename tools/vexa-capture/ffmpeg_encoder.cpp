@@ -14,15 +14,37 @@ namespace vexa::capture {
 
 namespace {
 
-const std::vector<std::string> bitExact = {"-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
-                                           "-map_metadata", "-1"};
+const std::vector<std::string> bitExact = {"-fflags",  "+bitexact", "-flags:v",      "+bitexact",
+                                           "-flags:a", "+bitexact", "-map_metadata", "-1"};
 
 std::vector<std::string> chunkArguments(const VideoFormat& format, const std::string& path) {
-    std::vector<std::string> args = {
-        "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-        "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", std::to_string(format.width) + "x" + std::to_string(format.height),
-        "-framerate", std::to_string(format.fps), "-i", "pipe:0",
-        "-an", "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-threads", "4"};
+    std::vector<std::string> args = {"ffmpeg",
+                                     "-nostdin",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-y",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pix_fmt",
+                                     "rgba",
+                                     "-video_size",
+                                     std::to_string(format.width) + "x" + std::to_string(format.height),
+                                     "-framerate",
+                                     std::to_string(format.fps),
+                                     "-i",
+                                     "pipe:0",
+                                     "-an",
+                                     "-c:v",
+                                     "libx264",
+                                     "-preset",
+                                     "medium",
+                                     "-crf",
+                                     "18",
+                                     "-pix_fmt",
+                                     "yuv420p",
+                                     "-threads",
+                                     "4"};
     args.insert(args.end(), bitExact.begin(), bitExact.end());
     args.insert(args.end(), {"-f", "mp4", path});
     return args;
@@ -74,13 +96,14 @@ void joinVideos(const std::vector<std::string>& parts, const std::string& audioP
         for (const std::string& part : parts) {
             // Single quotes inside a quoted name are written as '\''.
             std::string quoted;
-            for (char c : std::filesystem::absolute(part).string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            for (char c : std::filesystem::absolute(part).string())
+                quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
             list << "file '" << quoted << "'\n";
         }
         if (!list) throw tools::failure("cannot write " + listPath);
     }
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-                                     "-f", "concat", "-safe", "0", "-i", listPath};
+                                     "-f",     "concat",   "-safe",        "0",         "-i",    listPath};
     if (!audioPath.empty()) args.insert(args.end(), {"-i", audioPath, "-map", "0:v", "-map", "1:a"});
     args.insert(args.end(), {"-c:v", "copy"});
     if (!audioPath.empty()) args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});

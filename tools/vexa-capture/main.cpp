@@ -33,9 +33,7 @@ using namespace vexa;
 using namespace vexa::capture;
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 int coreCount() {
     cpu_set_t set;
@@ -105,9 +103,9 @@ RenderJob renderJob(const CaptureOptions& o, const FrameSchedule& schedule) {
     if (o.segments > 0) {
         job.chunks = segmentChunks(schedule.chunkCount(), o.segment, o.segments);
         if (job.chunks.size() == 0)
-            throw tools::badInput("--segment: " + std::to_string(o.settings.fromMs) + ".." + std::to_string(o.settings.toMs) +
-                                  " ms has " + std::to_string(schedule.chunkCount()) + " chunk(s) of " +
-                                  std::to_string(schedule.chunkFrames()) + " frames, fewer than " +
+            throw tools::badInput("--segment: " + std::to_string(o.settings.fromMs) + ".." +
+                                  std::to_string(o.settings.toMs) + " ms has " + std::to_string(schedule.chunkCount()) +
+                                  " chunk(s) of " + std::to_string(schedule.chunkFrames()) + " frames, fewer than " +
                                   std::to_string(o.segments) + " segments");
     }
     // A software renderer scales well to about five threads; more processes with fewer
@@ -123,10 +121,11 @@ std::int64_t framesIn(const FrameSchedule& schedule, FrameRange chunks) {
     return schedule.chunk(chunks.end - 1).end - schedule.chunk(chunks.begin).begin;
 }
 
-void render(const RenderJob& job, const std::string& label, const std::function<void()>& check = [] {}) {
+void render(
+    const RenderJob& job, const std::string& label, const std::function<void()>& check = [] {}) {
     const std::int64_t frames = framesIn(job.schedule, job.chunks);
-    std::fprintf(stderr, "%s: %lld frames at %ux%u, %d renderer(s)\n", tools::printable(label).c_str(), static_cast<long long>(frames),
-                 job.settings.width, job.settings.height, job.jobs);
+    std::fprintf(stderr, "%s: %lld frames at %ux%u, %d renderer(s)\n", tools::printable(label).c_str(),
+                 static_cast<long long>(frames), job.settings.width, job.settings.height, job.jobs);
     const auto start = Clock::now();
     tools::Progress progress(label, frames);
     renderChunks(job, progress, check);
@@ -152,7 +151,8 @@ void writeVideo(const CaptureOptions& o, const FrameSchedule& schedule) {
     job.output.chunkDir = scratch.folder();
     if (o.segments > 0) {
         // A segment is video only: the join adds the soundtrack once for all segments.
-        render(job, "capturing segment " + std::to_string(o.segment) + "/" + std::to_string(o.segments) + " to " + o.output);
+        render(job,
+               "capturing segment " + std::to_string(o.segment) + "/" + std::to_string(o.segments) + " to " + o.output);
         joinVideos(scratch.chunkFiles(), "", containerFor(o.output), scratch.partList(), output.temporaryPath());
     } else {
         SoundtrackThread soundtrack(scratch.soundtrack(), o.settings);
@@ -231,14 +231,9 @@ int main(int argc, char** argv) {
     CaptureOptions options;
     std::string message;
     switch (parseCaptureOptions(argc, argv, options, message)) {
-    case ParseOutcome::Help:
-        std::fputs(message.c_str(), stdout);
-        return vexa::exitAfterPrinting("vexa-capture");
-    case ParseOutcome::BadInput:
-        tools::printError("vexa-capture", message);
-        return tools::kExitBadInput;
-    case ParseOutcome::Run:
-        break;
+    case ParseOutcome::Help: std::fputs(message.c_str(), stdout); return vexa::exitAfterPrinting("vexa-capture");
+    case ParseOutcome::BadInput: tools::printError("vexa-capture", message); return tools::kExitBadInput;
+    case ParseOutcome::Run: break;
     }
     try {
         return run(options);

@@ -18,16 +18,17 @@ namespace vexa::capture {
 struct RenderJob {
     CaptureSettings settings;
     FrameSchedule schedule;  // of the settings
-    FrameRange chunks;  // chunk numbers to render
+    FrameRange chunks;       // chunk numbers to render
     ChunkOutput output;
-    int jobs = 1;       // renderer processes; 1 renders in this process
+    int jobs = 1;           // renderer processes; 1 renders in this process
     int threadsPerJob = 0;  // LP_NUM_THREADS of each renderer process (0: the driver's default)
 };
 
 // Renders the job's chunks; throws ToolError when a renderer fails. `check` is called after
 // every frame and at least every 0.1 s while renderer processes work: what it throws ends
 // the render there (the renderers are stopped) and is thrown on.
-void renderChunks(const RenderJob& job, tools::Progress& progress, const std::function<void()>& check = [] {});
+void renderChunks(
+    const RenderJob& job, tools::Progress& progress, const std::function<void()>& check = [] {});
 
 // The worker mode: renders the chunks named on standard input (see above).
 void serveChunks(const RenderJob& job);

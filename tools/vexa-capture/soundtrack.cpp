@@ -21,7 +21,8 @@ void writeSoundtrack(const std::string& path, const CaptureSettings& settings) {
     std::string error;
     if (!settings.songFile.empty() && !synth::source::loadSongFile(settings.songFile, fromFile, error))
         throw tools::ToolError(tools::kExitBadInput, error, true);
-    synth::SongReadResult result = settings.songFile.empty() ? synth::readSong(data::compiledSong()) : synth::readSong(fromFile);
+    synth::SongReadResult result = settings.songFile.empty() ? synth::readSong(data::compiledSong())
+                                                             : synth::readSong(fromFile);
     if (!result) throw tools::failure("the song is malformed: " + result.error.describe());
     synth::SongRenderer renderer(std::move(*result.song), platform::SampleServices{});
     renderer.allocateBuffers();

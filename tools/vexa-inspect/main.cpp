@@ -116,7 +116,8 @@ int writeTimeline(int argc, char** argv) {
     const std::string text = writeTimelineText(compiledTimeline());
     tools::writeOutput(path, text.data(), text.size());
     if (path != "-")
-        std::printf("wrote the timeline's %u entries to %s\n", compiledTimeline().count, tools::printable(path).c_str());
+        std::printf("wrote the timeline's %u entries to %s\n", compiledTimeline().count,
+                    tools::printable(path).c_str());
     return 0;
 }
 
@@ -137,12 +138,13 @@ int runTimeline(int argc, char** argv) {
         if (!isActive(e, time)) continue;
         char name[32];
         const float p = progress(e, time);
-        std::printf("  entry %u: %s, %u..%u ms, progress %.6f, fade %.6f\n", i + 1,
-                    contentName(e, name, sizeof name), e.start, e.end, p, fade(e, p));
-        std::printf("    depth of field %g wide at %g, sky brightness %g, environment rotation (%g, %g),"
-                    " fades in over %g and out over %g\n",
-                    e.dofBlurWidth, e.dofFocalDistance, e.skyBrightness, e.envRotation[0], e.envRotation[1],
-                    e.fadeIn, e.fadeOut);
+        std::printf("  entry %u: %s, %u..%u ms, progress %.6f, fade %.6f\n", i + 1, contentName(e, name, sizeof name),
+                    e.start, e.end, p, fade(e, p));
+        std::printf(
+            "    depth of field %g wide at %g, sky brightness %g, environment rotation (%g, %g),"
+            " fades in over %g and out over %g\n",
+            e.dofBlurWidth, e.dofFocalDistance, e.skyBrightness, e.envRotation[0], e.envRotation[1], e.fadeIn,
+            e.fadeOut);
         ++active;
     }
     if (!active) std::printf("  no entry is active\n");
@@ -169,7 +171,9 @@ int runCard(int argc, char** argv) {
     const TitleCardImage card = buildTitleCard(static_cast<int>(n));
     if (!card || !card->pixels()) return fail(exitFailure, "title card " + std::to_string(n) + " could not be made");
     tools::writePng(path, card->bytes(), card->width(), card->height());
-    if (path != "-") std::printf("wrote title card %lu (%ux%u) to %s\n", n, card->width(), card->height(), tools::printable(path).c_str());
+    if (path != "-")
+        std::printf("wrote title card %lu (%ux%u) to %s\n", n, card->width(), card->height(),
+                    tools::printable(path).c_str());
     return 0;
 #else
     return fail(exitFailure, "title card images not built in this build");

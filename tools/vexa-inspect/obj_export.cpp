@@ -62,8 +62,8 @@ void exportSceneObj(Scene& scene, const std::string& path) {
     const PassCapture capture = capturePass(scene, 0.0f, 1920, 1080);
     tools::OutputFile out(path);
     std::FILE* f = out.open();
-    std::fprintf(f, "# %s: %zu meshes, %llu triangles, world space\n", scene.title().c_str(),
-                 capture.draws.size(), static_cast<unsigned long long>(capture.triangles()));
+    std::fprintf(f, "# %s: %zu meshes, %llu triangles, world space\n", scene.title().c_str(), capture.draws.size(),
+                 static_cast<unsigned long long>(capture.triangles()));
     unsigned long long base = 1;
     for (std::size_t i = 0; i < capture.draws.size(); ++i) writeDraw(f, scene, capture.draws[i], i, base);
     out.commit();

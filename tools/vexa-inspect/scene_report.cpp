@@ -72,7 +72,8 @@ std::string describe(const Scene& scene, const SceneNode& node) {
         std::string line = std::string(text) + (repeat->cumulative() ? ", cumulative" : "") + seed +
                            field("step translation", repeat->stepTranslation()) +
                            field("step rotation", repeat->stepRotation()) +
-                           field("step scale", repeat->stepScale(), true) + field("jitter", repeat->translationJitter());
+                           field("step scale", repeat->stepScale(), true) +
+                           field("jitter", repeat->translationJitter());
         return line;
     } else if (auto* shape = dynamic_cast<const ShapeNode*>(&node)) {
         std::snprintf(text, sizeof text, "ShapeNode %s, size %s, %u vertices, %u triangles%s%s",
@@ -121,16 +122,16 @@ void printPassCounts(std::FILE* out, Scene& scene) {
     };
     for (const Pass& pass : {Pass{"shadow pass", 2048, 2048}, Pass{"G-buffer pass", 1920, 1080}}) {
         const PassCapture capture = capturePass(scene, 0.0f, pass.width, pass.height);
-        std::fprintf(out, "  %s: %zu meshes drawn, %llu triangles submitted (%u geometry nodes rendered)\n",
-                     pass.name, capture.draws.size(), static_cast<unsigned long long>(capture.triangles()),
-                     capture.worldSets);
+        std::fprintf(out, "  %s: %zu meshes drawn, %llu triangles submitted (%u geometry nodes rendered)\n", pass.name,
+                     capture.draws.size(), static_cast<unsigned long long>(capture.triangles()), capture.worldSets);
         // Draws per node, in the order the nodes first draw.
         std::map<const SceneNode*, int> counts;
         std::vector<const SceneNode*> order;
         for (const CapturedDraw& d : capture.draws)
             if (counts[d.node]++ == 0) order.push_back(d.node);
         std::string line = "    draws per node:";
-        for (const SceneNode* node : order) line += std::string(" ") + scene.label(node) + " " + std::to_string(counts[node]);
+        for (const SceneNode* node : order)
+            line += std::string(" ") + scene.label(node) + " " + std::to_string(counts[node]);
         if (!order.empty()) std::fprintf(out, "%s\n", line.c_str());
     }
 }

@@ -26,7 +26,8 @@ struct FromMidiOptions {
 
 Runner addFromMidiCommand(CLI::App& app) {
     auto o = std::make_shared<FromMidiOptions>();
-    CLI::App* c = app.add_subcommand("from-midi", "from-midi FILE.mid -o OUT.song: a MIDI file (format 0 or 1) as song source");
+    CLI::App* c = app.add_subcommand("from-midi",
+                                     "from-midi FILE.mid -o OUT.song: a MIDI file (format 0 or 1) as song source");
     c->add_option("FILE", o->midi, "the Standard MIDI File, '-' for standard input")->required();
     c->add_option("--devices", o->devices,
                   "a song whose slots give the devices, by track name (others get a default saw synth)");
@@ -42,8 +43,7 @@ Runner addFromMidiCommand(CLI::App& app) {
         if (!file) throw badInputAt(o->midi, error);
         live::MidiImportOptions options;
         options.rowsPerBeat = o->rowsPerBeat;
-        if (devices)
-            options.device = [&](const std::string& name) { return slotSettings(*devices, name); };
+        if (devices) options.device = [&](const std::string& name) { return slotSettings(*devices, name); };
         const live::MidiImport imported = live::importMidi(*file, options);
         if (!imported) throw badInputAt(o->midi, imported.error);
         writeOutput(o->output, imported.source.data(), imported.source.size());

@@ -26,7 +26,9 @@ Runner addGsmEncodeCommand(CLI::App& app) {
     auto o = std::make_shared<GsmOptions>();
     CLI::App* c = app.add_subcommand("gsm-encode", "encode a WAV file as GSM 6.10 sample data for a song");
     c->add_option("IN", o->input, "input sound file (mono, or channels mixed to mono; its rate is kept)")->required();
-    c->add_option("-o,--output", o->output, "output file ('-' for standard output): 20-byte wave format header + GSM 6.10 blocks")->required();
+    c->add_option("-o,--output", o->output,
+                  "output file ('-' for standard output): 20-byte wave format header + GSM 6.10 blocks")
+        ->required();
     return [o]() -> int {
 #if HAVE_VEXA_PLATFORM_GSM
         std::string error;
@@ -38,8 +40,9 @@ Runner addGsmEncodeCommand(CLI::App& app) {
         bytes.insert(bytes.end(), encoded.data.begin(), encoded.data.end());
         writeOutput(o->output, bytes.data(), bytes.size());
         if (o->output != "-")
-            std::printf("wrote %s: %zu bytes of GSM 6.10, %u samples in, %u decoded, %u Hz\n", printable(o->output).c_str(),
-                        encoded.data.size(), encoded.inputSamples, encoded.decodedSamples, encoded.sampleRate);
+            std::printf("wrote %s: %zu bytes of GSM 6.10, %u samples in, %u decoded, %u Hz\n",
+                        printable(o->output).c_str(), encoded.data.size(), encoded.inputSamples, encoded.decodedSamples,
+                        encoded.sampleRate);
         return 0;
 #else
         throw failure("gsm-encode needs libgsm, which this build does not have");

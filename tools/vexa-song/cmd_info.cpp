@@ -61,7 +61,8 @@ std::string dotGraph(const synth::Song& song) {
     char gain[32];
     for (const synth::Connection& c : song.connections) {
         std::snprintf(gain, sizeof gain, "%.2f", c.amount / 255.0);
-        dot += "  s" + std::to_string(c.source) + " -> s" + std::to_string(c.destination) + " [label=\"" + gain + "\"];\n";
+        dot += "  s" + std::to_string(c.source) + " -> s" + std::to_string(c.destination) + " [label=\"" + gain +
+               "\"];\n";
     }
     return dot + "}\n";
 }

@@ -81,7 +81,8 @@ std::unique_ptr<platform::StreamBuffer> openOutput(platform::TimeSource& time) {
     std::fprintf(stderr, "vexa-song: no sound device (%s); playing on the null output, silent, in real time\n",
                  error.c_str());
 #else
-    std::fprintf(stderr, "vexa-song: this build has no sound output; playing on the null output, silent, in real time\n");
+    std::fprintf(stderr,
+                 "vexa-song: this build has no sound output; playing on the null output, silent, in real time\n");
 #endif
     return std::make_unique<platform::NullStreamBuffer>(time);
 }
@@ -101,10 +102,11 @@ StartPoint startPoint(const PlayOptions& o, const synth::Song& song) {
         char* end = nullptr;
         const double seconds = std::strtod(o.fromSeconds.c_str(), &end);
         if (*end != '\0' || !std::isfinite(seconds) || seconds < 0)
-            throw badInput("--from-seconds: " + vexa::quoted(o.fromSeconds) + " is not a finite number of seconds from 0 on");
+            throw badInput("--from-seconds: " + vexa::quoted(o.fromSeconds) +
+                           " is not a finite number of seconds from 0 on");
         if (seconds > 0 && seconds * 44100.0 >= static_cast<double>(songFrames) - 0.5)
-            throw badInput("--from-seconds is past the song's end (" + std::to_string(songFrames / 44100.0).substr(0, 6) +
-                           " s)");
+            throw badInput("--from-seconds is past the song's end (" +
+                           std::to_string(songFrames / 44100.0).substr(0, 6) + " s)");
         const std::int64_t frame = std::llround(seconds * 44100.0);
         const synth::RowPosition at = synth::rowAtFrame(song, frame);
         return {at.row, frame - at.firstFrame};
@@ -115,7 +117,8 @@ StartPoint startPoint(const PlayOptions& o, const synth::Song& song) {
     const std::size_t digits = o.fromRow.size() - std::min(o.fromRow.find_first_not_of('0'), o.fromRow.size());
     const std::uint64_t row = digits > 12 ? ~std::uint64_t{0} : std::stoull(o.fromRow);
     if (row >= song.songLength && row > 0)
-        throw badInput("--from " + o.fromRow + " is past the song's end (" + std::to_string(song.songLength) + " rows)");
+        throw badInput("--from " + o.fromRow + " is past the song's end (" + std::to_string(song.songLength) +
+                       " rows)");
     return {static_cast<std::uint32_t>(row), 0};
 }
 
@@ -130,7 +133,8 @@ int terminalWidth() {
 std::string statusLine(const NamedSong& named, int row) {
     const int rowsPerBeat = std::max(named.song.rowsPerBeat, 1);
     std::string line = "row " + std::to_string(row) + "/" + std::to_string(named.song.songLength) + "  bar " +
-                       std::to_string(row / (4 * rowsPerBeat) + 1) + " beat " + std::to_string(row / rowsPerBeat % 4 + 1);
+                       std::to_string(row / (4 * rowsPerBeat) + 1) + " beat " +
+                       std::to_string(row / rowsPerBeat % 4 + 1);
     for (const auto& slot : named.slots) {
         const std::string at = patternAt(slot, static_cast<std::uint32_t>(row));
         if (!at.empty()) line += "  " + at;
@@ -253,7 +257,8 @@ std::unique_ptr<live::LiveDevice> liveDeviceFor(const PlayOptions& o, const Name
 
 int play(const PlayOptions& o) {
     if (o.watch && (o.song.empty() || o.song == "-")) throw badInput("--watch needs a SONG file to watch");
-    if (!o.midiIn && (!o.slot.empty() || !o.midiPort.empty())) throw badInput("--slot and --midi-port go with --midi-in");
+    if (!o.midiIn && (!o.slot.empty() || !o.midiPort.empty()))
+        throw badInput("--slot and --midi-port go with --midi-in");
     const bool alone = o.midiIn && o.song.empty();
     NamedSong named = alone ? silentSong() : loadNamedSong(o.song);
     std::unique_ptr<MidiInput> midi;
@@ -277,7 +282,8 @@ int play(const PlayOptions& o) {
     noteStopSignals();
     platform::SteadyTimeSource time;
     LiveOutput output(openOutput(time), stream);
-    if (instrument) output.setMixer([&instrument](std::int16_t* frames, int count) { instrument->mixInto(frames, count); });
+    if (instrument)
+        output.setMixer([&instrument](std::int16_t* frames, int count) { instrument->mixInto(frames, count); });
     if (stopSignal == 0 && !output.start()) throw failure("the sound device refused to play");
 
     const bool terminal = ::isatty(2) != 0;
@@ -286,11 +292,13 @@ int play(const PlayOptions& o) {
                      o.slot.empty() ? "the default instrument" : printable(o.slot).c_str());
     if (stopSignal == 0)
         std::fprintf(stderr, "playing %s from row %u%s; Ctrl+C stops\n",
-                     alone ? "the instrument alone" : o.song.empty() ? "the compiled-in song" : printable(o.song).c_str(),
+                     alone            ? "the instrument alone"
+                     : o.song.empty() ? "the compiled-in song"
+                                      : printable(o.song).c_str(),
                      start.row, o.watch ? ", reloading it when it changes" : "");
     const char* clearLine = terminal ? "\r\x1b[K" : "";
     std::unique_ptr<ChangeOver> change;
-    int heardRow = -1;  // the last row heard
+    int heardRow = -1;      // the last row heard
     std::string shownKeys;  // the MIDI keys the status line shows
     bool redraw = false;
     // The row where playing ends: the song's end, or where a reload that is over by then
@@ -308,7 +316,8 @@ int play(const PlayOptions& o) {
             std::string line = statusLine(named, row);
             if (midi) line += "  in: " + (held.empty() ? std::string("-") : held);
             if (terminal) {
-                std::fprintf(stderr, "%s%s", clearLine, line.substr(0, static_cast<std::size_t>(terminalWidth() - 1)).c_str());
+                std::fprintf(stderr, "%s%s", clearLine,
+                             line.substr(0, static_cast<std::size_t>(terminalWidth() - 1)).c_str());
             } else if (row % (4 * std::max(named.song.rowsPerBeat, 1)) == 0) {
                 std::fprintf(stderr, "%s\n", line.c_str());  // one line a bar in a log
             }
@@ -319,10 +328,11 @@ int play(const PlayOptions& o) {
             if (outcome == ChangeOver::Outcome::taken) {
                 named = std::move(change->song());
                 endRow = named.song.songLength;
-                std::fprintf(stderr, "%sreloaded %s: the new song plays from row %d\n", clearLine, printable(o.song).c_str(),
-                             change->row());
+                std::fprintf(stderr, "%sreloaded %s: the new song plays from row %d\n", clearLine,
+                             printable(o.song).c_str(), change->row());
             } else if (outcome == ChangeOver::Outcome::over) {
-                std::fprintf(stderr, "%sreloaded %s: the new song has %u rows, over before row %d where it takes over: "
+                std::fprintf(stderr,
+                             "%sreloaded %s: the new song has %u rows, over before row %d where it takes over: "
                              "playing ends there\n",
                              clearLine, printable(o.song).c_str(), change->song().song.songLength, change->row());
                 endRow = std::min<std::int64_t>(endRow, change->row());
@@ -357,8 +367,10 @@ int play(const PlayOptions& o) {
         return 128 + stopSignal;
     }
     change.reset();
-    if (named.song.songLength == 0) std::fprintf(stderr, "end of the song: it has no rows\n");
-    else std::fprintf(stderr, "end of the song at row %d\n", std::max(heardRow, 0));
+    if (named.song.songLength == 0)
+        std::fprintf(stderr, "end of the song: it has no rows\n");
+    else
+        std::fprintf(stderr, "end of the song at row %d\n", std::max(heardRow, 0));
     return 0;
 }
 
@@ -376,10 +388,14 @@ Runner addPlayCommand(CLI::App& app) {
     auto* midiIn = c->add_flag("--midi-in", o->midiIn,
                                "play an instrument from live MIDI (ALSA sequencer or JACK), over SONG or, without "
                                "one, alone; notes and rows as the vexa.lv2 plugins take them");
-    c->add_option("--midi-port", o->midiPort, "connect to the MIDI port whose name contains this (default: a virtual "
-                                              "input port 'vexa-song' to connect to)")->needs(midiIn);
-    c->add_option("--slot", o->slot, "the instrument: this slot of SONG with its first row's settings (default: a "
-                                     "saw synth)")->needs(midiIn);
+    c->add_option("--midi-port", o->midiPort,
+                  "connect to the MIDI port whose name contains this (default: a virtual "
+                  "input port 'vexa-song' to connect to)")
+        ->needs(midiIn);
+    c->add_option("--slot", o->slot,
+                  "the instrument: this slot of SONG with its first row's settings (default: a "
+                  "saw synth)")
+        ->needs(midiIn);
     c->footer("Ctrl+C stops. Without a sound device the song plays on the null output (silent, in real time).");
     return [o] { return play(*o); };
 }

@@ -63,8 +63,8 @@ void writePreset(const PresetOptions& o) {
     const std::string prefixes =
         "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
         "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n";
-    std::string preset = prefixes + "<preset.ttl>\n  a pset:Preset ;\n  lv2:appliesTo <" + uri + "> ;\n  rdfs:label \"" +
-                         o.slot + "\" ;\n";
+    std::string preset = prefixes + "<preset.ttl>\n  a pset:Preset ;\n  lv2:appliesTo <" + uri +
+                         "> ;\n  rdfs:label \"" + o.slot + "\" ;\n";
     if (!ports.empty()) preset += "  lv2:port " + ports + " ;\n";
     preset += "  state:state [\n    <" + std::string(lv2::kBlockUri) + "> " + longString(live::writeDeviceBlock(s)) +
               "\n  ] .\n";
@@ -129,7 +129,8 @@ bool nestsTooDeep(std::string_view text) {
         } else if (c == '<') {
             i = text.find('>', i);
         } else if (c == '"' || c == '\'') {
-            const std::string_view close = text.substr(i, 3) == std::string(3, c) ? text.substr(i, 3) : text.substr(i, 1);
+            const std::string_view close = text.substr(i, 3) == std::string(3, c) ? text.substr(i, 3)
+                                                                                  : text.substr(i, 1);
             for (i += close.size(); i < text.size() && text.substr(i, close.size()) != close; ++i)
                 if (text[i] == '\\') ++i;
             i += close.size() - 1;
@@ -163,7 +164,9 @@ std::string readPreset(const std::string& path) {
     serd_env_free(search.env);
     serd_node_free(&base);
     if (status != SERD_SUCCESS && status != SERD_FAILURE)
-        throw badInput(path + ":" + (search.error.empty() ? std::string(" not valid Turtle") : search.error + " (not valid Turtle)"));
+        throw badInput(
+            path + ":" +
+            (search.error.empty() ? std::string(" not valid Turtle") : search.error + " (not valid Turtle)"));
     if (search.block.empty()) throw badInput(path + ": no device block (<" + std::string(lv2::kBlockUri) + ">) in it");
     std::string error;
     if (!live::readDeviceBlock(search.block, error)) throw badInput(path + ": the device block: " + error);
@@ -176,12 +179,15 @@ std::string readPreset(const std::string& path) {
 Runner addPresetCommand(CLI::App& app) {
     auto o = std::make_shared<PresetOptions>();
     CLI::App* c = app.add_subcommand(
-        "preset", "preset [SONG] --slot NAME -o DIR: a slot as a vexa.lv2 preset bundle; preset --read TTL: its block back");
+        "preset",
+        "preset [SONG] --slot NAME -o DIR: a slot as a vexa.lv2 preset bundle; preset --read TTL: its block back");
     c->add_option("SONG", o->song, "song source or blob (default: the compiled-in song)");
     c->add_option("--slot", o->slot, "the device slot, by name");
-    c->add_option("-o,--output", o->output, "the preset bundle (a folder, NAME.preset.lv2), or with --read the "
-                                            "source file ('-' or none: standard output)");
-    c->add_option("--read", o->read, "a preset's Turtle file (preset.ttl, or one a host saved): prints its device block");
+    c->add_option("-o,--output", o->output,
+                  "the preset bundle (a folder, NAME.preset.lv2), or with --read the "
+                  "source file ('-' or none: standard output)");
+    c->add_option("--read", o->read,
+                  "a preset's Turtle file (preset.ttl, or one a host saved): prints its device block");
     return [o] {
 #if HAVE_VEXA_LV2
         if (!o->read.empty()) {
@@ -189,7 +195,8 @@ Runner addPresetCommand(CLI::App& app) {
             writeOutput(o->output.empty() ? "-" : o->output, block.data(), block.size());
             return 0;
         }
-        if (o->slot.empty() || o->output.empty()) throw badInput("preset needs --slot NAME and -o DIR (or --read FILE)");
+        if (o->slot.empty() || o->output.empty())
+            throw badInput("preset needs --slot NAME and -o DIR (or --read FILE)");
         writePreset(*o);
         return 0;
 #else

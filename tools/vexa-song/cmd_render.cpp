@@ -65,14 +65,19 @@ Runner addRenderCommand(CLI::App& app) {
     auto* frames = c->add_option("--frames", o->frames,
                                  "number of frames to render, at most " + std::to_string(kMaxRenderFrames) +
                                      " (default: the song's length in rows)");
-    c->add_option("--seconds", o->seconds, "length in seconds instead of frames, at most " + std::to_string(kMaxRenderSeconds))
+    c->add_option("--seconds", o->seconds,
+                  "length in seconds instead of frames, at most " + std::to_string(kMaxRenderSeconds))
         ->excludes(frames);
     c->add_option("--block", o->block, "largest block in frames (1..44100)")->check(decimalFrom(1, 44100));
-    c->add_option("--format", o->format, "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")
+    c->add_option("--format", o->format,
+                  "s16: 16-bit with the master volume, as heard; f32: the master bus unconverted")
         ->check(CLI::IsMember({"s16", "f32"}));
-    c->add_option("--threads", o->threads, "threads to render on (default: one per core); every count gives the same bytes")
+    c->add_option("--threads", o->threads,
+                  "threads to render on (default: one per core); every count gives the same bytes")
         ->check(decimalFrom(1, 64));
-    c->add_option("--vector-path", o->vectorPath, "the synthesizer's instruction set: auto (the best this processor has), sse2 or avx2; every one gives the same bytes")
+    c->add_option(
+         "--vector-path", o->vectorPath,
+         "the synthesizer's instruction set: auto (the best this processor has), sse2 or avx2; every one gives the same bytes")
         ->check(CLI::IsMember({"auto", "sse2", "avx2"}));
     c->add_option("--stems", o->stems,
                   "also write one WAV per instrument into this folder (NN-name.wav: the instrument through the effects "

@@ -5,7 +5,9 @@
 namespace vexa::tools::song {
 
 LiveOutput::LiveOutput(std::unique_ptr<platform::StreamBuffer> buffer, audio::SongStream& stream)
-    : buffer_(std::move(buffer)), stream_(stream), scratch_(2 * static_cast<std::size_t>(platform::kStreamFrames / 2)) {}
+    : buffer_(std::move(buffer)),
+      stream_(stream),
+      scratch_(2 * static_cast<std::size_t>(platform::kStreamFrames / 2)) {}
 
 LiveOutput::~LiveOutput() { stop(); }
 
@@ -50,7 +52,8 @@ void LiveOutput::pass() {
                       static_cast<std::uint32_t>(n * platform::kBytesPerFrame), region)) {
         read(static_cast<std::int16_t*>(region.first), static_cast<int>(region.firstBytes / platform::kBytesPerFrame));
         if (region.second)
-            read(static_cast<std::int16_t*>(region.second), static_cast<int>(region.secondBytes / platform::kBytesPerFrame));
+            read(static_cast<std::int16_t*>(region.second),
+                 static_cast<int>(region.secondBytes / platform::kBytesPerFrame));
         buffer_->unlock(region);
     } else {
         read(scratch_.data(), n);  // the song goes on even where the buffer refused

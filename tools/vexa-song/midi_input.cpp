@@ -54,7 +54,8 @@ std::unique_ptr<MidiInput> MidiInput::open(const std::string& port, std::string&
             for (unsigned i = 0; i < count && found == count; ++i)
                 if (in.getPortName(i).find(port) != std::string::npos) found = i;
             if (found == count) {
-                error = "no MIDI input port named like " + vexa::quoted(port) + " (" + std::to_string(count) + " ports)";
+                error = "no MIDI input port named like " + vexa::quoted(port) + " (" + std::to_string(count) +
+                        " ports)";
                 return nullptr;
             }
             input->name_ = in.getPortName(found);
@@ -108,9 +109,12 @@ void MidiInput::drainInto(live::LiveDevice& device) {
     for (; head != tail; ++head) {
         const Message& m = queue_[head % kQueue];
         const int kind = m.status & 0xF0;
-        if (kind == 0x90) device.noteOn(m.key, m.velocity, m.status & 0x0F);
-        else if (kind == 0x80) device.noteOff(m.key);
-        else if (m.key == 120 || m.key == 123) device.allNotesOff();
+        if (kind == 0x90)
+            device.noteOn(m.key, m.velocity, m.status & 0x0F);
+        else if (kind == 0x80)
+            device.noteOff(m.key);
+        else if (m.key == 120 || m.key == 123)
+            device.allNotesOff();
     }
     head_.store(head, std::memory_order_release);
 }

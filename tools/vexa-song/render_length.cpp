@@ -13,7 +13,7 @@ namespace {
 
 const std::string& limit() {
     static const std::string text = "the limit is " + std::to_string(kMaxRenderFrames) + " frames (" +
-                                     std::to_string(kMaxRenderSeconds) + " s)";
+                                    std::to_string(kMaxRenderSeconds) + " s)";
     return text;
 }
 

@@ -13,7 +13,7 @@ constexpr std::int64_t kMaxRenderSeconds = 24 * 60 * 60;
 constexpr std::int64_t kMaxRenderFrames = kMaxRenderSeconds * 44100;
 
 struct RenderLength {
-    std::string frames;   // as given; empty: not given
+    std::string frames;  // as given; empty: not given
     std::string seconds;
 };
 

@@ -23,7 +23,8 @@ std::vector<std::uint8_t> readInput(const std::string& path) {
     if (!f) throw badInput("cannot open " + path + ": " + std::strerror(errno));
     const auto tooLarge = [&] {
         return badInput(path + " is larger than " + std::to_string(synth::kMaxSourceBytes >> 20) +
-                        " MiB, the limit for song source (a blob: " + std::to_string(synth::kMaxSongBytes >> 20) + " MiB)");
+                        " MiB, the limit for song source (a blob: " + std::to_string(synth::kMaxSongBytes >> 20) +
+                        " MiB)");
     };
     // A regular file's size is known before reading: one past the limit is refused unread.
     struct stat info {};
@@ -51,7 +52,8 @@ std::vector<std::uint8_t> readInput(const std::string& path) {
 
 #if HAVE_VEXA_SONGSRC
 synth::source::CompileResult compileSourceText(const std::string& path, const std::vector<std::uint8_t>& text) {
-    auto result = synth::source::compileSource(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    auto result = synth::source::compileSource(
+        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     if (!result) {
         const auto& e = *result.error;
         throw badInputAt((path == "-" ? std::string("<stdin>") : path) + ":" + std::to_string(e.line) + ":" +

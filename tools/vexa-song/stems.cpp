@@ -58,7 +58,8 @@ std::vector<std::uint8_t> stemSong(const synth::Song& song, const StemsPlan& pla
         const synth::Connection& c = song.connections[k];
         std::uint8_t* entry = bytes.data() + connectionList + 3 * k;
         const bool fromChain = c.source != 0 && owner[c.source] == instrument;
-        const bool intoChain = c.destination != 0 && owner[c.destination] == instrument && !isInstrument(song, c.destination);
+        const bool intoChain = c.destination != 0 && owner[c.destination] == instrument &&
+                               !isInstrument(song, c.destination);
         if (fromChain && !intoChain && position[c.destination] > position[c.source]) {
             entry[1] = 0;  // where it meets other signals, the stem goes to the master bus
         } else if (!fromChain || !intoChain) {

@@ -15,14 +15,14 @@
 namespace vexa::tools::song {
 
 struct StemPlan {
-    int instrument = 0;               // its slot
-    std::vector<int> chain;           // the slots of its own chain, the instrument first
+    int instrument = 0;      // its slot
+    std::vector<int> chain;  // the slots of its own chain, the instrument first
 };
 
 struct StemsPlan {
-    std::vector<StemPlan> stems;      // in slot order
-    std::vector<int> sharedEffects;   // effects fed by more than one instrument
-    std::vector<int> owner;           // per slot: the instrument whose signal alone reaches it
+    std::vector<StemPlan> stems;     // in slot order
+    std::vector<int> sharedEffects;  // effects fed by more than one instrument
+    std::vector<int> owner;          // per slot: the instrument whose signal alone reaches it
 };
 
 StemsPlan planStems(const synth::Song& song);

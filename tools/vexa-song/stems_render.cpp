@@ -60,7 +60,9 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
     add(0, (std::filesystem::path(dir) / "mix.wav").string());
     if (!mixOutput.empty()) add(0, mixOutput);
     for (const StemPlan& stem : plan.stems)
-        add(stem.instrument, (std::filesystem::path(dir) / (twoDigits(stem.instrument) + "-" + named.slots[stem.instrument].name + ".wav")).string());
+        add(stem.instrument, (std::filesystem::path(dir) /
+                              (twoDigits(stem.instrument) + "-" + named.slots[stem.instrument].name + ".wav"))
+                                 .string());
 
     // Each file has a renderer of its own, made when its turn comes and freed when it is
     // written, so they render side by side and the bytes are those of a render on its own.
@@ -74,8 +76,8 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
         for (std::size_t k; !failed && (k = next++) < jobs.size();) {
             try {
                 const int instrument = jobs[k]->instrument;
-                synth::SongReadResult read =
-                    instrument == 0 ? synth::readSong(named.song.bytes) : synth::readSong(stemSong(named.song, plan, instrument));
+                synth::SongReadResult read = instrument == 0 ? synth::readSong(named.song.bytes)
+                                                             : synth::readSong(stemSong(named.song, plan, instrument));
                 synth::SongRenderer renderer(std::move(*read.song), platform::installedSampleServices());
                 renderer.allocateBuffers();
                 renderToWav(renderer, jobs[k]->path, frames, blockFrames, format,
@@ -88,16 +90,18 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
     };
     // A renderer holds its song, its samples and, per slot, a mix buffer and the device's own
     // (about half a MiB together: measured on a song of 104 unison synths).
-    const std::uint64_t perRender = named.song.bytes.size() +
-                                    2 * synth::sampleUse(named.song, platform::installedSampleServices().soundBank).total() +
-                                    (std::uint64_t{512} << 10) * static_cast<std::uint64_t>(named.song.deviceCount);
+    const std::uint64_t perRender =
+        named.song.bytes.size() +
+        2 * synth::sampleUse(named.song, platform::installedSampleServices().soundBank).total() +
+        (std::uint64_t{512} << 10) * static_cast<std::uint64_t>(named.song.deviceCount);
     const std::size_t byMemory = std::max<std::uint64_t>(1, kStemsMemory / perRender);
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(), byMemory), 1, jobs.size());
+    const std::size_t threads = std::clamp<std::size_t>(std::min<std::size_t>(std::thread::hardware_concurrency(),
+                                                                              byMemory),
+                                                        1, jobs.size());
     std::vector<std::thread> workers;
     for (std::size_t t = 0; t < threads; ++t) workers.emplace_back(work);
-    Progress progress("rendering " + std::to_string(jobs.size()) + " files into " + dir, frames * static_cast<std::int64_t>(jobs.size()),
-                      {"audio frame", "frames/s"});
+    Progress progress("rendering " + std::to_string(jobs.size()) + " files into " + dir,
+                      frames * static_cast<std::int64_t>(jobs.size()), {"audio frame", "frames/s"});
     for (;;) {
         std::int64_t done = 0;
         for (const auto& job : jobs) done += job->done;
@@ -114,7 +118,8 @@ int renderStems(const std::string& songPath, const std::string& dir, const std::
     for (const StemPlan& stem : plan.stems) {
         std::printf("%s: %s (%s)", jobs[k++]->path.c_str(), named.slots[stem.instrument].name.c_str(),
                     std::string(synth::findDeviceType(named.song.deviceTypes[stem.instrument])->name).c_str());
-        if (stem.chain.size() > 1) std::printf(" through %s", names(named, {stem.chain.begin() + 1, stem.chain.end()}).c_str());
+        if (stem.chain.size() > 1)
+            std::printf(" through %s", names(named, {stem.chain.begin() + 1, stem.chain.end()}).c_str());
         std::printf("\n");
     }
     if (plan.sharedEffects.empty())

@@ -11,9 +11,7 @@ namespace {
 class MissingTextBackend : public TextBackend {
 public:
     bool measureText(const FontDescription&, const char16_t*, TextExtent&) override { return warn(); }
-    bool outlineText(const FontDescription&, const char16_t*, float, TextOutline&) override {
-        return warn();
-    }
+    bool outlineText(const FontDescription&, const char16_t*, float, TextOutline&) override { return warn(); }
 
 private:
     bool warn() {

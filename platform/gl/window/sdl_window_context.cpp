@@ -15,8 +15,7 @@ namespace {
 // nobody can see is no window. Asking for one of them by name (SDL_VIDEODRIVER) still works.
 bool invisibleDriver(const char* driver) {
     if (driver == nullptr) return true;
-    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
-        std::strcmp(driver, "evdev") != 0)
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "evdev") != 0)
         return false;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return asked == nullptr || std::strstr(asked, driver) == nullptr;
@@ -113,7 +112,8 @@ std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const bool x11 = display != nullptr && *display != 0, haveWayland = wayland != nullptr && *wayland != 0;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const std::string named = (x11 ? std::string("DISPLAY=") + display : std::string()) + (x11 && haveWayland ? ", " : "") +
+    const std::string named = (x11 ? std::string("DISPLAY=") + display : std::string()) +
+                              (x11 && haveWayland ? ", " : "") +
                               (haveWayland ? std::string("WAYLAND_DISPLAY=") + wayland : std::string());
     const std::string noDisplayAnswers = "no display answers (" + named + "); vexa-capture renders without one";
     // Without a display named, SDL would still try Wayland's default socket (libwayland then
@@ -143,8 +143,8 @@ std::unique_ptr<GlContext> createSdlWindowContext(std::uint32_t width, std::uint
     int w = static_cast<int>(width), h = static_cast<int>(height);
     if (style == 1) flags |= SDL_WINDOW_FULLSCREEN;
     if (style == 2) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;  // covers the screen; the back buffer keeps its size
-    SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          w, h, flags);
     if (window == nullptr) {
         error = std::string("cannot create the window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

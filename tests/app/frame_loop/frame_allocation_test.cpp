@@ -44,7 +44,9 @@ namespace {
 
 struct NoTarget final : LiveTarget {
     void songSaved(std::vector<std::uint8_t>) override {}
-    bool programSaved(shaders::Program, std::string_view, std::string&, std::vector<std::string>&) override { return true; }
+    bool programSaved(shaders::Program, std::string_view, std::string&, std::vector<std::string>&) override {
+        return true;
+    }
 };
 
 TEST(FrameLoop, ComposingAFrameAllocatesNothing) {

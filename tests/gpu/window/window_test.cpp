@@ -10,8 +10,7 @@ namespace {
 
 // Runs only with a display (for example under xvfb-run); headless machines skip it.
 TEST(WindowDevice, PresentsAndPumpsWithoutAQuitRequest) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-        GTEST_SKIP() << "no display";
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) GTEST_SKIP() << "no display";
     std::string error;
     platform::WindowDesc desc;
     desc.width = 64;

@@ -92,7 +92,8 @@ TEST_F(EffectTest, ANameOnlyTheVertexStageDeclaresChangesOnlyItsConstants) {
 
 TEST_F(EffectTest, ASharedNameReachesBothStages) {
     Effect effect(*headless());
-    ASSERT_TRUE(effect.compile(program, static_cast<std::uint32_t>(std::strlen(program)), EffectPixelStage | EffectVertexStage));
+    ASSERT_TRUE(effect.compile(program, static_cast<std::uint32_t>(std::strlen(program)),
+                               EffectPixelStage | EffectVertexStage));
 
     const float shared[4] = {1, 2, 3, 4};
     effect.setFloat4("v4Shared", shared);
@@ -107,7 +108,8 @@ TEST_F(EffectTest, ASharedNameReachesBothStages) {
 
 TEST_F(EffectTest, SetBoolStoresExactlyZeroOrOne) {
     Effect effect(*headless());
-    ASSERT_TRUE(effect.compile(program, static_cast<std::uint32_t>(std::strlen(program)), EffectPixelStage | EffectVertexStage));
+    ASSERT_TRUE(effect.compile(program, static_cast<std::uint32_t>(std::strlen(program)),
+                               EffectPixelStage | EffectVertexStage));
     std::uint32_t stored = 7;
     effect.setBool("bFlag", true);
     ASSERT_TRUE(readConstant(effect.pixelProgram(), "bFlag", stored));
@@ -120,7 +122,8 @@ TEST_F(EffectTest, SetBoolStoresExactlyZeroOrOne) {
 TEST_F(EffectTest, FailedStageStopsCompileAndLeavesTheEffectUsable) {
     Effect effect(*headless());
     const char* broken = "float4 ps_main() : SV_Target0 { return undefinedThing; }";
-    EXPECT_FALSE(effect.compile(broken, static_cast<std::uint32_t>(std::strlen(broken)), EffectPixelStage | EffectVertexStage));
+    EXPECT_FALSE(
+        effect.compile(broken, static_cast<std::uint32_t>(std::strlen(broken)), EffectPixelStage | EffectVertexStage));
     EXPECT_FALSE(effect.vertexProgram().isCompiled());  // never reached
     effect.setFloat("fOnlyVertex", 1.0f);
     effect.setTexture("texInput", nullptr);

@@ -26,7 +26,9 @@ std::string decodedFrames(const std::string& video, const char* map) {
     return r.output;
 }
 
-std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // At 30 fps the still at each of these times is frame ceil(t x 30 / 1000). 20510 and 65240 lie
 // in scenes whose geometry drawn before the light reads the light values of the frame
@@ -85,20 +87,22 @@ TEST_F(CaptureInParts, SeveralRenderersGiveTheFramesOfOne) {
 
 TEST_F(CaptureInParts, SegmentsJoinedGiveTheFramesOfOneRun) {
     for (const char* k : {"1/2", "2/2"}) {
-        const auto r = runTool("vexa-capture", "-o " + dir.file(std::string("part") + k[0] + ".mkv") + range +
-                                                   " --segment " + k);
+        const auto r = runTool("vexa-capture",
+                               "-o " + dir.file(std::string("part") + k[0] + ".mkv") + range + " --segment " + k);
         ASSERT_EQ(r.exitCode, 0) << r.output;
     }
     // A segment is video only: the join adds the soundtrack.
-    EXPECT_EQ(runCommand("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 " + dir.file("part1.mkv")).output,
-              "video\n");
+    EXPECT_EQ(
+        runCommand("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 " + dir.file("part1.mkv")).output,
+        "video\n");
     const std::string parts = " --join " + dir.file("part1.mkv") + " " + dir.file("part2.mkv");
     const auto r = runTool("vexa-capture", "-o " + dir.file("joined.mp4") + range + parts);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     expectSameAsOneRenderer(dir.file("joined.mp4"));
 
     // Parts that do not make up the range, in number of frames, are refused.
-    const auto wrong = runTool("vexa-capture", "-o " + dir.file("wrong.mp4") + " --fps 5 --from 20000 --to 27000" + parts);
+    const auto wrong = runTool("vexa-capture",
+                               "-o " + dir.file("wrong.mp4") + " --fps 5 --from 20000 --to 27000" + parts);
     EXPECT_EQ(wrong.exitCode, 2) << wrong.output;
     EXPECT_NE(wrong.output.find("the parts hold 30 frames"), std::string::npos) << wrong.output;
     EXPECT_FALSE(std::filesystem::exists(dir.file("wrong.mp4")));
@@ -107,10 +111,11 @@ TEST_F(CaptureInParts, SegmentsJoinedGiveTheFramesOfOneRun) {
 TEST(CaptureRanges, BadPartsAndSegmentsGetOneLineAndExitCode2) {
     TempDir dir;
     const std::string out = " -o " + dir.file("out.mp4");
-    for (const std::string& args : {out + " --segment 0/2", out + " --segment 3/2", out + " --segment 2",
-                                    out + " --segment 1/2/3", out + " --jobs 0", out + " --join " + dir.file("none.mkv"),
-                                    "--frames-dir " + dir.file("d") + " --join " + dir.file("out.mp4"),
-                                    out + " --segment 2/2 --to 1000"}) {  // one chunk, two segments
+    for (const std::string& args :
+         {out + " --segment 0/2", out + " --segment 3/2", out + " --segment 2", out + " --segment 1/2/3",
+          out + " --jobs 0", out + " --join " + dir.file("none.mkv"),
+          "--frames-dir " + dir.file("d") + " --join " + dir.file("out.mp4"),
+          out + " --segment 2/2 --to 1000"}) {  // one chunk, two segments
         const auto r = runTool("vexa-capture", args);
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.output;
         EXPECT_EQ(r.output.rfind("vexa-capture: ", 0), 0u) << r.output;

@@ -25,7 +25,7 @@ std::string readArgs(std::vector<std::string> args, CaptureSettings& settings) {
 
 TEST(CaptureSettings, TheArgumentsOfSettingsReadBackToThem) {
     const CaptureSettings cases[] = {
-        {},                             // the defaults, the whole presentation
+        {},                                      // the defaults, the whole presentation
         {5, 160, 90, 20000, 26000, {}, {}, {}},  // small and late
         {240, 8192, 4608, 0, 1, {}, {}, {}},     // the largest size and fps, one millisecond
         {1, 16, 16, endTime - 1, endTime, {}, {}, {}},
@@ -46,7 +46,11 @@ TEST(CaptureSettings, TheArgumentsOfSettingsReadBackToThem) {
 }
 
 TEST(CaptureSettings, OnlyPlainNumbersInRangeAreRead) {
-    struct Case { const char* text; const char* fault; std::uint32_t value; };
+    struct Case {
+        const char* text;
+        const char* fault;
+        std::uint32_t value;
+    };
     const Case cases[] = {
         {"0", "", 0},
         {"0007", "", 7},

@@ -24,7 +24,8 @@ void pngSize(const std::vector<std::uint8_t>& png, std::uint32_t& w, std::uint32
     ASSERT_GE(png.size(), 24u);
     ASSERT_EQ(png[1], 'P');
     auto be32 = [&](std::size_t at) {
-        return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 | png[at + 3];
+        return std::uint32_t(png[at]) << 24 | std::uint32_t(png[at + 1]) << 16 | std::uint32_t(png[at + 2]) << 8 |
+               png[at + 3];
     };
     w = be32(16);
     h = be32(20);
@@ -39,12 +40,22 @@ TEST(CaptureProgram, HelpListsTheOptions) {
 
 TEST(CaptureProgram, BadInputGetsOneLineAndExitCode2AndWritesNothing) {
     const std::vector<std::string> bad = {
-        "--frames-dir D --fps 0",          "--frames-dir D --fps abc",      "--frames-dir D --size 320",
-        "--frames-dir D --size 15x15",     "--frames-dir D --size 320x180x2", "-o D/out.avi",
-        "-o D/out.mp4 --frames-dir D",     "--size 320x180",                "--frames-dir D --from 5000 --to 5000",
-        "--frames-dir D --to 200000",      "--frames-dir D --bogus",        "-o D/out.mp4 --size 321x180",
+        "--frames-dir D --fps 0",
+        "--frames-dir D --fps abc",
+        "--frames-dir D --size 320",
+        "--frames-dir D --size 15x15",
+        "--frames-dir D --size 320x180x2",
+        "-o D/out.avi",
+        "-o D/out.mp4 --frames-dir D",
+        "--size 320x180",
+        "--frames-dir D --from 5000 --to 5000",
+        "--frames-dir D --to 200000",
+        "--frames-dir D --bogus",
+        "-o D/out.mp4 --size 321x180",
         "--frames-dir D --from 1 --to 2",  // no frame at 30 fps falls in 1..2 ms
-        "--frames-dir D --jobs 0x10",      "--frames-dir D --jobs ' 5'",    "--frames-dir D --fps 1e3",
+        "--frames-dir D --jobs 0x10",
+        "--frames-dir D --jobs ' 5'",
+        "--frames-dir D --fps 1e3",
     };
     for (std::string args : bad) {
         TempDir dir;
@@ -119,10 +130,12 @@ TEST(CaptureProgram, AVideoHasTheFramesAndTheSoundtrack) {
     if (!captureWorks(r)) GTEST_SKIP() << r.output;
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"clip.mp4"});  // no temporary file left
-    const auto probe = testing::runCommand("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,nb_frames "
-                               "-of compact=p=0 " + out);
-    EXPECT_NE(probe.output.find("codec_name=h264|codec_type=video|width=320|height=180|nb_frames=2"),
-              std::string::npos) << probe.output;
+    const auto probe = testing::runCommand(
+        "ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,nb_frames "
+        "-of compact=p=0 " +
+        out);
+    EXPECT_NE(probe.output.find("codec_name=h264|codec_type=video|width=320|height=180|nb_frames=2"), std::string::npos)
+        << probe.output;
     EXPECT_NE(probe.output.find("codec_name=aac|codec_type=audio"), std::string::npos) << probe.output;
 }
 
@@ -148,13 +161,15 @@ TEST(CaptureProgram, ASoundtrackThatCannotBeWrittenStopsTheCaptureAtOnce) {
         std::filesystem::create_directories(dir.file("full"));
         // 40 s at 5 fps: 200 frames; the soundtrack alone is 7 MB.
         const auto r = testing::runCommand("unshare -m sh -c 'mount -t tmpfs -o size=1m tmpfs " + dir.file("full") +
-                                           " && TMPDIR=" + dir.file("full") + " " + testing::binDir() + "/vexa-capture -o " +
-                                           dir.file("clip.mp4") + " --size 160x90 --fps 5 --to 40000 --jobs " + jobs + "'");
+                                           " && TMPDIR=" + dir.file("full") + " " + testing::binDir() +
+                                           "/vexa-capture -o " + dir.file("clip.mp4") +
+                                           " --size 160x90 --fps 5 --to 40000 --jobs " + jobs + "'");
         if (!captureWorks(r)) GTEST_SKIP() << r.output;
         EXPECT_EQ(r.exitCode, 1) << r.output;
         EXPECT_NE(r.output.find("soundtrack.wav: "), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("No space left on device"), std::string::npos) << r.output;
-        EXPECT_EQ(r.output.find("200 frames in"), std::string::npos) << r.output;  // the render did not go on to its end
+        EXPECT_EQ(r.output.find("200 frames in"), std::string::npos)
+            << r.output;  // the render did not go on to its end
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"full"});
     }
 }
@@ -163,7 +178,11 @@ TEST(CaptureProgram, ASoundtrackThatCannotBeWrittenStopsTheCaptureAtOnce) {
 // it (it had no chance to print a message of its own).
 TEST(CaptureProgram, AKilledRendererOrEncoderIsNamedWithItsSignal) {
     if (!haveProgram("ffmpeg") || !haveProgram("pgrep")) GTEST_SKIP() << "no ffmpeg or pgrep";
-    const struct { const char* target; const char* child; const char* message; } cases[] = {
+    const struct {
+        const char* target;
+        const char* child;
+        const char* message;
+    } cases[] = {
         {"--frames-dir D/frames --jobs 2", "-f -- --worker", "vexa-capture: a renderer was ended by signal 9 (Killed)"},
         {"-o D/clip.mp4 --jobs 1", "ffmpeg", " was ended by signal 9 (Killed)"},
     };
@@ -172,8 +191,11 @@ TEST(CaptureProgram, AKilledRendererOrEncoderIsNamedWithItsSignal) {
         TempDir dir;
         std::string target = c.target;
         target.replace(target.find("D/"), 1, dir.file(""));
-        const auto r = testing::runCommand(testing::binDir() + "/vexa-capture " + target + " --size 160x90 --fps 5 --to 60000 & p=$!; "
-                                           "for i in $(seq 300); do w=$(pgrep -P $p " + c.child + " | head -1); "
+        const auto r = testing::runCommand(testing::binDir() + "/vexa-capture " + target +
+                                           " --size 160x90 --fps 5 --to 60000 & p=$!; "
+                                           "for i in $(seq 300); do w=$(pgrep -P $p " +
+                                           c.child +
+                                           " | head -1); "
                                            "[ -n \"$w\" ] && break; sleep 0.1; done; sleep 0.5; kill -9 $w; wait $p");
         if (!captureWorks(r)) GTEST_SKIP() << r.output;
         EXPECT_EQ(r.exitCode, 1) << r.output;
@@ -203,12 +225,16 @@ TEST(CaptureProgram, WithoutFfmpegAVideoFailsAndSaysWhatToDo) {
 // ends with 128 + the signal.
 TEST(CaptureProgram, SignalsLeaveNoTemporaryBehind) {
     if (!haveProgram("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
-    struct Case { int signal; bool video; int exitCode; };
+    struct Case {
+        int signal;
+        bool video;
+        int exitCode;
+    };
     for (const Case& c : {Case{SIGTERM, true, 143}, Case{SIGINT, false, 130}}) {
         SCOPED_TRACE(c.video ? "video" : "frames");
         TempDir out, tmp;
-        const std::vector<std::string> target =
-            c.video ? std::vector<std::string>{"-o", out.file("clip.mp4")} : std::vector<std::string>{"--frames-dir", out.file("")};
+        const std::vector<std::string> target = c.video ? std::vector<std::string>{"-o", out.file("clip.mp4")}
+                                                        : std::vector<std::string>{"--frames-dir", out.file("")};
         std::vector<std::string> args = {"--size", "320x180", "--from", "0", "--to", "60000"};
         args.insert(args.end(), target.begin(), target.end());
         const pid_t pid = testing::startTool("vexa-capture", args, {"TMPDIR=" + tmp.file("")});

@@ -29,7 +29,9 @@ ToolRun inspect(const std::string& arguments) {
 }
 
 // One name per process: other test runs on the machine write the same files at the same time.
-std::string temporaryPath(const char* name) { return ::testing::TempDir() + "vexa-inspect-" + std::to_string(::getpid()) + "-" + name; }
+std::string temporaryPath(const char* name) {
+    return ::testing::TempDir() + "vexa-inspect-" + std::to_string(::getpid()) + "-" + name;
+}
 
 TEST(InspectTool, ScenesReportsMeshesPerPass) {
     const ToolRun run = inspect("scenes 2");
@@ -67,8 +69,8 @@ TEST(InspectTool, UnwritableOutputFailsWithExitOne) {
 }
 
 TEST(InspectTool, AFullDiskIsAFailure) {
-    for (const char* arguments : {"scenes 1 > /dev/full", "timeline 5 > /dev/full", "mesh 1 -o /dev/full",
-                                  "mesh 1 -o - > /dev/full"}) {
+    for (const char* arguments :
+         {"scenes 1 > /dev/full", "timeline 5 > /dev/full", "mesh 1 -o /dev/full", "mesh 1 -o - > /dev/full"}) {
         const ToolRun run = inspect(arguments);
         EXPECT_EQ(run.status, 1) << arguments;
         EXPECT_NE(run.out.find("No space left on device"), std::string::npos) << arguments << ": " << run.out;
@@ -97,7 +99,8 @@ TEST(InspectTool, ProgramsDoNotWriteThroughALinkPlantedInTheFolder) {
 
 // Reads the exported OBJ back, one object per drawn mesh, with OBJ's counter-clockwise fronts
 // turned into the engine's winding for the check.
-std::map<std::string, std::pair<std::vector<vexa::Vertex>, std::vector<std::uint16_t>>> readObj(const std::string& path) {
+std::map<std::string, std::pair<std::vector<vexa::Vertex>, std::vector<std::uint16_t>>> readObj(
+    const std::string& path) {
     std::ifstream in(path);
     std::map<std::string, std::pair<std::vector<vexa::Vertex>, std::vector<std::uint16_t>>> objects;
     std::vector<vexa::Vertex> all;
@@ -140,7 +143,8 @@ TEST(InspectTool, ExportedMeshesAreClosedAndFaceOutward) {
         const auto objects = readObj(path);
         EXPECT_FALSE(objects.empty());
         for (const auto& [name, mesh] : objects) {
-            const auto report = vexa::testing::checkMesh(mesh.first.data(), static_cast<std::uint32_t>(mesh.first.size()),
+            const auto report = vexa::testing::checkMesh(mesh.first.data(),
+                                                         static_cast<std::uint32_t>(mesh.first.size()),
                                                          mesh.second.data(),
                                                          static_cast<std::uint32_t>(mesh.second.size() / 3));
             EXPECT_EQ(report.openOrTwistedEdges, 0) << scene << " " << name;
@@ -180,16 +184,19 @@ TEST(ProgramsWithoutFonts, WarnUnderTheirOwnNames) {
     testing::TempDir dir;
     {
         std::ofstream conf(dir.file("fonts.conf"));
-        conf << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.file("none") << "</dir><cachedir>" << dir.file("cache")
-             << "</cachedir></fontconfig>\n";
+        conf << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir.file("none") << "</dir><cachedir>"
+             << dir.file("cache") << "</cachedir></fontconfig>\n";
     }
-    const struct { const char* program; std::string arguments; } cases[] = {
+    const struct {
+        const char* program;
+        std::string arguments;
+    } cases[] = {
         {"vexa-inspect", "card 1 -o " + dir.file("card.png")},
         {"vexa-capture", "--frames-dir " + dir.file("frames") + " --size 160x90 --from 9000 --to 9034"},
     };
     for (const auto& c : cases) {
-        const auto r = testing::runCommand("FONTCONFIG_FILE=" + dir.file("fonts.conf") + " " + testing::binDir() + "/" + c.program +
-                                           " " + c.arguments);
+        const auto r = testing::runCommand("FONTCONFIG_FILE=" + dir.file("fonts.conf") + " " + testing::binDir() + "/" +
+                                           c.program + " " + c.arguments);
         if (r.output.find("no graphics device") != std::string::npos) continue;
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find(std::string(c.program) + ": no usable font for face "), std::string::npos) << r.output;
