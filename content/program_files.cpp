@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "content/program_macros.h"
+#include "platform/files/bounded_file.h"
 #include "runtime/printable.h"
 #include "runtime/regular_file.h"
 
@@ -100,21 +100,14 @@ bool ProgramFiles::readFile(shaders::Program program, std::string& text, std::st
         error = file + ": " + kind;
         return false;
     }
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (f == nullptr) {
-        error = file + ": cannot open: " + std::strerror(errno);
-        return false;
+    std::vector<std::uint8_t> bytes;
+    switch (platform::readFileUpTo(file, maxProgramBytes, bytes)) {
+    case platform::BoundedRead::Read: break;
+    case platform::BoundedRead::CannotOpen: error = file + ": cannot open: " + std::strerror(errno); return false;
+    case platform::BoundedRead::Failed: error = file + ": cannot read"; return false;
+    case platform::BoundedRead::TooLarge: error = file + ": larger than 1 MiB, too large for a program"; return false;
     }
-    text.clear();
-    char chunk[16384];
-    std::size_t n;
-    while (text.size() <= maxProgramBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed || text.size() > maxProgramBytes) {
-        error = file + (failed ? ": cannot read" : ": larger than 1 MiB, too large for a program");
-        return false;
-    }
+    text.assign(bytes.begin(), bytes.end());
     if (text.empty()) {
         error = file + ": empty";
         return false;

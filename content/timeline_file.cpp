@@ -1,10 +1,10 @@
 #include "content/timeline_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "content/timeline_text.h"
+#include "platform/files/bounded_file.h"
 #include "runtime/regular_file.h"
 
 namespace vexa {
@@ -20,25 +20,14 @@ bool loadTimelineFile(const std::string& path, Timeline& out, std::string& messa
         message = path + ": " + kind;
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        message = path + ": cannot open: " + std::strerror(errno);
-        return false;
+    std::vector<std::uint8_t> bytes;
+    switch (platform::readFileUpTo(path, maxTimelineBytes, bytes)) {
+    case platform::BoundedRead::Read: break;
+    case platform::BoundedRead::CannotOpen: message = path + ": cannot open: " + std::strerror(errno); return false;
+    case platform::BoundedRead::Failed: message = path + ": cannot read"; return false;
+    case platform::BoundedRead::TooLarge: message = path + ": larger than 1 MiB, too large for a timeline"; return false;
     }
-    std::string text;
-    char chunk[16384];
-    std::size_t n;
-    while (text.size() <= maxTimelineBytes && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        message = path + ": cannot read";
-        return false;
-    }
-    if (text.size() > maxTimelineBytes) {
-        message = path + ": larger than 1 MiB, too large for a timeline";
-        return false;
-    }
+    const std::string text(bytes.begin(), bytes.end());
     TimelineTextError error;
     if (!readTimelineText(text, out, error)) {
         message = path + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + error.message;
