@@ -21,7 +21,7 @@ song_tool="$build/bin/vexa-song"
 py=/usr/bin/python3  # Debian's, which has python3-mido
 if ! command -v ardour7-lua >/dev/null || ! command -v ardour7-export >/dev/null || ! "$py" -c 'import mido' 2>/dev/null; then
   say "installing ardour and python3-mido"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ardour python3-mido >/dev/null ||
+  scripts/ensure-packages.sh <(printf '%s\n' ardour python3-mido) >/dev/null ||
     die "could not install ardour and python3-mido"
 fi
 

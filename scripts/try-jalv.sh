@@ -10,9 +10,7 @@ cd "$(dirname "$0")/.."
 bundles=$(realpath "${1:-build/lib/lv2}")
 plugin=${2:-urn:vexa:lv2:saw}
 [[ -f "$bundles/vexa.lv2/manifest.ttl" ]] || { echo "try-jalv: no vexa.lv2 in $bundles (build first)" >&2; exit 1; }
-for tool in jackd jalv; do
-  command -v "$tool" >/dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends jackd2 jalv >/dev/null
-done
+scripts/ensure-packages.sh <(printf '%s\n' jackd2 jalv) >/dev/null
 work=$(mktemp -d /tmp/vexa-try-jalv.XXXXXX)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; }
