@@ -3,9 +3,6 @@
 // foreground does not bleed into the background behind it.
 cbuffer globals
 {
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    uint2 uOutputSize;  // set by the compute pass
-#endif
     float2 v2TargetSize;  // set for the draw
     float fDOFBlurWidth;
     float fDOFFocalDistance;
@@ -91,12 +88,7 @@ float4 focusedTexel(uint2 id, uint2 size)
 void main(uint3 id : SV_DispatchThreadID)
 {
     uint width, height;
-#ifdef VEXA_OUTPUT_SIZE_CONSTANT
-    width = uOutputSize.x;
-    height = uOutputSize.y;
-#else
     gOutputBuffer.GetDimensions(width, height);
-#endif
     gOutputBuffer[id.xy] = focusedTexel(id.xy, uint2(width, height));
 }
 
