@@ -116,18 +116,28 @@ void StartupBuild::ProgramObject::reset() {
     effect.reset();
 }
 
-bool StartupBuild::compileProgram(shaders::Program program, std::string_view text) {
-    ProgramObject& object = programs[shaders::index(program)];
+namespace {
+
+// Compiles `text` as the program its row says (a compute pass or an effect), making the object
+// when it has none yet.
+bool compileInto(GraphicsDevice& device, shaders::Program program, std::string_view text,
+                 StartupBuild::ProgramObject& object) {
     const auto length = static_cast<std::uint32_t>(text.size());
     switch (shaders::row(program).stage) {
     case shaders::Stage::Compute:
-        if (!object.pass) object.pass = std::make_unique<ComputePass>(device_);
+        if (!object.pass) object.pass = std::make_unique<ComputePass>(device);
         return object.pass->compile(text.data(), length, "main");
     case shaders::Stage::VertexPixel:
-        if (!object.effect) object.effect = std::make_unique<Effect>(device_);
+        if (!object.effect) object.effect = std::make_unique<Effect>(device);
         return object.effect->compile(text.data(), length, EffectVertexStage | EffectPixelStage);
     }
     return false;
+}
+
+}  // namespace
+
+bool StartupBuild::compileProgram(shaders::Program program, std::string_view text) {
+    return compileInto(device_, program, text, programs[shaders::index(program)]);
 }
 
 namespace {
@@ -165,16 +175,8 @@ void StartupBuild::compileStartupProgram(shaders::Program program) {
 
 bool StartupBuild::compileTrial(GraphicsDevice& device, shaders::Program program, std::string_view text,
                                 ProgramObject& trial, std::string& log) {
-    const auto length = static_cast<std::uint32_t>(text.size());
-    bool compiled = false;
     trial.reset();
-    if (shaders::row(program).stage == shaders::Stage::Compute) {
-        trial.pass = std::make_unique<ComputePass>(device);
-        compiled = trial.pass->compile(text.data(), length, "main");
-    } else {
-        trial.effect = std::make_unique<Effect>(device);
-        compiled = trial.effect->compile(text.data(), length, EffectVertexStage | EffectPixelStage);
-    }
+    const bool compiled = compileInto(device, program, text, trial);
     log = logOf(trial);
     return compiled;
 }
@@ -212,7 +214,7 @@ void StartupBuild::createPasses() {
     }
 }
 
-// The lookup table is computed once, here, and never again.
+// The lookup table is computed here: at start, and again when its program is replaced.
 void StartupBuild::computeBrdfLut() {
     brdfLut = std::make_unique<RenderTarget>(device_);
     brdfLut->create(brdfLutSize, brdfLutSize, FormatRg32Float, TextureUnorderedAccess, nullptr);
