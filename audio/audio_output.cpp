@@ -119,8 +119,7 @@ bool AudioOutput::startMusic(std::span<const std::uint8_t> song, const platform:
 
 void AudioOutput::startRendering(RenderedSong& into, synth::Song song, const platform::SampleServices& services) {
     std::vector<std::int64_t>& rows = rowStarts_[&into - songs_];
-    rows.resize(song.songLength + 1);
-    for (std::uint32_t row = 0; row <= song.songLength; ++row) rows[row] = synth::framesForRows(song, row);
+    synth::rowStartFrames(song, rows);
     // The song, then a tail as long as the buffer so the clock can run past the end.
     const std::int64_t frames = rows.back() + platform::kStreamFrames;
     into.start(std::move(song), services, frames,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "synth/audio_format.h"
+#include "synth/devices/percussion_synth.h"
 #include "synth/devices/sample_kit.h"
 #include "synth/device_factory.h"
 #include "synth/float_mode.h"
@@ -15,6 +16,7 @@ namespace vexa::live {
 namespace {
 
 constexpr int kSampleKitType = 18;  // its cells: note, kit slot, volume, command, value
+constexpr int kPercussionType = 1;
 constexpr std::size_t kRingFrames = 2 * static_cast<std::size_t>(synth::kMaxBlockFrames);
 
 int noteColumnsOf(const synth::DeviceType& type, int voiceColumns) {
@@ -23,20 +25,14 @@ int noteColumnsOf(const synth::DeviceType& type, int voiceColumns) {
 
 int cellWidthOf(const synth::DeviceType& type) { return type.usesVoiceColumns() ? type.voiceColumnWidth : 1; }
 
-int columnNamed(const synth::DeviceType& type, std::string_view name) {
-    for (int j = 0; j < type.parameterCount(); ++j)
-        if (type.parameters[j] == name) return j;
-    return -1;
-}
-
 // The percussion synth has no note columns: its three voices start from hit parameters. Keys
 // play them by pitch class as a General MIDI kit lays them out: C (kick) the first, D (snare)
 // the second, F# (closed hi-hat) the third.
-int percussionHit(const synth::DeviceType& type, int key) {
+int percussionHit(int key) {
     switch (key % 12) {
-    case 0: return columnNamed(type, "aHit");
-    case 2: return columnNamed(type, "bHit");
-    case 6: return columnNamed(type, "cHit");
+    case 0: return synth::PercussionSynth::aHit;
+    case 2: return synth::PercussionSynth::bHit;
+    case 6: return synth::PercussionSynth::cHit;
     default: return -1;
     }
 }
@@ -157,7 +153,7 @@ void LiveDevice::buildRow() {
     if (notes_.columns() == 0) {  // the percussion synth
         for (int i = 0; i < eventCount_; ++i) {
             const NoteColumns::Event& e = events_[i];
-            const int hit = e.on ? percussionHit(type_, e.key) : -1;
+            const int hit = e.on && type_.number == kPercussionType ? percussionHit(e.key) : -1;
             if (hit >= 0) row_[hit] = velocityByte(e.velocity);
         }
         notes_.beginRow();

@@ -24,6 +24,26 @@ std::int64_t framesForRows(const Song& song, std::uint32_t rows) {
     return frames;
 }
 
+void rowStartFrames(const Song& song, std::vector<std::int64_t>& starts) {
+    starts.resize(std::size_t{song.songLength} + 1);
+    int tempo = song.tempo;
+    int rowsPerBeat = song.rowsPerBeat;
+    int samplesPerRow = samplesPerRowFor(tempo, rowsPerBeat);
+    const ControlTrack& control = song.control;
+    std::int64_t frames = 0;
+    for (std::uint32_t k = 0; k < song.songLength; ++k) {
+        starts[k] = frames;
+        // Past the control track every remaining row keeps the last length.
+        if (k < control.rows()) {
+            if (control.rowsPerBeat[k] != 0xFF) rowsPerBeat = control.rowsPerBeat[k];
+            if (control.tempo[k] != 0xFF) tempo = control.tempo[k];
+            samplesPerRow = samplesPerRowFor(tempo, rowsPerBeat);
+        }
+        frames += samplesPerRow;
+    }
+    starts[song.songLength] = frames;
+}
+
 RowPosition rowAtFrame(const Song& song, std::int64_t frame) {
     int tempo = song.tempo;
     int rowsPerBeat = song.rowsPerBeat;

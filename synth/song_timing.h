@@ -1,6 +1,7 @@
 #pragma once
 // Song lengths in frames, following the control track's tempo changes row by row.
 #include <cstdint>
+#include <vector>
 
 #include "synth/song.h"
 
@@ -8,6 +9,8 @@ namespace vexa::synth {
 
 // Frames taken by the first `rows` rows of the song.
 std::int64_t framesForRows(const Song& song, std::uint32_t rows);
+// framesForRows(song, r) for every r from 0 to the song's length, in one walk of the control track.
+void rowStartFrames(const Song& song, std::vector<std::int64_t>& starts);
 
 struct RowPosition {
     std::uint32_t row = 0;        // zero-based
